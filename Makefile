@@ -1,0 +1,35 @@
+# The two commands of the quick start are `make play` and `make test`; both
+# install what is missing first, so a fresh Debian 12 machine needs nothing else.
+.PHONY: play test bench fuzz deps clean
+
+ARGS ?=
+FUZZ_SECONDS ?= 20
+
+deps:
+	@scripts/install-deps
+
+play: deps
+	cmake --preset release
+	cmake --build --preset release --target island
+	build/release/bin/island $(ARGS)
+
+test: deps
+	cmake --preset test
+	cmake --build --preset test
+	ctest --preset test
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release
+	@for b in build/release/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@for f in build/fuzz/bin/fuzz_*; do n=$$(basename $$f); echo "== $$n"; mkdir -p build/fuzz/corpus/$$n; \
+	  seeds=""; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$$n $$seeds > build/fuzz/$$n.log 2>&1 || { tail -n 30 build/fuzz/$$n.log; exit 1; }; \
+	  tail -n 1 build/fuzz/$$n.log; done
+
+clean:
+	rm -rf build
