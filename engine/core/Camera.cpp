@@ -1,0 +1,51 @@
+#include "engine/core/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+void Camera::Describe(FieldVisitor& v) {
+  v.Field("fieldOfView", fieldOfView);
+  v.Field("nearClip", nearClip);
+  v.Field("farClip", farClip);
+  v.Field("background", background);
+}
+
+Camera* Camera::Main(const Scene& scene) { return scene.FindComponent<Camera>(); }
+
+glm::mat4 Camera::ViewMatrix() const {
+  // The game's axes are left-handed (+x right, +y up, +z ahead of an unrotated camera); a
+  // right-handed view looks down -z. Mirroring z maps one onto the other, which also mirrors
+  // triangle winding: renderers treat clockwise triangles as front faces.
+  const Transform& t = transform();
+  const glm::mat4 world = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+  return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(world);
+}
+
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+  return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, glm::vec2 screen) const {
+  const glm::vec4 view = ViewMatrix() * glm::vec4(world, 1.0f);
+  const glm::vec4 clip = ProjectionMatrix(screen.x / screen.y) * view;
+  const float depth = -view.z;
+  if (std::abs(clip.w) < 1e-9f) return {screen * 0.5f, depth};
+  const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+  return {(ndc.x * 0.5f + 0.5f) * screen.x, (ndc.y * 0.5f + 0.5f) * screen.y, depth};
+}
+
+std::pair<glm::vec3, glm::vec3> Camera::ScreenPointToRay(glm::vec2 pixel, glm::vec2 screen) const {
+  const glm::mat4 inv = glm::inverse(ProjectionMatrix(screen.x / screen.y) * ViewMatrix());
+  const glm::vec2 ndc = pixel / screen * 2.0f - 1.0f;
+  glm::vec4 nearPt = inv * glm::vec4(ndc, -1, 1);
+  glm::vec4 farPt = inv * glm::vec4(ndc, 1, 1);
+  nearPt /= nearPt.w;
+  farPt /= farPt.w;
+  return {glm::vec3(nearPt), glm::normalize(glm::vec3(farPt - nearPt))};
+}
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+/// Registers the core's own components (Camera) with the global component registry.
+void RegisterCoreComponents();
+
+}  // namespace engine

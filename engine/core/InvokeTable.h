@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Behaviour;
+
+/// The operations of one behaviour class that may be scheduled by name. Declared once per
+/// class as a static table, so a name typed in a call is checked against what exists:
+///
+///   const InvokeTable& Invocables() const override {
+///     static const InvokeTable table = InvokeTable::Of<PalmController>({
+///         {"GiveCoconut", &PalmController::GiveCoconut}});
+///     return table;
+///   }
+class InvokeTable {
+ public:
+  struct Entry {
+    std::string name;
+    std::function<void(Behaviour&)> call;
+  };
+
+  InvokeTable(std::string className, std::vector<Entry> entries)
+      : className_(std::move(className)), entries_(std::move(entries)) {}
+
+  template <class T>
+  static InvokeTable Of(std::initializer_list<std::pair<const char*, void (T::*)()>> ops) {
+    std::vector<Entry> entries;
+    for (const auto& [name, method] : ops) {
+      entries.push_back({name, [method](Behaviour& b) { (static_cast<T&>(b).*method)(); }});
+    }
+    return InvokeTable(typeid(T).name(), std::move(entries));
+  }
+
+  /// The entry for `name`, or nullptr.
+  const Entry* Find(std::string_view name) const {
+    for (const Entry& e : entries_)
+      if (e.name == name) return &e;
+    return nullptr;
+  }
+
+  const std::string& className() const { return className_; }
+
+ private:
+  std::string className_;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace engine
