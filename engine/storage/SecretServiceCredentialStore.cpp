@@ -1,0 +1,127 @@
+#include "engine/storage/SecretServiceCredentialStore.h"
+
+#include <libsecret/secret.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace engine {
+namespace {
+
+const SecretSchema* Schema() {
+  static const SecretSchema schema = [] {
+    SecretSchema s{};
+    s.name = "island.Credential";
+    s.flags = SECRET_SCHEMA_NONE;
+    s.attributes[0].name = "name";
+    s.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+    return s;
+  }();
+  return &schema;
+}
+
+// Error messages come from the keyring and name the operation, never the secret.
+void ReportError(const char* what, std::string_view name, GError* error) {
+  std::fprintf(stderr, "credential store (secret service): cannot %s \"%.*s\": %s\n", what,
+               static_cast<int>(name.size()), name.data(),
+               error != nullptr ? error->message : "unknown error");
+  if (error != nullptr) g_error_free(error);
+}
+
+// One round trip to the service on a private connection; asking for a property makes a
+// service that is only activatable start, and answers only when it is really there.
+bool Probe(const std::string& address, int timeoutMs) {
+  GError* error = nullptr;
+  GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+      address.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  if (connection == nullptr) {
+    g_clear_error(&error);
+    return false;
+  }
+  GVariant* reply = g_dbus_connection_call_sync(
+      connection, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+      "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
+  const bool answered = reply != nullptr;
+  if (reply != nullptr) g_variant_unref(reply);
+  g_clear_error(&error);
+  g_dbus_connection_close_sync(connection, nullptr, nullptr);
+  g_object_unref(connection);
+  return answered;
+}
+
+}  // namespace
+
+bool SecretServiceCredentialStore::Available(std::chrono::milliseconds timeout) {
+  // Without a session bus address GLib would try to launch a bus through X11, which can hang
+  // or leave a daemon behind on a headless machine; there is simply no keyring then.
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || address[0] == '\0') return false;
+
+  // Connecting itself has no timeout in GDBus (a bus that accepts but never answers would
+  // block), so the probe runs on its own thread and is abandoned if it takes too long.
+  auto answer = std::make_shared<std::promise<bool>>();
+  std::future<bool> result = answer->get_future();
+  std::thread([answer, address = std::string(address), ms = static_cast<int>(timeout.count())] {
+    answer->set_value(Probe(address, ms));
+  }).detach();
+  if (result.wait_for(timeout + std::chrono::milliseconds(100)) != std::future_status::ready) {
+    return false;
+  }
+  return result.get();
+}
+
+std::optional<std::string> SecretServiceCredentialStore::Get(std::string_view name) {
+  const std::string key(name);
+  GError* error = nullptr;
+  SecretValue* value =
+      secret_password_lookup_binary_sync(Schema(), nullptr, &error, "name", key.c_str(), nullptr);
+  if (error != nullptr) {
+    ReportError("read", name, error);
+    return std::nullopt;
+  }
+  if (value == nullptr) return std::nullopt;
+  gsize length = 0;
+  const gchar* bytes = secret_value_get(value, &length);
+  std::string secret(bytes, length);
+  secret_value_unref(value);  // libsecret wipes the secret's memory when it frees it
+  return secret;
+}
+
+bool SecretServiceCredentialStore::Set(std::string_view name, std::string_view value) {
+  const std::string key(name);
+  const std::string label = "Island: " + key;
+  SecretValue* secret = secret_value_new(value.data() != nullptr ? value.data() : "",
+                                         static_cast<gssize>(value.size()), "text/plain");
+  GError* error = nullptr;
+  const gboolean stored =
+      secret_password_store_binary_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret,
+                                        nullptr, &error, "name", key.c_str(), nullptr);
+  secret_value_unref(secret);
+  if (!stored) {
+    ReportError("store", name, error);
+    return false;
+  }
+  return true;
+}
+
+bool SecretServiceCredentialStore::Delete(std::string_view name) {
+  const std::string key(name);
+  GError* error = nullptr;
+  secret_password_clear_sync(Schema(), nullptr, &error, "name", key.c_str(), nullptr);
+  if (error != nullptr) {
+    ReportError("delete", name, error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+
+#include "engine/storage/CredentialStore.h"
+
+namespace engine {
+
+/// Secrets kept by the desktop's Secret Service (a keyring) through libsecret, one item per name
+/// in the default collection.
+class SecretServiceCredentialStore final : public CredentialStore {
+ public:
+  /// Whether a Secret Service answers on the session bus within `timeout`. Returns false at once
+  /// when there is no session bus, and never waits much longer than `timeout`.
+  static bool Available(std::chrono::milliseconds timeout);
+
+  std::optional<std::string> Get(std::string_view name) override;
+  bool Set(std::string_view name, std::string_view value) override;
+  bool Delete(std::string_view name) override;
+  std::string_view backendName() const override { return "secret service"; }
+};
+
+}  // namespace engine
