@@ -38,7 +38,7 @@ class Component : public Object {
   /// Switches the component on or off, calling OnEnable or OnDisable when that changes liveness.
   void SetEnabled(bool enabled);
   /// Enabled, created and on an object that is active in the hierarchy.
-  bool isLive() const { return live_; }
+  bool isLive() const { return live_ && !destroyed_; }
 
   /// The registered type name used in scene files ("PlayerController", "BoxCollider").
   virtual std::string_view TypeName() const = 0;
