@@ -2,7 +2,7 @@
 
 namespace engine {
 
-/// Registers the core's own components (Camera) with the global component registry.
+/// Registers the core's own components (Camera, MeshRenderer) with the global component registry.
 void RegisterCoreComponents();
 
 }  // namespace engine
