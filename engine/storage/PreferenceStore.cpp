@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <mutex>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/storage/BackgroundCheckpointer.h"
 #include "engine/storage/FileQuarantine.h"
 
 namespace engine {
@@ -35,6 +37,9 @@ constexpr const char* kCreateSchema =
     "PRAGMA user_version = 1;"
     "COMMIT;";
 static_assert(kApplicationId == 1230195792);
+
+// Log length (in pages) at which the background checkpoint is asked for; about 1 MB of log.
+constexpr int kCheckpointFrames = 256;
 
 constexpr std::array<std::string_view, 3> kCompanions = {"-wal", "-shm", "-journal"};
 
@@ -173,6 +178,10 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& problem) {
     return fail(SQLITE_CORRUPT, "integrity check failed: " + text);
   }
 
+  // A file SQLite can only read (its header asks for a newer writer, or the file is
+  // read-only) would drop every change the game makes; it is no use as a store.
+  if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+
   if (!QueryOne(db_, "PRAGMA application_id", text, rc)) return sqliteFail(rc);
   const int applicationId = std::atoi(text.c_str());
   if (!QueryOne(db_, "PRAGMA user_version", text, rc)) return sqliteFail(rc);
@@ -234,10 +243,29 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& problem) {
   }
 
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // SQLite would fold the log into the database inside whichever commit crosses its limit,
+  // and that flush to disk takes milliseconds: a dropped frame every few hundred gold changes.
+  // A thread of our own does it instead; if it cannot start, SQLite's own way stays on.
+  checkpointer_ = BackgroundCheckpointer::Start(path_);
+  if (checkpointer_) sqlite3_wal_hook(db_, &PreferenceStore::OnCommit, this);
   return OpenResult::kOpen;
 }
 
+int PreferenceStore::OnCommit(void* self, sqlite3* db, const char*, int frames) {
+  BackgroundCheckpointer& checkpointer = *static_cast<PreferenceStore*>(self)->checkpointer_;
+  if (frames >= 4 * kCheckpointFrames) {
+    // A burst of writes outruns the thread: the log only starts over when a write finds it
+    // fully copied, so copy it here once, which keeps the log from growing without end.
+    auto hold = checkpointer.Hold();
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  } else if (frames >= kCheckpointFrames) {
+    checkpointer.Request();
+  }
+  return SQLITE_OK;
+}
+
 void PreferenceStore::Close() {
+  checkpointer_.reset();
   for (sqlite3_stmt** statement : {&select_, &has_, &upsert_, &delete_, &deleteAll_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
@@ -347,6 +375,8 @@ bool PreferenceStore::DeleteAll() { return Write(deleteAll_, {}); }
 bool PreferenceStore::Save() {
   // TRUNCATE copies the log into the main file, flushes it, and empties the log, so the file
   // on its own holds everything.
+  std::unique_lock<std::mutex> hold;
+  if (checkpointer_) hold = checkpointer_->Hold();
   const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
                                            nullptr);
   if (rc != SQLITE_OK) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+class BackgroundCheckpointer;
 
 /// The player's persistent key-value store: int and string values under string keys, kept in
 /// one SQLite file. Every change is committed before the call returns, so a crashed or killed
@@ -64,6 +67,7 @@ class PreferenceStore {
   void Close();
   bool Write(sqlite3_stmt* statement, std::string_view key);
   void ReportReadError(std::string_view key);
+  static int OnCommit(void* self, sqlite3* db, const char* name, int frames);
 
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
@@ -72,6 +76,7 @@ class PreferenceStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
+  std::unique_ptr<BackgroundCheckpointer> checkpointer_;
   std::optional<std::string> recoveryNotice_;
   bool readErrorReported_ = false;
 };

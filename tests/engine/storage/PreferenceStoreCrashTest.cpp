@@ -106,6 +106,10 @@ TEST(PreferenceStoreCrash, AKilledWriterLosesNoReportedWrite) {
     // The write after the last reported one may or may not have landed.
     const int inFlight = last + 1;
 
+    if (!std::filesystem::exists(file)) {
+      ASSERT_EQ(reported, 0) << "writes were reported but the store file is gone";
+      continue;  // killed before the store was even created
+    }
     ASSERT_EQ(IntegrityCheck(file), "ok");
     PreferenceStore store(file);
     ASSERT_FALSE(store.recoveryNotice()) << *store.recoveryNotice();

@@ -93,6 +93,14 @@ const Damage kDamages[] = {
        Sql(f, "PRAGMA user_version = 2;");
      },
      true},
+    {"header asks for a newer writer",  // SQLite would open it read-only
+     [](const fs::path& f) {
+       { PreferenceStore store(f); store.SetInt("gold_nuggets", 9); }
+       std::string bytes = ReadBytes(f);
+       bytes[18] = 3;  // write version
+       WriteBytes(f, bytes);
+     },
+     true},
     {"a folder in the way", [](const fs::path& f) { fs::create_directory(f); }, true},
     {"empty file", [](const fs::path& f) { WriteBytes(f, ""); }, false},
 };

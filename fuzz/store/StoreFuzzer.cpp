@@ -1,0 +1,103 @@
+// Whatever bytes sit where the store or its log should be, opening must end in a usable store
+// (the damaged file moved aside) and never in a crash.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "engine/storage/FileCredentialStore.h"
+#include "engine/storage/PreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& Dir() {
+  static const fs::path dir = [] {
+    std::string name = (fs::temp_directory_path() / "island-fuzz-store-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) abort();
+    return fs::path(name);
+  }();
+  return dir;
+}
+
+void Write(const fs::path& file, const uint8_t* data, size_t size) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// A real store as the game leaves it, made once; random bytes almost never get past SQLite's
+// header, so two of the shapes below start from this image instead.
+const std::string& ValidImage() {
+  static const std::string image = [] {
+    const fs::path file = Dir() / "image.db";
+    {
+      engine::PreferenceStore store(file);
+      for (int i = 0; i < 24; ++i) store.SetInt("spot-" + std::to_string(i), i);
+      store.SetString("user_name", "ana");
+      store.SetString("user_avatar_7", std::string(300, 'x'));
+      store.Save();
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    fs::remove(file);
+    return bytes;
+  }();
+  return image;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::string& image = ValidImage();
+  for (const auto& entry : fs::directory_iterator(Dir())) fs::remove_all(entry.path());
+
+  const fs::path file = Dir() / "progress.db";
+  const uint8_t shape = data[0] % 4;
+  ++data;
+  --size;
+  if (shape == 0) {
+    // The bytes are the store.
+    Write(file, data, size);
+  } else if (shape == 1) {
+    // The bytes are patches (two offset bytes, one value) on a real store.
+    std::string patched = image;
+    for (size_t i = 0; i + 3 <= size; i += 3) {
+      const size_t at = (static_cast<size_t>(data[i]) | static_cast<size_t>(data[i + 1]) << 8) %
+                        patched.size();
+      patched[at] = static_cast<char>(data[i + 2]);
+    }
+    Write(file, reinterpret_cast<const uint8_t*>(patched.data()), patched.size());
+  } else if (shape == 2) {
+    // A real store with the bytes as its log.
+    Write(file, reinterpret_cast<const uint8_t*>(image.data()), image.size());
+    Write(Dir() / "progress.db-wal", data, size);
+  } else {
+    // The bytes as the encrypted credential file.
+    Write(Dir() / engine::FileCredentialStore::kFileName, data, size);
+    engine::FileCredentialStore credentials(Dir());
+    (void)credentials.Get("user_password");
+    return 0;
+  }
+
+  try {
+    engine::PreferenceStore store(file);
+    (void)store.GetInt("spot-3");
+    (void)store.GetString("user_name");
+    (void)store.HasKey("user_avatar_7");
+    // Whatever was there, the store that opened must take the game's writes.
+    if (!store.SetInt("gold_nuggets", 20)) abort();
+    if (store.GetInt("gold_nuggets") != 20) abort();
+  } catch (const std::runtime_error& e) {
+    // Only a store that cannot be created at all throws, which a temporary folder never is.
+    std::fprintf(stderr, "fuzz_store: %s\n", e.what());
+    abort();
+  }
+  return 0;
+}
