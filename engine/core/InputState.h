@@ -42,6 +42,9 @@ class InputState {
   /// Screen size in pixels.
   glm::ivec2 screenSize() const { return screenSize_; }
   void SetScreenSize(glm::ivec2 size) { screenSize_ = size; }
+  /// Screen density in dots per inch, or 0 when the platform does not know it.
+  float screenDpi() const { return screenDpi_; }
+  void SetScreenDpi(float dpi) { screenDpi_ = dpi; }
 
   /// The system's language as an ISO 639-1 code ("en", "fr"), from the locale.
   const std::string& systemLanguage() const { return language_; }
@@ -59,6 +62,7 @@ class InputState {
   glm::vec2 pointerPosition_{0.0f};
   bool pointerDown_ = false;
   glm::ivec2 screenSize_{1080, 1920};
+  float screenDpi_ = 0.0f;
   std::string language_ = "en";
 };
 
