@@ -1,0 +1,121 @@
+#include "app/IslandOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace island {
+namespace {
+
+[[noreturn]] void Fail(const std::string& message) { throw std::invalid_argument(message); }
+
+double ParseNumber(const std::string& flag, const std::string& text) {
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) {
+    Fail(flag + " expects a number, got '" + text + "'");
+  }
+  return v;
+}
+
+long long ParseInteger(const std::string& flag, const std::string& text) {
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE) {
+    Fail(flag + " expects a whole number, got '" + text + "'");
+  }
+  return v;
+}
+
+}  // namespace
+
+IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
+  IslandOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) Fail(flag + " needs a value");
+      return args[++i];
+    };
+    if (flag == "--headless") {
+      o.headless = true;
+    } else if (flag == "--autopilot") {
+      o.autopilot = true;
+    } else if (flag == "--help" || flag == "-h") {
+      o.help = true;
+    } else if (flag == "--seconds") {
+      const double s = ParseNumber(flag, value());
+      if (s <= 0) Fail("--seconds must be above 0");
+      o.seconds = s;
+    } else if (flag == "--frames") {
+      const long long n = ParseInteger(flag, value());
+      if (n <= 0) Fail("--frames must be at least 1");
+      o.frames = static_cast<long>(n);
+    } else if (flag == "--dt") {
+      const double dt = ParseNumber(flag, value());
+      if (dt <= 0 || dt > 1) Fail("--dt must be above 0 and at most 1 second");
+      o.dt = static_cast<float>(dt);
+      o.dtGiven = true;
+    } else if (flag == "--seed") {
+      const long long s = ParseInteger(flag, value());
+      if (s < 0) Fail("--seed must not be negative");
+      o.seed = static_cast<unsigned long long>(s);
+    } else if (flag == "--data-dir") {
+      o.dataDir = value();
+      if (o.dataDir.empty()) Fail("--data-dir needs a directory");
+    } else if (flag == "--scene") {
+      o.scene = value();
+      // A scene is a name inside the assets, never a path.
+      if (o.scene.empty() || o.scene.find_first_of("/\\") != std::string::npos || o.scene.find("..") != std::string::npos) {
+        Fail("--scene expects a scene name such as 'island', got '" + o.scene + "'");
+      }
+    } else if (flag == "--screen") {
+      const std::string& v = value();
+      const size_t x = v.find('x');
+      if (x == std::string::npos) Fail("--screen expects WIDTHxHEIGHT such as 1080x1920, got '" + v + "'");
+      const long long w = ParseInteger(flag, v.substr(0, x));
+      const long long h = ParseInteger(flag, v.substr(x + 1));
+      if (w < 16 || h < 16 || w > 16384 || h > 16384) Fail("--screen sizes must be between 16 and 16384 pixels");
+      o.screenWidth = static_cast<int>(w);
+      o.screenHeight = static_cast<int>(h);
+    } else if (flag == "--input") {
+      o.inputFile = value();
+    } else if (flag == "--report") {
+      o.reportFile = value();
+    } else if (flag == "--screenshot") {
+      o.screenshotFile = value();
+    } else if (flag == "--timeline") {
+      o.timelineFile = value();
+    } else if (flag == "--chart") {
+      o.chartFile = value();
+    } else {
+      Fail("unknown flag '" + flag + "' (see --help)");
+    }
+  }
+  if (o.seconds && o.frames) Fail("--seconds and --frames cannot be used together");
+  return o;
+}
+
+std::string IslandOptions::Usage() {
+  return R"(usage: island [flags]
+  --headless          run without a window (also chosen when no display is found)
+  --seconds S         run S seconds of game time, then stop
+  --frames N          run N frames, then stop
+  --dt STEP           fixed frame time of a headless run in seconds (default 1/60)
+  --seed N            random seed of the scene (default 1)
+  --data-dir DIR      where progress is stored (default $XDG_DATA_HOME/island or ~/.local/share/island)
+  --scene NAME        scene to load from assets/scenes (default island)
+  --screen WxH        screen size of a headless run in pixels (default 1080x1920)
+  --input FILE        play a touch script: lines 'TIME press|drag|release X Y'
+  --report FILE       write a JSON summary of the run
+  --screenshot FILE   save the last frame as a PNG
+  --autopilot         let the bot play
+  --timeline FILE     with --autopilot: CSV of gold, purchases and levels once per game second
+  --chart FILE        with --autopilot: SVG chart of gold over time with every purchase marked
+)";
+}
+
+}  // namespace island

@@ -1,0 +1,29 @@
+#include "game/characters/HelperManager.h"
+
+#include "engine/core/Scene.h"
+#include "game/progress/UserManager.h"
+#include "game/ui/InGameUIController.h"
+
+namespace island {
+
+void HelperManager::OnStart() {
+  UserManager* user = UserManager::Instance();
+  user->RegisterUpgradeListener(this);
+  for (int i = 0; i < user->GetUpgradeLevel(UpgradeType::HelperHire) - 1; ++i) AddHelper(false);
+  if (engine::Transform* start = transform().Find("Start")) startHelperPosition = start->position();
+}
+
+void HelperManager::AddHelper(bool initializePosition) {
+  if (!helperPrefab) return;
+  engine::GameObject* helper = scene().Clone(*helperPrefab.get(), &transform());
+  if (initializePosition) helper->transform().SetPosition(startHelperPosition);
+  ++created;
+}
+
+void HelperManager::OnUpgrade(UpgradeType upgradeType) {
+  if (upgradeType != UpgradeType::HelperHire) return;
+  AddHelper(true);
+  if (InGameUIController* ui = InGameUIController::Instance()) ui->ShowHrUI(false);
+}
+
+}  // namespace island

@@ -1,0 +1,344 @@
+#include "game/characters/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/MeshRenderer.h"
+#include "engine/core/Scene.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/progress/AnimationManager.h"
+#include "game/progress/Extensions.h"
+#include "game/progress/TagManager.h"
+#include "game/progress/UserManager.h"
+#include "game/progress/Utility.h"
+#include "game/ui/InGameUIController.h"
+#include "game/world/ProductionManager.h"
+
+namespace island {
+
+using engine::Transform;
+
+void PlayerController::Describe(engine::FieldVisitor& v) {
+  v.Field("maxText", maxText);
+  v.Field("isHelper", isHelper);
+}
+
+const engine::InvokeTable& PlayerController::Invocables() const {
+  static const engine::InvokeTable table = engine::InvokeTable::Of<PlayerController>({
+      {"EnableMovements", &PlayerController::EnableMovements},
+      {"EnableColliders", &PlayerController::EnableColliders},
+      {"UpdateHelperDestination", &PlayerController::UpdateHelperDestination},
+  });
+  return table;
+}
+
+// --- Set-up and every frame -----------------------------------------------------------------
+
+void PlayerController::OnStart() {
+  engine::GameObject& go = gameObject();
+  rb = go.GetComponent<engine::Rigidbody>();
+  animator = go.GetComponent<engine::Animator>();
+  navMeshAgent = go.GetComponent<engine::NavMeshAgent>();
+  characterController = go.GetComponent<engine::CharacterMover>();
+  capsule = go.GetComponent<engine::CapsuleCollider>();
+
+  // The stack starts at 30% of the model's height.
+  std::vector<Transform*> stack{&transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    auto* model = t->gameObject().GetComponent<engine::MeshRenderer>();
+    if (model && model->skinned) {
+      grabVerticalPositionOffset = glm::vec3(0, 1, 0) * (0.3f * model->WorldHeight());
+      break;
+    }
+    const auto& kids = t->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+  }
+
+  if (isHelper) {
+    helperLastActionDate = scene().wallClock().NowMs();
+    Invoke("UpdateHelperDestination", scene().random().Range(2.0f, 4.0f));
+  }
+  UpdateHelperSpeedFactor();
+  UpdatePlayerCoconutsCapacity();
+  UserManager::Instance()->RegisterUpgradeListener(this);
+}
+
+void PlayerController::OnUpdate() {
+  engine::CharacterMover* mover = characterController.get();
+  if (!mover || !isMovementEnabled) return;
+  if (isHelper) {
+    // Wall-clock fallback: a walk (or walk and pause) that takes too long picks again.
+    if (scene().wallClock().NowMs() - helperLastActionDate > 10000) UpdateHelperDestination();
+    return;
+  }
+  const float dt = scene().time().deltaTime;
+  if (mover->isGrounded()) moveDirection = transform().forward() * speed * (isMoving ? 1.0f : 0.0f);
+  moveDirection.y -= gravity * dt;
+  mover->Move(moveDirection * dt);
+}
+
+// --- Steering -------------------------------------------------------------------------------
+
+void PlayerController::HandleTouchDown(glm::vec2 position) {
+  if (isHelper) return;
+  hasTouchDown = true;
+  startTouchPosition = position;
+  if (InGameUIController* ui = InGameUIController::Instance()) {
+    ui->ShowManagerUI(false);
+    ui->ShowHrUI(false);
+  }
+}
+
+void PlayerController::HandleDrag(glm::vec2 position) {
+  if (isHelper || !hasTouchDown) return;
+  const glm::vec2 d = position - startTouchPosition;
+  if (!isMoving && glm::dot(d, d) >= 9.9999994e-11f) {
+    isMoving = true;
+    SetAnimatorBool("run", true);
+  }
+  UpdateRotation(position);
+}
+
+void PlayerController::HandleTouchUp(glm::vec2) {
+  if (isHelper) return;
+  hasTouchDown = false;
+  SetAnimatorBool("run", false);
+  StopPlayer();
+}
+
+void PlayerController::UpdateRotation(glm::vec2 touchPosition) {
+  const float dx = touchPosition.x - startTouchPosition.x;
+  const float dy = touchPosition.y - startTouchPosition.y;
+  const float heading = (std::atan2(-dy, dx) - 1.5707964f) * 57.29578f;
+  Extensions::RotateTo(transform(), heading);
+}
+
+void PlayerController::StopPlayer() {
+  moveDirection.x = 0;
+  moveDirection.z = 0;
+  isMoving = false;
+}
+
+void PlayerController::Move(glm::vec3 movement) {
+  if (engine::CharacterMover* mover = characterController.get()) mover->Move(movement);
+}
+
+void PlayerController::EnableMovements() { isMovementEnabled = true; }
+
+void PlayerController::DisableMovements(float duration) {
+  isMovementEnabled = false;
+  if (duration > 0) Invoke("EnableMovements", duration);
+}
+
+void PlayerController::DisableColliders(float duration) {
+  isMovementEnabled = false;
+  if (auto* mover = characterController.get()) mover->SetEnabled(false);
+  if (auto* c = capsule.get()) c->SetEnabled(false);
+  if (duration > 0) Invoke("EnableColliders", duration);
+}
+
+void PlayerController::EnableColliders() {
+  isMovementEnabled = true;
+  if (auto* mover = characterController.get()) mover->SetEnabled(true);
+  if (auto* c = capsule.get()) c->SetEnabled(true);
+}
+
+void PlayerController::SetAnimatorBool(const char* name, bool value) {
+  if (engine::Animator* a = animator.get()) a->SetBool(name, value);
+}
+
+void PlayerController::TriggerAnimation(CharacterAction action) {
+  engine::Animator* a = animator.get();
+  const std::string name = Extensions::ToAnimationName(action);
+  if (!a || name.empty()) return;
+  if (!currentAnimationName.empty()) a->ResetTrigger(currentAnimationName);
+  a->SetTrigger(name);
+  currentAnimationName = name;
+}
+
+// --- Upgrades -------------------------------------------------------------------------------
+
+void PlayerController::OnUpgrade(UpgradeType upgradeType) {
+  switch (upgradeType) {
+    case UpgradeType::PlayerCapacity:
+    case UpgradeType::HelperCapacity: UpdatePlayerCoconutsCapacity(); break;
+    case UpgradeType::HelperSpeed: UpdateHelperSpeedFactor(); break;
+    default: break;
+  }
+}
+
+void PlayerController::UpdatePlayerCoconutsCapacity() {
+  playerCoconutsCapacity = UserManager::Instance()->GetPlayerCapacity(isHelper);
+}
+
+void PlayerController::UpdateHelperSpeedFactor() {
+  const float level = static_cast<float>(UserManager::Instance()->GetUpgradeLevel(UpgradeType::HelperSpeed));
+  helperSpeedFactor = 0.75f + 0.05f * std::pow(level - 1.0f, 1.05f);
+  if (engine::NavMeshAgent* agent = navMeshAgent.get()) {
+    // Scale from the template's values, never from an already scaled speed.
+    if (!agentBaseKnown) {
+      agentBaseSpeed = agent->speed;
+      agentBaseAngularSpeed = agent->angularSpeed;
+      agentBaseKnown = true;
+    }
+    agent->speed = agentBaseSpeed * helperSpeedFactor;
+    agent->angularSpeed = agentBaseAngularSpeed * helperSpeedFactor;
+  }
+}
+
+// --- Carrying -------------------------------------------------------------------------------
+
+glm::vec3 PlayerController::GetGrabDestination(int index) const {
+  const int k = std::max(index, 1);
+  const Transform& t = transform();
+  return t.position() + grabVerticalPositionOffset + 0.5f * t.forward() + 0.3f * static_cast<float>(k - 1) * t.up();
+}
+
+void PlayerController::UpdateMaxText() {
+  if (Transform* marker = maxText.get()) {
+    marker->gameObject().SetActive(!isHelper && static_cast<int>(coconuts.size()) >= playerCoconutsCapacity);
+  }
+}
+
+bool PlayerController::GrabCoconut(engine::GameObject* coconut) {
+  if (!coconut) return false;
+  bool accepted = false;
+  if (static_cast<int>(coconuts.size()) < playerCoconutsCapacity) {
+    Transform* ct = &coconut->transform();
+    coconuts.emplace_back(ct);
+    if (!isHelper) Utility::HapticVibration();
+    if (coconuts.size() == 1) SetAnimatorBool("holding", true);
+    const int k = static_cast<int>(coconuts.size());
+    engine::Ref<Transform> coconutRef(ct);
+    engine::Ref<PlayerController> self(this);
+    engine::Routine flight = AnimationManager::Instance()->MoveCoconut(
+        ct, [self, k] { return self ? self->GetGrabDestination(k) : glm::vec3(0.0f); }, AnimationWorld::Global, 0.25f,
+        AnimationManager::Linear, AnimationEnd::None, 0, [self, coconutRef] {
+          PlayerController* me = self.get();
+          Transform* c = coconutRef.get();
+          if (!me || !c) return;
+          auto& fl = me->flights;
+          fl.erase(std::remove_if(fl.begin(), fl.end(), [&](const Flight& f) { return f.coconut.get() == c; }),
+                   fl.end());
+          // Only a coconut that is still ours lands on our stack.
+          if (std::find(me->coconuts.begin(), me->coconuts.end(), coconutRef) != me->coconuts.end()) {
+            c->SetParent(&me->transform(), true);
+          }
+        });
+    const engine::RoutineId id = StartCoroutine(std::move(flight));
+    if (scene().routines().IsRunning(id)) flights.push_back({coconutRef, id});
+    accepted = true;
+  }
+  UpdateMaxText();
+  return accepted;
+}
+
+Transform* PlayerController::ReleaseCoconut() {
+  if (coconuts.empty()) return nullptr;
+  Transform* top = coconuts.back().get();
+  coconuts.pop_back();
+  if (!top) return nullptr;  // destroyed while carried: nothing to hand over
+  // A coconut handed over mid-flight stops here, so the taker's own move wins.
+  for (auto it = flights.begin(); it != flights.end(); ++it) {
+    if (it->coconut.get() == top) {
+      StopCoroutine(it->routine);
+      flights.erase(it);
+      break;
+    }
+  }
+  if (!isHelper) Utility::HapticVibration();
+  if (coconuts.empty()) SetAnimatorBool("holding", false);
+  UpdateMaxText();
+  return top;
+}
+
+bool PlayerController::CanGetCoconuts(Transform* spot) const {
+  if (!isHelper) return true;
+  return spot && helperDestinationSpot.get() == spot;
+}
+
+// --- Zones and arrivals -----------------------------------------------------------------------
+
+void PlayerController::OnTriggerEnter(engine::Collider& other) {
+  engine::GameObject& go = other.gameObject();
+  if (isHelper) {
+    const bool arrived = ((helperAction == HelperAction::Gathering && go.CompareTag(TagManager::COCONUT_PALM)) ||
+                          (helperAction == HelperAction::Bringing && go.CompareTag(TagManager::COCONUT_FACTORY))) &&
+                         &go.transform() == helperDestinationSpot.get();
+    if (!arrived) return;
+    helperAction = HelperAction::None;
+    SetAnimatorBool("run", false);
+    if (engine::NavMeshAgent* agent = navMeshAgent.get()) {
+      agent->ResetPath();
+      agent->SetStopped(true);
+      agent->SetDestination(transform().position());
+    }
+    HandBack(helperDestinationSpot.get());
+    Invoke("UpdateHelperDestination", 1.3f / helperSpeedFactor);
+    return;
+  }
+  const bool manager = go.CompareTag(TagManager::MANAGER);
+  const bool hr = go.CompareTag(TagManager::HR);
+  if ((!manager && !hr) || !canSeeUpgrade) return;
+  canSeeUpgrade = false;
+  HandleTouchUp(startTouchPosition);
+  if (InGameUIController* ui = InGameUIController::Instance()) {
+    if (manager) {
+      ui->ShowManagerUI(true);
+    } else {
+      ui->ShowHrUI(true);
+    }
+  }
+}
+
+void PlayerController::OnTriggerLeave(engine::Collider& other) {
+  if (isHelper) return;
+  engine::GameObject& go = other.gameObject();
+  if (go.CompareTag(TagManager::MANAGER) || go.CompareTag(TagManager::HR)) canSeeUpgrade = true;
+}
+
+// --- Helper destinations ----------------------------------------------------------------------
+
+void PlayerController::HandBack(Transform* spot) {
+  if (!holdsHandedOutSpot) return;
+  holdsHandedOutSpot = false;
+  if (ProductionManager* pm = ProductionManager::Instance(); pm && spot) pm->RemoveSpot(spot);
+}
+
+void PlayerController::UpdateHelperDestination() {
+  const int n = static_cast<int>(coconuts.size());
+  ProductionManager* pm = ProductionManager::Instance();
+  Transform* spot = pm ? pm->GetRandomSpot(n > 0 ? SpotType::Factory : SpotType::Coconut) : nullptr;
+  if (spot && spot != helperDestinationSpot.get()) {
+    // The list of handed-out targets holds only what helpers are heading for now.
+    HandBack(helperDestinationSpot.get());
+    holdsHandedOutSpot = true;
+    helperAction = n > 0 ? HelperAction::Bringing : HelperAction::Gathering;
+    helperDestinationSpot = spot;
+    SetAnimatorBool("run", true);
+    if (engine::NavMeshAgent* agent = navMeshAgent.get()) {
+      agent->SetStopped(false);
+      const glm::vec3 here = transform().position();
+      const glm::vec3 there = spot->position();
+      glm::vec3 d = here - there;
+      const float len = glm::length(d);
+      d = len > 1e-6f ? d / len : glm::vec3(0.0f);
+      agent->SetDestination({there.x + 2 * d.x, here.y, there.z + 2 * d.z});
+    }
+  } else {
+    // Refused (none, or the one we already head for): give the pick back and retry soon.
+    if (spot && pm) pm->RemoveSpot(spot);
+    Invoke("UpdateHelperDestination", 1);
+  }
+  helperLastActionDate = scene().wallClock().NowMs();
+}
+
+}  // namespace island

@@ -1,0 +1,28 @@
+#include "game/core/GameManager.h"
+
+#include "engine/platform/Analytics.h"
+#include "game/characters/PlayerController.h"
+#include "game/core/GameServices.h"
+#include "game/ui/UIController.h"
+
+namespace island {
+
+void GameManager::StartGame() {
+  if (engine::Analytics* analytics = GameServices::Current().analytics) analytics->GameStarted();
+  UIController::Instance()->ShowInGameUI(true);
+}
+
+void GameManager::HandleTouchDown(glm::vec2 position) {
+  if (PlayerController* p = playerController.get()) p->HandleTouchDown(position);
+}
+
+void GameManager::HandleDrag(glm::vec2 position) {
+  if (PlayerController* p = playerController.get()) p->HandleDrag(position);
+}
+
+void GameManager::HandleTouchUp(glm::vec2 position) {
+  if (PlayerController* p = playerController.get()) p->HandleTouchUp(position);
+  if (ITouchListener* l = touchListener.get()) l->OnTouchUp();
+}
+
+}  // namespace island

@@ -1,0 +1,116 @@
+#include "game/progress/Extensions.h"
+
+#include <unicode/dcfmtsym.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "engine/core/Transform.h"
+
+namespace island {
+namespace {
+
+// The culture's decimal separator, looked up again only when the default locale changes.
+const std::string& DecimalSeparator() {
+  static std::string localeName;
+  static std::string separator = ".";
+  const icu::Locale& locale = icu::Locale::getDefault();
+  if (localeName != locale.getName()) {
+    localeName = locale.getName();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DecimalFormatSymbols symbols(locale, status);
+    separator.clear();
+    if (U_SUCCESS(status)) {
+      symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(separator);
+    }
+    if (separator.empty()) separator = ".";
+  }
+  return separator;
+}
+
+// `units` counts 1/10^decimals of the suffix unit; trailing zero decimals are dropped.
+std::string WithSuffix(long long units, int decimals, const char* suffix) {
+  long long scale = decimals == 2 ? 100 : 10;
+  std::string out = std::to_string(units / scale);
+  long long frac = units % scale;
+  if (frac != 0) {
+    std::string digits = std::to_string(frac);
+    digits.insert(0, static_cast<size_t>(decimals) - digits.size(), '0');
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    out += DecimalSeparator() + digits;
+  }
+  return out + suffix;
+}
+
+}  // namespace
+
+std::string Extensions::FormatNumber(int value) {
+  // Integer arithmetic rounds halves away from zero exactly, as the display wants.
+  const long long v = value;
+  if (v >= 100'000'000) return WithSuffix((v + 50'000) / 100'000, 1, "M");
+  if (v >= 1'000'000) return WithSuffix((v + 5'000) / 10'000, 2, "M");
+  if (v >= 100'000) return WithSuffix((v + 50) / 100, 1, "K");
+  if (v >= 1'000) return WithSuffix((v + 5) / 10, 2, "K");
+  return std::to_string(value);
+}
+
+std::string Extensions::ToAnimationName(CharacterAction action) {
+  switch (action) {
+    case CharacterAction::Idle: return "idle";
+    case CharacterAction::Run: return "run";
+    case CharacterAction::Jump: return "jump";
+    case CharacterAction::Shrug: return "shrug";
+    case CharacterAction::Present: return "present";
+    case CharacterAction::Dance: return "dance";
+    case CharacterAction::Victory: return "victory";
+    case CharacterAction::Hold: return "holding";
+    case CharacterAction::Work: return "work";
+  }
+  return "";
+}
+
+std::string Extensions::ToSpotName(SpotType spotType) {
+  switch (spotType) {
+    case SpotType::Coconut: return "coconut";
+    case SpotType::Factory: return "factory";
+    case SpotType::Home: return "home";
+    case SpotType::Robinsons: return "robinsons";
+    case SpotType::Island: return "";
+  }
+  return "";
+}
+
+std::string Extensions::ToUpgradeLevelName(UpgradeType upgradeType) {
+  switch (upgradeType) {
+    case UpgradeType::PlayerCapacity: return "player_capacity_level";
+    case UpgradeType::WorkerSpeed: return "worker_speed_level";
+    case UpgradeType::HelperSpeed: return "helper_speed_level";
+    case UpgradeType::HelperCapacity: return "helper_capacity_level";
+    case UpgradeType::HelperHire: return "helper_hire_level";
+  }
+  return "player_capacity_level";
+}
+
+void Extensions::RotateTo(engine::Transform& transform, float angle) {
+  glm::vec3 euler = transform.eulerAngles();
+  euler.y = angle;
+  transform.SetEulerAngles(euler);
+}
+
+std::optional<std::string> Extensions::ToUpperFirstLetter(const std::optional<std::string>& str) {
+  if (!str) return std::nullopt;
+  const icu::Locale& locale = icu::Locale::getDefault();
+  icu::UnicodeString s = icu::UnicodeString::fromUTF8(*str);
+  std::string out;
+  if (s.countChar32() <= 1) {
+    s.toUpper(locale).toUTF8String(out);
+    return out;
+  }
+  const int32_t split = s.moveIndex32(0, 1);
+  icu::UnicodeString first(s, 0, split);
+  icu::UnicodeString rest(s, split);
+  first.toUpper(locale).toUTF8String(out);
+  rest.toLower(locale).toUTF8String(out);
+  return out;
+}
+
+}  // namespace island

@@ -1,0 +1,167 @@
+#include "game/progress/UserManager.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/storage/CredentialStore.h"
+#include "engine/storage/PreferenceStore.h"
+#include "game/core/GameServices.h"
+#include "game/progress/Extensions.h"
+#include "game/progress/Utility.h"
+#include "game/ui/UIController.h"
+
+namespace island {
+namespace {
+constexpr const char* kGold = "gold_nuggets";
+constexpr const char* kTutorial = "game_tutorial";
+constexpr const char* kGamesPlayed = "games_played";
+constexpr const char* kUserName = "user_name";
+constexpr const char* kPassword = "user_password";
+constexpr const char* kPseudo = "user_pseudo";
+
+std::optional<std::string> NonEmpty(std::string s) {
+  if (s.empty()) return std::nullopt;
+  return s;
+}
+}  // namespace
+
+engine::PreferenceStore& UserManager::store() {
+  engine::PreferenceStore* p = GameServices::Current().preferences;
+  if (!p) throw std::logic_error("UserManager needs a preference store");
+  return *p;
+}
+
+std::string UserManager::SpotKey(SpotType spotType, int index) {
+  return Extensions::ToSpotName(spotType) + "-" + std::to_string(index);
+}
+
+void UserManager::InitUserInfos() {
+  upgradeListeners.clear();
+  // A player who has seen the tutorial keeps that across restarts.
+  hasSeenGameTutorial = store().HasKey(kTutorial);
+  if (!store().HasKey(kGold)) AddGoldNuggets(20);
+}
+
+int UserManager::GetGoldNuggets() { return store().GetInt(kGold, 0); }
+
+void UserManager::AddGoldNuggets(int nuggets) {
+  if (nuggets >= 1) Utility::HapticVibration();
+  store().SetInt(kGold, GetGoldNuggets() + nuggets);
+  if (UIController* ui = UIController::Instance()) ui->UpdateInGameGoldText();
+}
+
+void UserManager::AddSpot(SpotType spotType, int index) {
+  Utility::HapticVibration();
+  store().SetInt(SpotKey(spotType, index), 1);
+  // Once bought, nothing is owed any more.
+  store().DeleteKey(SpotKey(spotType, index) + "-paid");
+}
+
+bool UserManager::HasSpot(SpotType spotType, int index) { return store().HasKey(SpotKey(spotType, index)); }
+
+int UserManager::GetSpotPaid(SpotType spotType, int index) {
+  return store().GetInt(SpotKey(spotType, index) + "-paid", 0);
+}
+
+void UserManager::SetSpotPaid(SpotType spotType, int index, int paid) {
+  const std::string key = SpotKey(spotType, index) + "-paid";
+  if (paid > 0) {
+    store().SetInt(key, paid);
+  } else {
+    store().DeleteKey(key);
+  }
+}
+
+int UserManager::GetUpgradeLevel(UpgradeType upgradeType) {
+  return store().GetInt(Extensions::ToUpgradeLevelName(upgradeType), 1);
+}
+
+void UserManager::IncrementUpgradeLevel(UpgradeType upgradeType) {
+  Utility::HapticVibration();
+  const std::string key = Extensions::ToUpgradeLevelName(upgradeType);
+  store().SetInt(key, store().GetInt(key, 1) + 1);
+  OnUpgradeListeners(upgradeType);
+}
+
+void UserManager::OnUpgradeListeners(UpgradeType upgradeType) {
+  // Listeners registered during the walk are not called this time.
+  const size_t count = upgradeListeners.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (upgradeListeners[i].owner) upgradeListeners[i].listener->OnUpgrade(upgradeType);
+  }
+}
+
+int UserManager::GetPlayerCapacity(bool isHelper) {
+  return GetUpgradeLevel(isHelper ? UpgradeType::HelperCapacity : UpgradeType::PlayerCapacity) + 5;
+}
+
+float UserManager::GetWorkerSpeed() {
+  const float level = static_cast<float>(GetUpgradeLevel(UpgradeType::WorkerSpeed));
+  return 1.0f + std::pow(level - 1.0f, 1.1f) * 0.1f;
+}
+
+float UserManager::GetHelperSpeed() {
+  const float level = static_cast<float>(GetUpgradeLevel(UpgradeType::HelperSpeed));
+  return 0.75f + std::pow(level - 1.0f, 1.05f) * 0.05f;
+}
+
+void UserManager::RegisterUpgradeListener(IUpgradeListener* upgradeListener) {
+  if (!upgradeListener) return;
+  upgradeListeners.push_back({engine::Ref<engine::Object>(dynamic_cast<engine::Object*>(upgradeListener)),
+                              upgradeListener});
+}
+
+void UserManager::SetHasSeenGameTutorial() {
+  hasSeenGameTutorial = true;
+  store().SetInt(kTutorial, 1);
+}
+
+int UserManager::GetNumberOfGamesPlayed() { return store().GetInt(kGamesPlayed, 0); }
+void UserManager::IncreaseNumberOfGamesPlayed() { store().SetInt(kGamesPlayed, GetNumberOfGamesPlayed() + 1); }
+
+std::optional<std::string> UserManager::GetUserName() { return NonEmpty(store().GetString(kUserName)); }
+void UserManager::SetUserName(const std::string& username) { store().SetString(kUserName, username); }
+std::optional<std::string> UserManager::GetUserPseudo() { return NonEmpty(store().GetString(kPseudo)); }
+
+std::optional<std::string> UserManager::GetUserPassword() {
+  engine::CredentialStore* credentials = GameServices::Current().credentials;
+  if (credentials) {
+    if (std::optional<std::string> secret = credentials->Get(kPassword); secret && !secret->empty()) return secret;
+  }
+  std::optional<std::string> legacy = NonEmpty(store().GetString(kPassword));
+  // An older version kept the password in the clear: move it where it belongs.
+  if (legacy && credentials && credentials->Set(kPassword, *legacy)) store().DeleteKey(kPassword);
+  return legacy;
+}
+
+void UserManager::SetUserPassword(const std::string& password) {
+  if (engine::CredentialStore* credentials = GameServices::Current().credentials) credentials->Set(kPassword, password);
+  if (store().HasKey(kPassword)) store().DeleteKey(kPassword);
+}
+
+void UserManager::SetUserAvatar(const std::string& avatar, const std::string& userId) {
+  store().SetString("user_avatar_" + userId, avatar);
+}
+
+std::string UserManager::GetUserAvatar(const std::string& userId) {
+  std::string avatar = store().GetString("user_avatar_" + userId);
+  if (!avatar.empty()) return avatar;
+  avatar = Utility::GetRandomAvatar(scene().random());
+  SetUserAvatar(avatar, userId);
+  return avatar;
+}
+
+void UserManager::SetUser(const std::string& username, const std::string& password) {
+  SetUserName(username);
+  SetUserPassword(password);
+  Save();
+}
+
+void UserManager::Save() { store().Save(); }
+
+void UserManager::DeleteAll() {
+  store().DeleteAll();
+  if (engine::CredentialStore* credentials = GameServices::Current().credentials) credentials->Delete(kPassword);
+}
+
+}  // namespace island

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Singleton.h"
+#include "game/core/IUpgradeListener.h"
+#include "game/core/SharedTypes.h"
+
+namespace engine {
+class PreferenceStore;
+}
+
+namespace island {
+
+/// Everything the game remembers between runs, read from and written to the preference store
+/// at once on every call: gold, bought spots, upgrade levels, counters, the user's identity.
+/// Also the economy's formulas and the upgrade listeners.
+class UserManager final : public engine::Singleton<UserManager> {
+ public:
+  static constexpr const char* kTypeName = "UserManager";
+  std::string_view TypeName() const override { return kTypeName; }
+
+  // Gold and spots
+  int GetGoldNuggets();
+  /// Adds a signed amount; a gain of 1 or more gives a haptic pulse; refreshes the gold label.
+  void AddGoldNuggets(int nuggets);
+  /// Records a bought spot (with a haptic pulse).
+  void AddSpot(SpotType spotType, int index);
+  bool HasSpot(SpotType spotType, int index);
+  /// Gold paid so far into a spot that is not finished (0 when none is recorded).
+  int GetSpotPaid(SpotType spotType, int index);
+  /// Records the gold paid so far into an unfinished spot; 0 removes the record.
+  void SetSpotPaid(SpotType spotType, int index, int paid);
+
+  // Upgrades and economy
+  int GetUpgradeLevel(UpgradeType upgradeType);
+  /// Raises a level by one (haptic pulse), then tells every listener in registration order.
+  void IncrementUpgradeLevel(UpgradeType upgradeType);
+  /// Coconuts a character carries: its kind's capacity level + 5.
+  int GetPlayerCapacity(bool isHelper);
+  /// 1 + (L - 1)^1.1 x 0.1 for the worker speed level L.
+  float GetWorkerSpeed();
+  /// 0.75 + (L - 1)^1.05 x 0.05 for the helper speed level L.
+  float GetHelperSpeed();
+  /// Adds a listener (not owned; skipped once its behaviour is destroyed). Twice means twice.
+  void RegisterUpgradeListener(IUpgradeListener* upgradeListener);
+
+  // Counters and flags
+  bool HasSeenGameTutorial() const { return hasSeenGameTutorial; }
+  void SetHasSeenGameTutorial();
+  int GetNumberOfGamesPlayed();
+  void IncreaseNumberOfGamesPlayed();
+
+  // Identity
+  std::optional<std::string> GetUserName();
+  void SetUserName(const std::string& username);
+  std::optional<std::string> GetUserPassword();
+  void SetUserPassword(const std::string& password);
+  std::optional<std::string> GetUserPseudo();
+  void SetUserAvatar(const std::string& avatar, const std::string& userId);
+  std::string GetUserAvatar(const std::string& userId);
+  void SetUser(const std::string& username, const std::string& password);
+
+  /// Forces everything written so far onto the disk.
+  void Save();
+  /// Erases every preference and the password entry.
+  void DeleteAll();
+
+  /// The spot key ("factory-2"); exposed for tests and tools.
+  static std::string SpotKey(SpotType spotType, int index);
+
+  /// The tutorial-seen flag as this run knows it.
+  bool hasSeenGameTutorial = false;
+
+ protected:
+  void OnSingletonCreate() override { InitUserInfos(); }
+
+ private:
+  void InitUserInfos();
+  void OnUpgradeListeners(UpgradeType upgradeType);
+  engine::PreferenceStore& store();
+
+  struct Listener {
+    engine::Ref<engine::Object> owner;
+    IUpgradeListener* listener;
+  };
+  std::vector<Listener> upgradeListeners;
+};
+
+}  // namespace island

@@ -1,0 +1,93 @@
+#include "game/world/ProductionManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "game/progress/AnimationManager.h"
+#include "game/world/CoconutPalmController.h"
+#include "game/world/FactoryController.h"
+
+namespace island {
+
+void ProductionManager::Describe(engine::FieldVisitor& v) {
+  v.Field("factoryPrefab", factoryPrefab);
+  v.Field("coconutPalmPrefab", coconutPalmPrefab);
+  v.Field("homePrefab", homePrefab);
+  v.Field("robinsonsPrefab", robinsonsPrefab);
+  v.Field("navMeshSurface", navMeshSurface);
+}
+
+void ProductionManager::Instantiate(SpotType spotType, glm::vec3 position) {
+  engine::GameObject* tmpl = nullptr;
+  engine::Transform* parent = &transform();
+  switch (spotType) {
+    case SpotType::Coconut:
+      tmpl = coconutPalmPrefab.get();
+      parent = transform().Find("CoconutPalms");
+      break;
+    case SpotType::Factory:
+      tmpl = factoryPrefab.get();
+      parent = transform().Find("Factories");
+      break;
+    case SpotType::Home: tmpl = homePrefab.get(); break;
+    case SpotType::Robinsons: tmpl = robinsonsPrefab.get(); break;
+    default: break;
+  }
+  if (!tmpl) return;
+
+  engine::GameObject* clone = scene().Clone(*tmpl, parent);
+  engine::Transform& t = clone->transform();
+  t.SetPosition({position.x, t.position().y, position.z});
+
+  if (spotType == SpotType::Factory) {
+    if (auto* f = clone->GetComponent<FactoryController>()) factories.emplace_back(f);
+  } else if (spotType == SpotType::Coconut) {
+    if (auto* p = clone->GetComponent<CoconutPalmController>()) coconutPalms.emplace_back(p);
+  }
+
+  AnimationManager* am = AnimationManager::Instance();
+  StartCoroutine(am->Scale(&t, 0, 1.2f, 0.3f, AnimationManager::Linear, AnimationEnd::None, 0));
+  StartCoroutine(am->Scale(&t, 1.2f, 1, 0.2f, AnimationManager::Linear, AnimationEnd::None, 0.3f));
+
+  if (engine::NavMeshSurface* surface = navMeshSurface.get()) surface->BuildNavMesh();
+}
+
+bool ProductionManager::Listed(const engine::Transform* t) const {
+  return std::any_of(lastSpots.begin(), lastSpots.end(), [&](const auto& r) { return r.get() == t; });
+}
+
+engine::Transform* ProductionManager::GetRandomSpot(SpotType spotType) {
+  if (spotType != SpotType::Coconut && spotType != SpotType::Factory) return nullptr;
+  const bool palms = spotType == SpotType::Coconut;
+  // Three passes, loosest last: (rich or short queue, not taken), (not taken), (any).
+  for (int pass = 1; pass <= 3; ++pass) {
+    candidates_.clear();
+    auto consider = [&](engine::Transform* t, int waiting) {
+      if (pass < 3 && Listed(t)) return;
+      if (pass == 1 && (palms ? waiting < 6 : waiting > 4)) return;
+      candidates_.push_back(t);
+    };
+    if (palms) {
+      for (const auto& p : coconutPalms)
+        if (CoconutPalmController* palm = p.get()) consider(&palm->transform(), palm->GetNumberOfCoconuts());
+    } else {
+      for (const auto& f : factories)
+        if (FactoryController* factory = f.get()) consider(&factory->transform(), factory->GetNumberOfCoconuts());
+    }
+    if (!candidates_.empty()) {
+      engine::Transform* pick = candidates_[static_cast<size_t>(
+          scene().random().Range(0, static_cast<int>(candidates_.size())))];
+      lastSpots.emplace_back(pick);
+      return pick;
+    }
+  }
+  return nullptr;
+}
+
+void ProductionManager::RemoveSpot(engine::Transform* spot) {
+  auto it = std::find_if(lastSpots.begin(), lastSpots.end(), [&](const auto& r) { return r.get() == spot; });
+  if (it != lastSpots.end()) lastSpots.erase(it);
+}
+
+}  // namespace island

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Singleton.h"
+#include "game/core/SharedTypes.h"
+
+namespace engine {
+class NavMeshSurface;
+}
+
+namespace island {
+
+class CoconutPalmController;
+class FactoryController;
+
+/// Turns a bought spot into what it builds (with a pop-in and a navigation-mesh rebuild), keeps
+/// the palms and factories it built, and hands helpers their next target.
+class ProductionManager final : public engine::Singleton<ProductionManager> {
+ public:
+  static constexpr const char* kTypeName = "ProductionManager";
+  std::string_view TypeName() const override { return kTypeName; }
+  void Describe(engine::FieldVisitor& v) override;
+
+  // Scene configuration.
+  engine::TemplateRef factoryPrefab;
+  engine::TemplateRef coconutPalmPrefab;
+  engine::TemplateRef homePrefab;
+  engine::TemplateRef robinsonsPrefab;
+  engine::Ref<engine::NavMeshSurface> navMeshSurface;  ///< May be absent: no rebuilds.
+
+  /// Builds the object for a spot of `spotType` at the spot's x and z (the template keeps its height).
+  void Instantiate(SpotType spotType, glm::vec3 position);
+  /// A palm (Coconut) or factory (Factory) for a helper, preferring rich palms and short
+  /// queues nobody heads for; the pick is recorded in the list of handed-out targets.
+  engine::Transform* GetRandomSpot(SpotType spotType);
+  /// A helper reached (or gave back) `spot`: one entry of it leaves the handed-out list.
+  void RemoveSpot(engine::Transform* spot);
+
+  const std::vector<engine::Ref<engine::Transform>>& handedOut() const { return lastSpots; }
+  const std::vector<engine::Ref<FactoryController>>& builtFactories() const { return factories; }
+  const std::vector<engine::Ref<CoconutPalmController>>& builtPalms() const { return coconutPalms; }
+
+ private:
+  bool Listed(const engine::Transform* t) const;
+
+  std::vector<engine::Ref<engine::Transform>> lastSpots;
+  std::vector<engine::Ref<FactoryController>> factories;
+  std::vector<engine::Ref<CoconutPalmController>> coconutPalms;
+  std::vector<engine::Transform*> candidates_;  // reused by GetRandomSpot
+};
+
+}  // namespace island
