@@ -101,13 +101,15 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file) : path_(file
   const OpenResult first = TryOpen(problem);
   if (first == OpenResult::kOpen) return;
   Close();
-  for (const std::filesystem::path& companion : madeByUs) {
-    std::error_code ec;
-    std::filesystem::remove(companion, ec);
-  }
+  // A store that failed for a passing reason (another copy of the game has it) is left alone,
+  // companions and all: they may be that copy's live log.
   if (first == OpenResult::kFailed) {
     throw std::runtime_error("cannot open the preference store " + path_.string() + ": " +
                              problem);
+  }
+  for (const std::filesystem::path& companion : madeByUs) {
+    std::error_code ec;
+    std::filesystem::remove(companion, ec);
   }
 
   std::filesystem::path kept;

@@ -32,8 +32,10 @@ void ReportError(const char* what, std::string_view name, GError* error) {
   if (error != nullptr) g_error_free(error);
 }
 
-// One round trip to the service on a private connection; asking for a property makes a
-// service that is only activatable start, and answers only when it is really there.
+// Two round trips to the service on a private connection. Asking for a property makes a
+// service that is only activatable start, so an answer means it is really there; and it must
+// have a default collection to store into, or every write would fail (a keyring started
+// without a login collection wants to prompt for one, which a headless machine cannot show).
 bool Probe(const std::string& address, int timeoutMs) {
   GError* error = nullptr;
   GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
@@ -45,17 +47,37 @@ bool Probe(const std::string& address, int timeoutMs) {
     g_clear_error(&error);
     return false;
   }
-  GVariant* reply = g_dbus_connection_call_sync(
-      connection, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-      "org.freedesktop.DBus.Properties", "Get",
-      g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
-  const bool answered = reply != nullptr;
-  if (reply != nullptr) g_variant_unref(reply);
-  g_clear_error(&error);
+  auto call = [&](const char* interface, const char* method, GVariant* arguments) {
+    return g_dbus_connection_call_sync(connection, "org.freedesktop.secrets",
+                                       "/org/freedesktop/secrets", interface, method, arguments,
+                                       nullptr, G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr,
+                                       nullptr);
+  };
+  bool usable = false;
+  GVariant* collections =
+      call("org.freedesktop.DBus.Properties", "Get",
+           g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"));
+  GVariant* alias = collections != nullptr ? call("org.freedesktop.Secret.Service", "ReadAlias",
+                                                  g_variant_new("(s)", "default"))
+                                           : nullptr;
+  if (alias != nullptr) {
+    const gchar* defaultPath = nullptr;
+    g_variant_get(alias, "(&o)", &defaultPath);
+    GVariant* boxed = nullptr;
+    g_variant_get(collections, "(v)", &boxed);
+    GVariantIter it;
+    g_variant_iter_init(&it, boxed);
+    const gchar* path = nullptr;
+    while (!usable && g_variant_iter_next(&it, "&o", &path)) {
+      usable = g_strcmp0(path, defaultPath) == 0;
+    }
+    g_variant_unref(boxed);
+    g_variant_unref(alias);
+  }
+  if (collections != nullptr) g_variant_unref(collections);
   g_dbus_connection_close_sync(connection, nullptr, nullptr);
   g_object_unref(connection);
-  return answered;
+  return usable;
 }
 
 }  // namespace

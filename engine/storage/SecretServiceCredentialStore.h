@@ -10,8 +10,9 @@ namespace engine {
 /// in the default collection.
 class SecretServiceCredentialStore final : public CredentialStore {
  public:
-  /// Whether a Secret Service answers on the session bus within `timeout`. Returns false at once
-  /// when there is no session bus, and never waits much longer than `timeout`.
+  /// Whether a Secret Service with a default collection answers on the session bus within
+  /// `timeout`. Returns false at once when there is no session bus, and never waits much longer
+  /// than `timeout`.
   static bool Available(std::chrono::milliseconds timeout);
 
   std::optional<std::string> Get(std::string_view name) override;

@@ -21,6 +21,10 @@ const fs::path& Dir() {
   static const fs::path dir = [] {
     std::string name = (fs::temp_directory_path() / "island-fuzz-store-XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr) abort();
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(Dir(), ec);
+    });
     return fs::path(name);
   }();
   return dir;
@@ -56,7 +60,13 @@ const std::string& ValidImage() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string& image = ValidImage();
-  for (const auto& entry : fs::directory_iterator(Dir())) fs::remove_all(entry.path());
+  // libFuzzer may end the process without running exit handlers; emptying the folder after
+  // every input leaves at most an empty one behind.
+  struct Cleanup {
+    ~Cleanup() {
+      for (const auto& entry : fs::directory_iterator(Dir())) fs::remove_all(entry.path());
+    }
+  } cleanup;
 
   const fs::path file = Dir() / "progress.db";
   const uint8_t shape = data[0] % 4;
