@@ -55,8 +55,8 @@ void BackgroundCheckpointer::Run() {
     // PASSIVE never waits for the game's connection: writes go on appending to the log while
     // the frames already there are copied, and the next write starts the log over.
     std::unique_lock working(working_);
-    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                             nullptr);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY && !errorReported_) {
       errorReported_ = true;
       std::fprintf(stderr, "preference store: background checkpoint failed: %s\n",

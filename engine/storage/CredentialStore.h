@@ -31,8 +31,9 @@ class CredentialStore {
 
   /// Picks the backend: with kAutomatic, the Secret Service when it answers within a short
   /// probe, otherwise the encrypted file kept in `dataDir`.
-  static std::unique_ptr<CredentialStore> Open(const std::filesystem::path& dataDir,
-                                               CredentialBackend backend = CredentialBackend::kAutomatic);
+  static std::unique_ptr<CredentialStore> Open(
+      const std::filesystem::path& dataDir,
+      CredentialBackend backend = CredentialBackend::kAutomatic);
 };
 
 }  // namespace engine

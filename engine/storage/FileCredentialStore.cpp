@@ -170,8 +170,8 @@ bool FileCredentialStore::LoadKey() {
   crypto_secretbox_keygen(fresh.bytes.data());
   const std::filesystem::path temporary = WriteTemporary(keyFile_, fresh.bytes);
   if (temporary.empty()) {
-    std::fprintf(stderr, "credential store: cannot create the key file %s: %s\n",
-                 keyFile_.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "credential store: cannot create the key file %s: %s\n", keyFile_.c_str(),
+                 std::strerror(errno));
     return false;
   }
   const bool linked = ::link(temporary.c_str(), keyFile_.c_str()) == 0;
@@ -179,8 +179,8 @@ bool FileCredentialStore::LoadKey() {
   ::unlink(temporary.c_str());
   if (!linked) {
     if (saved == EEXIST) return LoadKey();  // another copy of the game made it first
-    std::fprintf(stderr, "credential store: cannot create the key file %s: %s\n",
-                 keyFile_.c_str(), std::strerror(saved));
+    std::fprintf(stderr, "credential store: cannot create the key file %s: %s\n", keyFile_.c_str(),
+                 std::strerror(saved));
     return false;
   }
   SyncDirectory(keyFile_.parent_path());
@@ -251,8 +251,8 @@ bool FileCredentialStore::Store(const Entries& entries) {
   unsigned char* nonce = sealed.data() + sizeof kMagic;
   // A random 24-byte nonce per write: never reused under the same key in practice.
   randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(sealed.data() + kHeaderBytes, plain.bytes.data(), plain.bytes.size(),
-                        nonce, key_.data());
+  crypto_secretbox_easy(sealed.data() + kHeaderBytes, plain.bytes.data(), plain.bytes.size(), nonce,
+                        key_.data());
 
   const std::filesystem::path temporary = WriteTemporary(file_, sealed);
   if (temporary.empty() || ::rename(temporary.c_str(), file_.c_str()) != 0) {

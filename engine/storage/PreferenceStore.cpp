@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <mutex>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -104,8 +104,7 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file) : path_(file
   // A store that failed for a passing reason (another copy of the game has it) is left alone,
   // companions and all: they may be that copy's live log.
   if (first == OpenResult::kFailed) {
-    throw std::runtime_error("cannot open the preference store " + path_.string() + ": " +
-                             problem);
+    throw std::runtime_error("cannot open the preference store " + path_.string() + ": " + problem);
   }
   for (const std::filesystem::path& companion : madeByUs) {
     std::error_code ec;
@@ -116,14 +115,14 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file) : path_(file
   try {
     kept = FileQuarantine::MoveAside(path_, kCompanions);
   } catch (const std::system_error& e) {
-    throw std::runtime_error("the preference store " + path_.string() + " is damaged (" +
-                             problem + ") and cannot be moved aside: " + e.what());
+    throw std::runtime_error("the preference store " + path_.string() + " is damaged (" + problem +
+                             ") and cannot be moved aside: " + e.what());
   }
-  std::fprintf(stderr, "preference store %s is damaged (%s); moved it to %s and started a new one\n",
+  std::fprintf(stderr,
+               "preference store %s is damaged (%s); moved it to %s and started a new one\n",
                path_.c_str(), problem.c_str(), kept.c_str());
   recoveryNotice_ = "The saved progress could not be read (" + problem +
-                    "). The old file was kept as " + kept.string() +
-                    " and a new one was started.";
+                    "). The old file was kept as " + kept.string() + " and a new one was started.";
 
   std::string again;
   if (TryOpen(again) != OpenResult::kOpen) {
@@ -137,8 +136,8 @@ PreferenceStore::~PreferenceStore() { Close(); }
 
 PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& problem) {
   std::error_code ec;
-  const bool existed = std::filesystem::symlink_status(path_, ec).type() !=
-                       std::filesystem::file_type::not_found;
+  const bool existed =
+      std::filesystem::symlink_status(path_, ec).type() != std::filesystem::file_type::not_found;
   // Nothing can be moved aside when nothing was there, so every error is then a plain failure.
   auto fail = [&](int rc, std::string what) {
     problem = OneLine(what);
@@ -161,8 +160,8 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& problem) {
     }
   }
 
-  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return sqliteFail(rc);
   sqlite3_extended_result_codes(db_, 1);
   // Another copy of the game holding the file gets a moment to finish its write.
@@ -379,8 +378,8 @@ bool PreferenceStore::Save() {
   // on its own holds everything.
   std::unique_lock<std::mutex> hold;
   if (checkpointer_) hold = checkpointer_->Hold();
-  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                           nullptr);
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     std::fprintf(stderr, "preference store %s: cannot save: %s\n", path_.c_str(),
                  OneLine(sqlite3_errmsg(db_)).c_str());

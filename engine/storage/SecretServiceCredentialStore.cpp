@@ -48,10 +48,9 @@ bool Probe(const std::string& address, int timeoutMs) {
     return false;
   }
   auto call = [&](const char* interface, const char* method, GVariant* arguments) {
-    return g_dbus_connection_call_sync(connection, "org.freedesktop.secrets",
-                                       "/org/freedesktop/secrets", interface, method, arguments,
-                                       nullptr, G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr,
-                                       nullptr);
+    return g_dbus_connection_call_sync(
+        connection, "org.freedesktop.secrets", "/org/freedesktop/secrets", interface, method,
+        arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, nullptr);
   };
   bool usable = false;
   GVariant* collections =

@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The bytes are patches (two offset bytes, one value) on a real store.
     std::string patched = image;
     for (size_t i = 0; i + 3 <= size; i += 3) {
-      const size_t at = (static_cast<size_t>(data[i]) | static_cast<size_t>(data[i + 1]) << 8) %
-                        patched.size();
+      const size_t at =
+          (static_cast<size_t>(data[i]) | static_cast<size_t>(data[i + 1]) << 8) % patched.size();
       patched[at] = static_cast<char>(data[i + 2]);
     }
     Write(file, reinterpret_cast<const uint8_t*>(patched.data()), patched.size());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -93,9 +94,9 @@ TEST(FileCredentialStore, DamagedFilesReadAsMissingAndAreKept) {
          WriteBytes(d / secrets, bytes);
        },
        1},
-      {"not ours", [&](const fs::path& d) { WriteBytes(d / secrets, "user_password=hunter2\n"); }, 1},
-      {"key replaced",
-       [&](const fs::path& d) { WriteBytes(d / key, std::string(32, 'k')); }, 1},
+      {"not ours", [&](const fs::path& d) { WriteBytes(d / secrets, "user_password=hunter2\n"); },
+       1},
+      {"key replaced", [&](const fs::path& d) { WriteBytes(d / key, std::string(32, 'k')); }, 1},
       {"key lost", [&](const fs::path& d) { fs::remove(d / key); }, 1},
       {"key damaged", [&](const fs::path& d) { WriteBytes(d / key, "short"); }, 2},
   };
@@ -131,7 +132,8 @@ TEST(FileCredentialStore, DamagedFilesReadAsMissingAndAreKept) {
 TEST(CredentialStore, FallsBackToTheFileWithoutASecretService) {
   TempDir dir;
   const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  const std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
+  const std::optional<std::string> restore =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
 
   const std::optional<std::string> addresses[] = {
       std::nullopt, std::string("unix:path=") + (dir / "no-bus-here").string()};

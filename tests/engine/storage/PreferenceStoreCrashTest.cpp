@@ -22,10 +22,14 @@ using engine::PreferenceStore;
 // killed writer may or may not have finished can simply be done again.
 bool DoWrite(PreferenceStore& store, int i) {
   switch (i % 4) {
-    case 0: return store.SetInt("gold_nuggets", i);
-    case 1: return store.SetInt("spot-" + std::to_string(i), 1);
-    case 2: return store.SetString("user_name", "name-" + std::to_string(i));
-    default: return store.DeleteKey("spot-" + std::to_string(i - 2));
+    case 0:
+      return store.SetInt("gold_nuggets", i);
+    case 1:
+      return store.SetInt("spot-" + std::to_string(i), 1);
+    case 2:
+      return store.SetString("user_name", "name-" + std::to_string(i));
+    default:
+      return store.DeleteKey("spot-" + std::to_string(i - 2));
   }
 }
 
@@ -64,10 +68,10 @@ TEST(PreferenceStoreCrash, AKilledWriterLosesNoReportedWrite) {
   std::mt19937 random(20261223);
   std::uniform_int_distribution<int> delayUs(0, 40000);
 
-  int next = 0;              // first write of the next round
-  int lastGold = -1;         // last reported gold write, -1 before any
-  int lastName = -1;         // last reported name write
-  std::vector<char> spot;    // per write number: spot key should exist (1) or be gone (0)
+  int next = 0;                   // first write of the next round
+  int lastGold = -1;              // last reported gold write, -1 before any
+  int lastName = -1;              // last reported name write
+  std::vector<signed char> spot;  // per write number: spot key should exist (1) or be gone (0)
   long reported = 0;
 
   for (int round = 0; round < 30; ++round) {
@@ -85,8 +89,8 @@ TEST(PreferenceStoreCrash, AKilledWriterLosesNoReportedWrite) {
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, exit code "
-                                     << WEXITSTATUS(status);
+    ASSERT_TRUE(WIFSIGNALED(status))
+        << "writer stopped by itself, exit code " << WEXITSTATUS(status);
 
     int i = 0;
     int last = next - 1;
@@ -96,10 +100,18 @@ TEST(PreferenceStoreCrash, AKilledWriterLosesNoReportedWrite) {
       ++reported;
       if (spot.size() <= static_cast<size_t>(i)) spot.resize(i + 1, -1);
       switch (i % 4) {
-        case 0: lastGold = i; break;
-        case 1: spot[i] = 1; break;
-        case 2: lastName = i; break;
-        default: spot[i - 2] = 0; break;
+        case 0:
+          lastGold = i;
+          break;
+        case 1:
+          spot[i] = 1;
+          break;
+        case 2:
+          lastName = i;
+          break;
+        default:
+          spot[i - 2] = 0;
+          break;
       }
     }
     close(fds[0]);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -89,13 +90,19 @@ const Damage kDamages[] = {
      true},
     {"newer layout version",
      [](const fs::path& f) {
-       { PreferenceStore store(f); store.SetInt("gold_nuggets", 9); }
+       {
+         PreferenceStore store(f);
+         store.SetInt("gold_nuggets", 9);
+       }
        Sql(f, "PRAGMA user_version = 2;");
      },
      true},
     {"header asks for a newer writer",  // SQLite would open it read-only
      [](const fs::path& f) {
-       { PreferenceStore store(f); store.SetInt("gold_nuggets", 9); }
+       {
+         PreferenceStore store(f);
+         store.SetInt("gold_nuggets", 9);
+       }
        std::string bytes = ReadBytes(f);
        bytes[18] = 3;  // write version
        WriteBytes(f, bytes);

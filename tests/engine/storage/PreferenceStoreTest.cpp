@@ -1,11 +1,10 @@
-#include "engine/storage/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 #include <optional>
 
+#include "engine/storage/PreferenceStore.h"
 #include "tests/engine/storage/TempDir.h"
 
 namespace {
