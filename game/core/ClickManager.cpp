@@ -1,0 +1,12 @@
+#include "game/core/ClickManager.h"
+
+#include "engine/ui/PointerEventData.h"
+#include "game/core/GameManager.h"
+
+namespace island {
+
+void ClickManager::OnPointerDown(const engine::PointerEventData& data) { GameManager::Instance()->HandleTouchDown(data.position); }
+void ClickManager::OnPointerUp(const engine::PointerEventData& data) { GameManager::Instance()->HandleTouchUp(data.position); }
+void ClickManager::OnDrag(const engine::PointerEventData& data) { GameManager::Instance()->HandleDrag(data.position); }
+
+}  // namespace island
