@@ -1,0 +1,57 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "engine/core/Clock.h"
+#include "engine/platform/Analytics.h"
+
+namespace engine::test {
+namespace {
+
+constexpr int64_t kDec23At1044 = 1'798'022'640'000;  // 2026-12-23T10:44:00Z
+
+TEST(AnalyticsTest, GameStartedIsOneJsonLineWithoutALevel) {
+  TempDir dir;
+  ManualWallClock clock(kDec23At1044);
+  Analytics analytics(dir.path() / "data", clock);  // created on first use
+  ASSERT_TRUE(analytics.GameStarted());
+  clock.Advance(61'999);
+  ASSERT_TRUE(analytics.GameStarted());
+  EXPECT_EQ(analytics.events(), 2);
+  EXPECT_EQ(ReadFile(dir.path() / "data" / "events.jsonl"),
+            "{\"event\":\"game_started\",\"time\":\"2026-12-23T10:44:00Z\"}\n"
+            "{\"event\":\"game_started\",\"time\":\"2026-12-23T10:45:01Z\"}\n");
+}
+
+TEST(AnalyticsTest, AppendsAfterEarlierRunsAndMendsACutOffLine) {
+  TempDir dir;
+  WriteFile(dir.path() / "events.jsonl", "{\"event\":\"game_started\",\"time\":\"2026-12-22T08:00:00Z\"}\n{\"event\":\"ga");
+  ManualWallClock clock(kDec23At1044);
+  Analytics analytics(dir.path(), clock);
+  ASSERT_TRUE(analytics.GameStarted());
+  EXPECT_EQ(ReadFile(dir.path() / "events.jsonl"),
+            "{\"event\":\"game_started\",\"time\":\"2026-12-22T08:00:00Z\"}\n{\"event\":\"ga\n"
+            "{\"event\":\"game_started\",\"time\":\"2026-12-23T10:44:00Z\"}\n");
+  EXPECT_EQ(analytics.events(), 1);
+}
+
+TEST(AnalyticsTest, DataDirectoryThatIsAFileFails) {
+  TempDir dir;
+  WriteFile(dir.path() / "data", "a file where the directory should be");
+  ManualWallClock clock;
+  Analytics analytics(dir.path() / "data", clock);
+  std::string error;
+  EXPECT_FALSE(analytics.GameStarted(&error));
+  EXPECT_THAT(error, ::testing::StartsWith("analytics: cannot open"));
+  EXPECT_EQ(ReadFile(dir.path() / "data"), "a file where the directory should be");
+}
+
+TEST(AnalyticsTest, TimesAreUtcSecondsRoundedDown) {
+  EXPECT_EQ(Analytics::FormatTime(0), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(Analytics::FormatTime(kDec23At1044 + 999), "2026-12-23T10:44:00Z");
+  EXPECT_EQ(Analytics::FormatTime(-1), "1969-12-31T23:59:59Z");
+  EXPECT_EQ(Analytics::FormatTime(951'782'400'000), "2000-02-29T00:00:00Z");
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,123 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/InputScript.h"
+#include "engine/platform/InputScriptPlayer.h"
+
+namespace engine::test {
+namespace {
+
+using Type = PointerEvent::Type;
+
+TEST(InputScriptTest, ReadsEventsAndSkipsCommentsAndBlankLines) {
+  const InputScript script = InputScript::Parse(
+      "# steer to the palm\n"
+      "\n"
+      "0 press 540 960\r\n"
+      "  0.5\tdrag  600 1000.5  \n"
+      "   # indented comment\n"
+      "0.5 drag 620 1010\n"
+      "1.25e0 release 620 1010");
+  const auto& t = script.touches();
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[0].type, Type::Down);
+  EXPECT_EQ(t[0].position, glm::vec2(540, 960));
+  EXPECT_EQ(t[0].line, 3);
+  EXPECT_EQ(t[1].type, Type::Move);
+  EXPECT_EQ(t[1].position, glm::vec2(600, 1000.5f));
+  EXPECT_DOUBLE_EQ(t[1].time, 0.5);
+  EXPECT_EQ(t[2].time, t[1].time);  // equal times are fine
+  EXPECT_EQ(t[3].type, Type::Up);
+  EXPECT_DOUBLE_EQ(script.duration(), 1.25);
+  EXPECT_TRUE(InputScript::Parse("").touches().empty());
+  EXPECT_TRUE(InputScript::Parse("# nothing\n\n   \n").touches().empty());
+}
+
+struct BadScript {
+  const char* text;
+  int line;
+  const char* message;  // part of what() after "line N: "
+};
+
+class MalformedScript : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(MalformedScript, NamesTheLineAndTheProblem) {
+  const BadScript& c = GetParam();
+  try {
+    InputScript::Parse(c.text);
+    FAIL() << "accepted: " << c.text;
+  } catch (const InputScriptError& e) {
+    EXPECT_EQ(e.line(), c.line);
+    const std::string what = e.what();
+    EXPECT_THAT(what, ::testing::StartsWith("line " + std::to_string(c.line) + ": "));
+    EXPECT_THAT(what, ::testing::HasSubstr(c.message));
+    EXPECT_EQ(what.find('\n'), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedScript,
+    ::testing::Values(BadScript{"0 press 1 2\n1 tap 3 4\n", 2, "unknown action 'tap' (expected press, drag or release)"},
+                      BadScript{"0 press 1\n", 1, "got 3 fields"},
+                      BadScript{"# c\n0 press\n", 2, "got 2 fields"},
+                      BadScript{"0\n", 1, "got 1 field"},
+                      BadScript{"0 press 1 2 3\n", 1, "more than 4 fields"},
+                      BadScript{"0 press 1 2 # comment\n", 1, "more than 4 fields"},
+                      BadScript{"soon press 1 2\n", 1, "time 'soon' is not a number"},
+                      BadScript{"0 press 1x 2\n", 1, "X '1x' is not a number"},
+                      BadScript{"0 press 1 nan\n", 1, "Y 'nan' is not a number"},
+                      BadScript{"inf press 1 2\n", 1, "time 'inf' is not a number"},
+                      BadScript{"0 press -1 2\n", 1, "X '-1' is negative"},
+                      BadScript{"-0.5 press 1 2\n", 1, "time '-0.5' is negative"},
+                      BadScript{"0 Press 1 2\n", 1, "unknown action 'Press'"},
+                      BadScript{"1 press 1 2\n\n0.5 release 1 2\n", 3, "time 0.5 is earlier than 1 on line 1"}));
+
+TEST(InputScriptTest, LoadNamesTheFile) {
+  TempDir dir;
+  WriteFile(dir.path() / "touches.txt", "0 press 1 2\n0.1 swipe 1 2\n");
+  try {
+    InputScript::Load(dir.path() / "touches.txt");
+    FAIL();
+  } catch (const InputScriptError& e) {
+    EXPECT_THAT(e.what(), ::testing::StartsWith((dir.path() / "touches.txt").string() + ": line 2: "));
+  }
+  try {
+    InputScript::Load(dir.path() / "absent.txt");
+    FAIL();
+  } catch (const InputScriptError& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("absent.txt: cannot read"));
+    EXPECT_EQ(e.line(), 0);
+  }
+}
+
+TEST(InputScriptPlayerTest, PushesEachEventInTheFrameItFallsIn) {
+  InputScriptPlayer player(InputScript::Parse(
+      "0 press 10 20\n"
+      "0.05 drag 11 21\n"
+      "0.05 drag 12 22\n"
+      "1 release 12 22\n"));
+  Scene scene;
+  const float dt = 1.0f / 60.0f;
+  std::vector<std::pair<uint64_t, PointerEvent>> seen;  // frame, event
+  while (!player.finished() && scene.time().frameCount < 200) {
+    player.BeforeStep(scene, dt);
+    for (const PointerEvent& e : scene.input().pointerEvents()) seen.emplace_back(scene.time().frameCount + 1, e);
+    scene.Step(dt);
+  }
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].first, 1u);  // t = 0 belongs to the first frame
+  EXPECT_EQ(seen[0].second.type, Type::Down);
+  EXPECT_EQ(seen[0].second.position, glm::vec2(10, 20));
+  EXPECT_EQ(seen[0].second.pointerId, 0);
+  EXPECT_EQ(seen[1].first, 3u);  // 0.05 s is the end of frame 3
+  EXPECT_EQ(seen[2].first, 3u);
+  EXPECT_EQ(seen[2].second.type, Type::Move);
+  EXPECT_EQ(seen[3].first, 60u);  // sixty float steps of 1/60 still count as 1 s
+  EXPECT_EQ(seen[3].second.type, Type::Up);
+  EXPECT_FALSE(scene.input().pointerDown());
+}
+
+}  // namespace
+}  // namespace engine::test
