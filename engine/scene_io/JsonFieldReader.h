@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/scene_io/SceneError.h"
+
+namespace engine {
+
+/// Sets a component's declared fields from one JSON object of a scene or template file.
+///
+/// A load runs it twice over the same object: the values pass sets every field except
+/// references by path (those are only checked for shape, since the object they name may come
+/// later in the file), then the references pass, once every object of the load exists, sets
+/// the references alone. A key absent from the object leaves the field's default.
+///
+/// It remembers which keys a declared field read, so a key no field declares can be reported.
+class JsonFieldReader final : public FieldVisitor {
+ public:
+  enum class Pass { Values, References };
+
+  /// What the reader needs from the load it serves.
+  class Host {
+   public:
+    virtual ~Host() = default;
+    /// The object a reference path names in the file being read, or nullptr.
+    virtual GameObject* FindObject(std::string_view path) = 0;
+    /// The root of the template `name`, loaded if needed. Throws SceneError naming `field`.
+    virtual GameObject* FindTemplate(std::string_view name, std::string_view field) = 0;
+    /// The error to throw about `field` ("speed", or "slots[2].anchor" inside records).
+    virtual SceneError Error(std::string_view field, std::string_view what) const = 0;
+  };
+
+  using KeySet = std::set<std::string, std::less<>>;
+
+  /// Reads from `object` (a JSON object). `prefix` is put before field names in messages
+  /// (records of a list); keys in `skip` are left alone (a later layer of the file sets them).
+  JsonFieldReader(const nlohmann::json& object, Pass pass, Host& host, std::string prefix = {},
+                  const KeySet* skip = nullptr);
+
+  /// Fails on the first key of the object that no declared field read, other than `reserved`.
+  void CheckAllRead(std::initializer_list<std::string_view> reserved) const;
+
+  /// A short description of a JSON value for "found ..." in messages.
+  static std::string Found(const nlohmann::json& value);
+
+  void Field(std::string_view name, bool& value) override;
+  void Field(std::string_view name, int& value) override;
+  void Field(std::string_view name, float& value) override;
+  void Field(std::string_view name, std::string& value) override;
+  void Field(std::string_view name, glm::vec2& value) override;
+  void Field(std::string_view name, glm::vec3& value) override;
+  void Field(std::string_view name, glm::vec4& value) override;
+  void Field(std::string_view name, glm::quat& value) override;
+  void Field(std::string_view name, Color& value) override;
+  void Field(std::string_view name, std::vector<std::string>& value) override;
+  void Field(std::string_view name, std::vector<float>& value) override;
+  void Field(std::string_view name, TemplateRef& value) override;
+  void Field(std::string_view name, std::vector<TemplateRef>& value) override;
+  void Field(std::string_view name, nlohmann::json& value) override;
+  void RefField(std::string_view name, ObjectId& id, const RefKind& kind) override;
+  void RefListField(std::string_view name, std::vector<ObjectId>& ids, const RefKind& kind) override;
+  void StructList(std::string_view name, StructListAccess& list) override;
+  using FieldVisitor::Field;
+
+  /// Reads `value` as a number that fits a float; false when it is not one.
+  static bool ReadFloat(const nlohmann::json& value, float& out);
+  /// Reads `value` as an array of exactly `count` such numbers into `out`; false otherwise.
+  static bool ReadFloats(const nlohmann::json& value, size_t count, float* out);
+
+ private:
+  /// The value of a declared field in this pass, or nullptr when absent or skipped.
+  const nlohmann::json* Take(std::string_view name);
+  /// Whether this pass sets plain values (the values pass) rather than references.
+  bool valuesPass() const { return pass_ == Pass::Values; }
+  [[noreturn]] void Fail(std::string_view name, const std::string& what) const;
+  [[noreturn]] void Expected(std::string_view name, std::string_view what, const nlohmann::json& found) const;
+  std::string Item(std::string_view name, size_t index) const;
+  ObjectId Resolve(std::string_view field, const std::string& path, const RefKind& kind);
+
+  const nlohmann::json& object_;
+  Pass pass_;
+  Host& host_;
+  std::string prefix_;
+  const KeySet* skip_;
+  std::vector<std::string> declared_;
+  KeySet read_;
+};
+
+}  // namespace engine

@@ -1,0 +1,423 @@
+#include "engine/scene_io/SceneBuild.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/scene_io/SceneError.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+// Deeper JSON than this is no hand-made scene; refusing it keeps the recursive parts of the
+// loader (and of copying blobs) far from the stack's limit.
+constexpr int kMaxJsonDepth = 512;
+
+struct TooDeep {};
+
+constexpr std::array<std::string_view, 9> kObjectKeys = {"name",  "tag",      "active",     "position", "rotation",
+                                                         "scale", "components", "children", "template"};
+
+std::string JoinPath(const std::string& parent, std::string_view name) {
+  return parent.empty() ? std::string(name) : parent + "/" + std::string(name);
+}
+
+std::string At(const std::string& file, const std::string& objectPath) {
+  return file + ": object \"" + objectPath + "\"";
+}
+
+[[noreturn]] void FailAt(const std::string& file, const std::string& objectPath, const std::string& what) {
+  throw SceneError(At(file, objectPath) + ": " + what);
+}
+
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// Registered names a typo is likely to have meant, closest first.
+std::string CloseNames(std::string_view typed) {
+  const size_t limit = std::max<size_t>(2, typed.size() / 3);
+  std::vector<std::pair<size_t, std::string>> close;
+  for (std::string& name : ComponentRegistry::Global().Names()) {
+    const size_t d = EditDistance(typed, name);
+    if (d <= limit) close.emplace_back(d, std::move(name));
+  }
+  std::sort(close.begin(), close.end());
+  std::string out;
+  for (size_t i = 0; i < close.size() && i < 3; ++i) out += (i ? ", " : "") + close[i].second;
+  return out.empty() ? "" : " (close names: " + out + ")";
+}
+
+std::string ReadFile(const std::filesystem::path& file, bool& ok) {
+  std::ifstream in(file, std::ios::binary);
+  ok = static_cast<bool>(in);
+  if (!ok) return {};
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ok = !in.bad();
+  return text;
+}
+
+}  // namespace
+
+SceneBuild::SceneBuild(Scene& scene, std::filesystem::path templatesDir)
+    : scene_(scene), templatesDir_(std::move(templatesDir)) {}
+
+SceneBuild::~SceneBuild() {
+  if (committed_) return;
+  // Nothing here ever woke, so no hook runs; the trees go at the end of the frame, like
+  // everything the engine destroys.
+  for (auto it = builtRoots_.rbegin(); it != builtRoots_.rend(); ++it) scene_.Destroy(*it);
+}
+
+json SceneBuild::Parse(std::string_view text, const std::string& file) {
+  const json::parser_callback_t guard = [](int depth, json::parse_event_t, json&) {
+    if (depth > kMaxJsonDepth) throw TooDeep{};
+    return true;
+  };
+  try {
+    return json::parse(text.begin(), text.end(), guard, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    // nlohmann's text reads "[json.exception.parse_error.101] parse error at line 3, column 5: ...".
+    std::string what = e.what();
+    const size_t at = what.find("parse error");
+    what = at == std::string::npos ? what : what.substr(at + std::string_view("parse error").size());
+    if (!what.empty() && what.front() == ' ') what.erase(0, 1);
+    throw SceneError(file + ": bad JSON " + what);
+  } catch (const TooDeep&) {
+    throw SceneError(file + ": bad JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+  }
+}
+
+std::optional<std::string> SceneBuild::CheckTemplateName(std::string_view name) {
+  // The name becomes a file name under the templates directory: nothing in it may climb out
+  // of that directory or name a hidden file.
+  const bool ok = !name.empty() && name.front() != '.' && std::all_of(name.begin(), name.end(), [](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+                  });
+  if (ok) return std::nullopt;
+  return "template name \"" + std::string(name) +
+         "\": expected letters, digits, '_', '-' and '.' (not first)";
+}
+
+// --- Building ------------------------------------------------------------------------------
+
+void SceneBuild::BuildScene(std::string_view text, std::string file) {
+  Context& context = contexts_.emplace_back(Context{std::move(file), false, nullptr});
+  // The document must outlive the build: layers point into it until references resolve.
+  const json& root = sceneDocs_.emplace_back(Parse(text, context.file));
+  if (!root.is_object()) {
+    throw SceneError(context.file + ": expected an object with \"objects\", found " + JsonFieldReader::Found(root));
+  }
+  for (const auto& [key, value] : root.items()) {
+    if (key != "objects") throw SceneError(context.file + ": unknown key \"" + key + "\" (expected \"objects\")");
+  }
+  const auto objects = root.find("objects");
+  if (objects == root.end()) throw SceneError(context.file + ": missing key \"objects\"");
+  if (!objects->is_array()) {
+    throw SceneError(context.file + ": key \"objects\": expected an array, found " + JsonFieldReader::Found(*objects));
+  }
+  std::vector<std::string> chain;
+  for (size_t i = 0; i < objects->size(); ++i) BuildObject((*objects)[i], nullptr, context, "", i, "", chain);
+}
+
+GameObject* SceneBuild::KnownTemplate(std::string_view name) const {
+  if (GameObject* root = scene_.FindTemplate(name)) return root;
+  for (const auto& [n, root] : newTemplates_)
+    if (n == name) return root;
+  return nullptr;
+}
+
+GameObject* SceneBuild::BuildTemplate(std::string_view name) {
+  if (auto bad = CheckTemplateName(name)) throw SceneError(*bad);
+  if (GameObject* root = KnownTemplate(name)) return root;
+  const std::string key(name);
+  const TemplateDoc* doc = Doc(key);
+  if (!doc) throw SceneError("template \"" + key + "\": no file " + (templatesDir_ / (key + ".json")).string());
+  return BuildTemplateTree(key, *doc);
+}
+
+GameObject* SceneBuild::BuildTemplateTree(const std::string& name, const TemplateDoc& doc) {
+  Context& context = contexts_.emplace_back(Context{doc.file, true, nullptr});
+  std::vector<std::string> chain{name};
+  const std::string outer = std::exchange(rootTemplateName_, name);
+  GameObject* root = BuildObject(doc.root, nullptr, context, "", 0, name, chain);
+  rootTemplateName_ = outer;
+  return root;
+}
+
+const SceneBuild::TemplateDoc* SceneBuild::Doc(const std::string& name) {
+  if (auto it = docs_.find(name); it != docs_.end()) return &it->second;
+  const std::filesystem::path file = templatesDir_ / (name + ".json");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+  bool ok = false;
+  const std::string text = ReadFile(file, ok);
+  if (!ok) throw SceneError(file.string() + ": cannot be read");
+  json root = Parse(text, file.string());
+  return &docs_.emplace(name, TemplateDoc{file.string(), std::move(root)}).first->second;
+}
+
+GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context& context,
+                                    const std::string& parentPath, size_t index, std::string_view defaultName,
+                                    std::vector<std::string>& chain) {
+  const std::string& file = context.file;
+  std::string path = JoinPath(parentPath, "#" + std::to_string(index));
+  if (!node.is_object()) FailAt(file, path, "expected an object, found " + JsonFieldReader::Found(node));
+
+  const auto nameIt = node.find("name");
+  const auto templateIt = node.find("template");
+  const bool instance = templateIt != node.end();
+  if (instance && !templateIt->is_string()) {
+    FailAt(file, path, "key \"template\": expected a template name, found " + JsonFieldReader::Found(*templateIt));
+  }
+  std::string name(defaultName);
+  if (nameIt != node.end()) {
+    if (!nameIt->is_string()) FailAt(file, path, "key \"name\": expected a string, found " + JsonFieldReader::Found(*nameIt));
+    name = nameIt->get<std::string>();
+  } else if (instance) {
+    name = templateIt->get<std::string>();
+  }
+  if (nameIt == node.end() && name.empty()) FailAt(file, path, "missing key \"name\"");
+  path = JoinPath(parentPath, name);
+
+  for (const auto& [key, value] : node.items()) {
+    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end()) {
+      FailAt(file, path,
+             "unknown key \"" + key + "\" (expected name, tag, active, position, rotation, scale, components, "
+             "children or template)");
+    }
+  }
+
+  GameObject* go = nullptr;
+  if (instance) {
+    const std::string templateName = templateIt->get<std::string>();
+    if (auto bad = CheckTemplateName(templateName)) FailAt(file, path, "key \"template\": " + *bad);
+    if (std::find(chain.begin(), chain.end(), templateName) != chain.end()) {
+      std::string cycle;
+      for (const std::string& n : chain) cycle += n + " -> ";
+      FailAt(file, path, "template cycle: " + cycle + templateName);
+    }
+    const TemplateDoc* doc = Doc(templateName);
+    if (!doc) {
+      FailAt(file, path, "template \"" + templateName + "\": no file " +
+                             (templatesDir_ / (templateName + ".json")).string());
+    }
+    // An instance is built from the template's own text, so its references point inside the
+    // instance; the template's dormant tree is made too, for the game to clone.
+    Context& inner = contexts_.emplace_back(Context{doc->file, true, nullptr});
+    chain.push_back(templateName);
+    go = BuildObject(doc->root, parent, inner, "", 0, templateName, chain);
+    chain.pop_back();
+    instanced_.push_back(templateName);
+    if (nameIt != node.end()) go->SetName(name);
+  } else {
+    go = scene_.CreateDormantObject(name, parent);
+    if (!parent) {
+      builtRoots_.push_back(go);
+      if (!rootTemplateName_.empty()) {
+        newTemplates_.emplace_back(std::exchange(rootTemplateName_, std::string()), go);
+      } else {
+        sceneRoots_.push_back(go);
+      }
+    }
+  }
+  if (context.isTemplate && !context.base) context.base = go;
+
+  auto vec3 = [&](const char* key, auto apply) {
+    const auto it = node.find(key);
+    if (it == node.end()) return;
+    float f[3];
+    if (!JsonFieldReader::ReadFloats(*it, 3, f)) {
+      FailAt(file, path, std::string("key \"") + key + "\": expected an array of 3 numbers, found " +
+                             JsonFieldReader::Found(*it));
+    }
+    apply(glm::vec3(f[0], f[1], f[2]));
+  };
+  if (const auto it = node.find("tag"); it != node.end()) {
+    if (!it->is_string()) FailAt(file, path, "key \"tag\": expected a string, found " + JsonFieldReader::Found(*it));
+    go->SetTag(it->get<std::string>());
+  }
+  if (const auto it = node.find("active"); it != node.end()) {
+    if (!it->is_boolean()) FailAt(file, path, "key \"active\": expected true or false, found " + JsonFieldReader::Found(*it));
+    go->SetActive(it->get<bool>());
+  }
+  vec3("position", [&](glm::vec3 v) { go->transform().SetLocalPosition(v); });
+  vec3("rotation", [&](glm::vec3 v) { go->transform().SetLocalEulerAngles(v); });
+  vec3("scale", [&](glm::vec3 v) { go->transform().SetLocalScale(v); });
+
+  if (const auto list = node.find("components"); list != node.end()) {
+    if (!list->is_array()) {
+      FailAt(file, path, "key \"components\": expected an array, found " + JsonFieldReader::Found(*list));
+    }
+    for (size_t i = 0; i < list->size(); ++i) {
+      const json& entry = (*list)[i];
+      const std::string which = "component #" + std::to_string(i);
+      if (!entry.is_object()) FailAt(file, path, which + ": expected an object, found " + JsonFieldReader::Found(entry));
+      const auto type = entry.find("type");
+      if (type == entry.end()) FailAt(file, path, which + ": missing key \"type\"");
+      if (!type->is_string()) {
+        FailAt(file, path, which + ": key \"type\": expected a component type name, found " + JsonFieldReader::Found(*type));
+      }
+      const std::string& typeName = type->get_ref<const std::string&>();
+      Component* component = nullptr;
+      if (instance) {
+        // An instance's entries override the fields of the component of that type on its root.
+        for (const auto& c : go->components()) {
+          if (c->TypeName() == typeName) {
+            component = c.get();
+            break;
+          }
+        }
+        if (!component) {
+          FailAt(file, path, "component " + typeName + ": the instance of template \"" +
+                                 templateIt->get<std::string>() + "\" has no " + typeName + " on its root to override");
+        }
+      } else {
+        std::unique_ptr<Component> made = ComponentRegistry::Global().Create(typeName);
+        if (!made) FailAt(file, path, which + ": unknown component type \"" + typeName + "\"" + CloseNames(typeName));
+        component = go->AddComponent(std::move(made));
+        pendingIndex_.emplace(component, pending_.size());
+        pending_.push_back({component, {}});
+      }
+      if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
+        if (!enabled->is_boolean()) {
+          FailAt(file, path, "component " + typeName + ": key \"enabled\": expected true or false, found " +
+                                 JsonFieldReader::Found(*enabled));
+        }
+        component->SetEnabled(enabled->get<bool>());
+      }
+      ApplyLayer(*component, entry, context, path);
+    }
+  }
+
+  if (const auto children = node.find("children"); children != node.end()) {
+    if (!children->is_array()) {
+      FailAt(file, path, "key \"children\": expected an array, found " + JsonFieldReader::Found(*children));
+    }
+    for (size_t i = 0; i < children->size(); ++i) BuildObject((*children)[i], &go->transform(), context, path, i, "", chain);
+  }
+  return go;
+}
+
+void SceneBuild::ApplyLayer(Component& component, const json& fields, Context& context, const std::string& objectPath) {
+  pending_[pendingIndex_.at(&component)].layers.push_back({&fields, &context, objectPath});
+  // Reading may load a template, which reads layers of its own (and grows pending_): keep
+  // this layer here and restore the outer one afterwards.
+  const Layer current{&fields, &context, objectPath};
+  const Layer* outerLayer = std::exchange(layer_, &current);
+  const Component* outerComponent = std::exchange(component_, &component);
+  JsonFieldReader reader(fields, JsonFieldReader::Pass::Values, *this);
+  component.Describe(reader);
+  reader.CheckAllRead({"type", "enabled"});
+  layer_ = outerLayer;
+  component_ = outerComponent;
+}
+
+void SceneBuild::ResolveReferences() {
+  for (Pending& pending : pending_) {
+    const auto& layers = pending.layers;
+    for (size_t i = 0; i < layers.size(); ++i) {
+      // A key set again by a later layer belongs to that layer (a record list may even have
+      // another length there).
+      JsonFieldReader::KeySet later;
+      for (size_t j = i + 1; j < layers.size(); ++j)
+        for (const auto& [key, value] : layers[j].fields->items()) later.insert(key);
+      layer_ = &layers[i];
+      component_ = pending.component;
+      JsonFieldReader reader(*layers[i].fields, JsonFieldReader::Pass::References, *this, {},
+                             later.empty() ? nullptr : &later);
+      pending.component->Describe(reader);
+    }
+  }
+  layer_ = nullptr;
+  component_ = nullptr;
+}
+
+std::vector<GameObject*> SceneBuild::Commit() {
+  // Templates that were only instanced are registered as trees too, so the game can clone
+  // every template its scene names. Loading one may instance more: walk by index.
+  for (size_t i = 0; i < instanced_.size(); ++i) {
+    const std::string name = instanced_[i];
+    if (!KnownTemplate(name)) BuildTemplateTree(name, *Doc(name));
+  }
+  ResolveReferences();
+  committed_ = true;
+  for (const auto& [name, root] : newTemplates_) scene_.AddTemplate(name, root);
+  {
+    // One batch for all roots: a root's creation hooks already see the roots after it.
+    Scene::ConstructionBatch batch(scene_);
+    for (GameObject* root : sceneRoots_) scene_.Awaken(root);
+  }
+  return sceneRoots_;
+}
+
+// --- Paths and messages --------------------------------------------------------------------
+
+GameObject* SceneBuild::Walk(GameObject* from, std::string_view path) const {
+  GameObject* current = from;
+  while (current) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    if (name.empty()) return nullptr;
+    GameObject* next = nullptr;
+    for (Transform* child : current->transform().children()) {
+      if (child->gameObject().name() == name) {
+        next = &child->gameObject();  // duplicate names: the first sibling wins
+        break;
+      }
+    }
+    current = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return current;
+}
+
+GameObject* SceneBuild::FindObject(std::string_view path) {
+  const Context& context = *layer_->context;
+  if (context.isTemplate) return path == "." ? context.base : Walk(context.base, path);
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (GameObject* root : sceneRoots_) {
+    if (root->name() != first) continue;
+    return slash == std::string_view::npos ? root : Walk(root, path.substr(slash + 1));
+  }
+  return nullptr;
+}
+
+GameObject* SceneBuild::FindTemplate(std::string_view name, std::string_view field) {
+  if (auto bad = CheckTemplateName(name)) throw Error(field, *bad);
+  if (GameObject* root = KnownTemplate(name)) return root;
+  const std::string key(name);
+  const TemplateDoc* doc = Doc(key);
+  if (!doc) throw Error(field, "template \"" + key + "\": no file " + (templatesDir_ / (key + ".json")).string());
+  return BuildTemplateTree(key, *doc);
+}
+
+SceneError SceneBuild::Error(std::string_view field, std::string_view what) const {
+  return SceneError(At(layer_->context->file, layer_->objectPath) + ", component " + std::string(component_->TypeName()) +
+                   ", field \"" + std::string(field) + "\": " + std::string(what));
+}
+
+}  // namespace engine

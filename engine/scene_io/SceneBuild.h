@@ -1,0 +1,106 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/scene_io/JsonFieldReader.h"
+
+namespace engine {
+
+/// One load of a scene file or a template into a scene (SceneLoader's work).
+///
+/// Everything is built dormant first, with the templates it needs loaded on the way; Commit
+/// then resolves every reference by path, registers the new templates and wakes the scene's
+/// objects, so no creation hook ever sees a half-loaded scene. Destroying an uncommitted build
+/// destroys everything it made.
+class SceneBuild final : private JsonFieldReader::Host {
+ public:
+  SceneBuild(Scene& scene, std::filesystem::path templatesDir);
+  ~SceneBuild() override;
+  SceneBuild(const SceneBuild&) = delete;
+  SceneBuild& operator=(const SceneBuild&) = delete;
+
+  /// Builds the objects of a scene file (its text; `file` names it in messages), dormant.
+  void BuildScene(std::string_view text, std::string file);
+  /// The root of template `name`: the one already registered in the scene, or a new dormant
+  /// tree loaded from the templates directory (registered on Commit).
+  GameObject* BuildTemplate(std::string_view name);
+  /// Resolves references, registers new templates and wakes the scene file's roots in file
+  /// order; the creation hooks run in creation order when the last root is awake.
+  /// Returns the roots woken.
+  std::vector<GameObject*> Commit();
+
+  /// Parses the text of a scene or template file; SceneError names `file` and the line and
+  /// column on bad JSON.
+  static nlohmann::json Parse(std::string_view text, const std::string& file);
+  /// Why `name` cannot name a template file, or nothing when it can.
+  static std::optional<std::string> CheckTemplateName(std::string_view name);
+
+ private:
+  // A file's frame of reference for paths: a scene file's paths start at its roots, a
+  // template file's at the root of the tree built from it (each instance has its own).
+  struct Context {
+    std::string file;
+    bool isTemplate = false;
+    GameObject* base = nullptr;
+  };
+  // One JSON object of fields applied to a component: the template's own entry first, then
+  // each instance override over it.
+  struct Layer {
+    const nlohmann::json* fields;
+    Context* context;
+    std::string objectPath;
+  };
+  struct Pending {
+    Component* component;
+    std::vector<Layer> layers;
+  };
+  struct TemplateDoc {
+    std::string file;
+    nlohmann::json root;
+  };
+
+  GameObject* BuildObject(const nlohmann::json& node, Transform* parent, Context& context,
+                          const std::string& parentPath, size_t index, std::string_view defaultName,
+                          std::vector<std::string>& chain);
+  GameObject* BuildTemplateTree(const std::string& name, const TemplateDoc& doc);
+  void ApplyLayer(Component& component, const nlohmann::json& fields, Context& context,
+                  const std::string& objectPath);
+  void ResolveReferences();
+  const TemplateDoc* Doc(const std::string& name);
+  GameObject* KnownTemplate(std::string_view name) const;
+  GameObject* Walk(GameObject* from, std::string_view path) const;
+
+  GameObject* FindObject(std::string_view path) override;
+  GameObject* FindTemplate(std::string_view name, std::string_view field) override;
+  SceneError Error(std::string_view field, std::string_view what) const override;
+
+  Scene& scene_;
+  std::filesystem::path templatesDir_;
+  std::deque<Context> contexts_;
+  std::map<std::string, TemplateDoc, std::less<>> docs_;
+  std::deque<nlohmann::json> sceneDocs_;
+  std::vector<GameObject*> builtRoots_;   // every dormant root made, for the rollback
+  std::vector<GameObject*> sceneRoots_;   // the scene file's roots, woken on Commit
+  std::vector<std::pair<std::string, GameObject*>> newTemplates_;  // in loading order
+  std::vector<std::string> instanced_;    // templates instanced, loaded as trees too on Commit
+  std::string rootTemplateName_;          // the next root made is this template's
+  std::vector<Pending> pending_;
+  std::unordered_map<const Component*, size_t> pendingIndex_;
+  const Layer* layer_ = nullptr;          // the layer being read, for messages and paths
+  const Component* component_ = nullptr;
+  bool committed_ = false;
+};
+
+}  // namespace engine
