@@ -33,8 +33,10 @@ class InvokeTable {
   template <class T>
   static InvokeTable Of(std::initializer_list<std::pair<const char*, void (T::*)()>> ops) {
     std::vector<Entry> entries;
-    for (const auto& [name, method] : ops) {
-      entries.push_back({name, [method](Behaviour& b) { (static_cast<T&>(b).*method)(); }});
+    for (const auto& op : ops) {
+      // A plain copy rather than a structured binding: clang 14 cannot capture bindings.
+      void (T::*method)() = op.second;
+      entries.push_back({op.first, [method](Behaviour& b) { (static_cast<T&>(b).*method)(); }});
     }
     return InvokeTable(typeid(T).name(), std::move(entries));
   }
