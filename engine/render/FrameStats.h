@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+/// What the last frame cost, for the debug overlay, tests and benchmarks.
+struct FrameStats {
+  uint32_t drawCalls = 0;       ///< every GL draw call of the frame (shadow, sky, meshes, UI)
+  uint32_t sceneDrawCalls = 0;  ///< of which the 3D passes
+  uint32_t uiDrawCalls = 0;     ///< of which the UI
+  uint32_t instances = 0;       ///< mesh instances drawn
+  uint32_t meshBatches = 0;     ///< distinct meshes drawn (one instanced draw each per pass)
+  uint32_t rejected = 0;        ///< submitted items whose mesh id was unknown (not drawn)
+  uint32_t triangles = 0;       ///< triangles in the main pass
+  uint32_t uiQuads = 0;         ///< UI quads, glyphs included
+};
+
+}  // namespace engine

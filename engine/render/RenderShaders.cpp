@@ -1,0 +1,199 @@
+#include "engine/render/RenderShaders.h"
+
+#include <array>
+
+namespace engine {
+namespace {
+
+// Per-vertex: position, normal, colour (alpha = tint mask). Per-instance: tint and model matrix.
+constexpr std::string_view kLitVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in vec4 a_tint;
+layout(location = 4) in mat4 a_model;
+uniform mat4 u_viewProjection;
+uniform mat4 u_lightViewProjection;
+uniform float u_normalOffset;
+out vec3 v_world;
+out vec3 v_normal;
+out vec3 v_colour;
+out vec4 v_shadow;
+void main() {
+  vec4 world = a_model * vec4(a_position, 1.0);
+  // Inverse transpose keeps normals right under the non-uniform scales the scene uses
+  // (an island stretched in x and z).
+  v_normal = normalize(transpose(inverse(mat3(a_model))) * a_normal);
+  v_world = world.xyz;
+  v_colour = a_colour.rgb * mix(vec3(1.0), a_tint.rgb, a_colour.a);
+  // Looking the shadow up a little off the surface removes acne on slopes.
+  v_shadow = u_lightViewProjection * vec4(world.xyz + v_normal * u_normalOffset, 1.0);
+  gl_Position = u_viewProjection * world;
+}
+)";
+
+constexpr std::string_view kLitFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_colour;
+in vec4 v_shadow;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColour;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform float u_shadowStrength;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_fogColour;
+uniform vec2 u_fogRange;
+uniform vec2 u_shadowTexel;
+uniform sampler2DShadow u_shadowMap;
+layout(location = 0) out vec4 o_colour;
+
+float Lit() {
+  vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Four bilinear comparisons: a soft edge for the price of four taps.
+  float sum = 0.0;
+  sum += texture(u_shadowMap, vec3(p.xy + vec2(-0.5, -0.5) * u_shadowTexel, p.z));
+  sum += texture(u_shadowMap, vec3(p.xy + vec2(0.5, -0.5) * u_shadowTexel, p.z));
+  sum += texture(u_shadowMap, vec3(p.xy + vec2(-0.5, 0.5) * u_shadowTexel, p.z));
+  sum += texture(u_shadowMap, vec3(p.xy + vec2(0.5, 0.5) * u_shadowTexel, p.z));
+  return sum * 0.25;
+}
+
+void main() {
+  vec3 n = normalize(v_normal);
+  float facing = max(dot(n, u_toLight), 0.0);
+  float lit = facing > 0.0 ? Lit() : 1.0;
+  vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+  vec3 direct = u_lightColour * facing * (1.0 - u_shadowStrength * (1.0 - lit));
+  vec3 colour = v_colour * (ambient + direct);
+  float fog = clamp((length(v_world - u_cameraPosition) - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
+  o_colour = vec4(mix(colour, u_fogColour, fog), 1.0);
+}
+)";
+
+constexpr std::string_view kDepthVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in mat4 a_model;
+uniform mat4 u_lightViewProjection;
+void main() {
+  gl_Position = u_lightViewProjection * (a_model * vec4(a_position, 1.0));
+}
+)";
+
+constexpr std::string_view kDepthFragment = R"(
+precision highp float;
+void main() {
+}
+)";
+
+// A triangle that covers the screen, made from gl_VertexID so it needs no buffer.
+constexpr std::string_view kSkyVertex = R"(
+precision highp float;
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_ndc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kSkyFragment = R"(
+precision highp float;
+in vec2 v_ndc;
+uniform mat4 u_inverseViewProjection;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_toLight;
+layout(location = 0) out vec4 o_colour;
+void main() {
+  vec4 far = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - u_cameraPosition);
+  float up = clamp(dir.y, 0.0, 1.0);
+  vec3 colour = mix(u_horizon, u_zenith, sqrt(up));
+  // A soft glow around the sun.
+  colour += vec3(1.0, 0.95, 0.8) * pow(max(dot(dir, u_toLight), 0.0), 64.0) * 0.35;
+  o_colour = vec4(colour, 1.0);
+}
+)";
+
+constexpr std::string_view kUiVertex = R"(
+precision highp float;
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in vec4 a_outline;
+layout(location = 4) in vec4 a_params;
+uniform vec2 u_viewport;
+out vec2 v_uv;
+out vec4 v_colour;
+out vec4 v_outline;
+out vec4 v_params;
+void main() {
+  v_uv = a_uv;
+  v_colour = a_colour;
+  v_outline = a_outline;
+  v_params = a_params;
+  gl_Position = vec4(a_position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Output is premultiplied alpha; textures are premultiplied when they are made.
+constexpr std::string_view kUiFragment = R"(
+precision highp float;
+in vec2 v_uv;
+in vec4 v_colour;
+in vec4 v_outline;
+in vec4 v_params;
+uniform sampler2D u_texture;
+layout(location = 0) out vec4 o_colour;
+void main() {
+  vec4 colour = vec4(v_colour.rgb * v_colour.a, v_colour.a);
+  vec4 result;
+  if (v_params.x < 0.5) {
+    result = texture(u_texture, v_uv) * colour;
+  } else if (v_params.x < 1.5) {
+    float d = texture(u_texture, v_uv).r;
+    float w = max(fwidth(d) * 0.6, 0.001);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float reach = v_params.z;
+    float edge = smoothstep(0.5 - reach - w, 0.5 - reach + w, d);
+    vec4 outline = vec4(v_outline.rgb * v_outline.a, v_outline.a) * (reach > 0.0 ? edge : 0.0);
+    vec4 inside = colour * fill;
+    result = inside + outline * (1.0 - inside.a);
+  } else {
+    result = colour;
+  }
+  float amount = v_params.y;
+  if (amount < 1.0 && amount > -1.0) {
+    vec2 d = v_params.zw - 0.5;
+    float turn = atan(d.x, d.y) / 6.2831853;
+    if (turn < 0.0) turn += 1.0;
+    if (amount < 0.0) turn = 1.0 - turn;
+    if (turn > abs(amount)) discard;
+  }
+  o_colour = result;
+}
+)";
+
+constexpr RenderShaders::Source kLit{"lit", kLitVertex, kLitFragment};
+constexpr RenderShaders::Source kDepth{"depth", kDepthVertex, kDepthFragment};
+constexpr RenderShaders::Source kSky{"sky", kSkyVertex, kSkyFragment};
+constexpr RenderShaders::Source kUi{"ui", kUiVertex, kUiFragment};
+constexpr std::array<const RenderShaders::Source*, 4> kAll{&kLit, &kDepth, &kSky, &kUi};
+
+}  // namespace
+
+const RenderShaders::Source& RenderShaders::Lit() { return kLit; }
+const RenderShaders::Source& RenderShaders::Depth() { return kDepth; }
+const RenderShaders::Source& RenderShaders::Sky() { return kSky; }
+const RenderShaders::Source& RenderShaders::Ui() { return kUi; }
+std::span<const RenderShaders::Source* const> RenderShaders::All() { return kAll; }
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/RenderShaders.h"
+
+namespace engine {
+namespace {
+
+constexpr GLuint kTintLocation = 3;
+constexpr GLuint kModelLocation = 4;  // four columns: 4..7
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (GpuMesh& m : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vertices);
+    glDeleteBuffers(1, &m.indices);
+  }
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool SceneRenderer::Init(int shadowMapSize, std::string* error) {
+  const std::string_view header = RenderShaders::kDesktopHeader;
+  const auto& lit = RenderShaders::Lit();
+  const auto& depth = RenderShaders::Depth();
+  const auto& sky = RenderShaders::Sky();
+  if (!lit_.Build(lit.name, header, lit.vertex, lit.fragment, error) ||
+      !depth_.Build(depth.name, header, depth.vertex, depth.fragment, error) ||
+      !sky_.Build(sky.name, header, sky.vertex, sky.fragment, error)) {
+    return false;
+  }
+  litUniforms_ = LitUniforms{lit_.Uniform("u_viewProjection"),
+                             lit_.Uniform("u_lightViewProjection"),
+                             lit_.Uniform("u_normalOffset"),
+                             lit_.Uniform("u_toLight"),
+                             lit_.Uniform("u_lightColour"),
+                             lit_.Uniform("u_ambientSky"),
+                             lit_.Uniform("u_ambientGround"),
+                             lit_.Uniform("u_shadowStrength"),
+                             lit_.Uniform("u_cameraPosition"),
+                             lit_.Uniform("u_fogColour"),
+                             lit_.Uniform("u_fogRange"),
+                             lit_.Uniform("u_shadowTexel"),
+                             lit_.Uniform("u_shadowMap")};
+  depthLightViewProjection_ = depth_.Uniform("u_lightViewProjection");
+  skyInverseViewProjection_ = sky_.Uniform("u_inverseViewProjection");
+  skyCameraPosition_ = sky_.Uniform("u_cameraPosition");
+  skyZenith_ = sky_.Uniform("u_zenith");
+  skyHorizon_ = sky_.Uniform("u_horizon");
+  skyToLight_ = sky_.Uniform("u_toLight");
+  if (!shadow_.Create(std::max(shadowMapSize, 16), error)) return false;
+  glGenBuffers(1, &instanceBuffer_);
+  glGenVertexArrays(1, &emptyVao_);
+  return true;
+}
+
+MeshId SceneRenderer::AddMesh(const MeshData& mesh, bool castsShadow) {
+  GpuMesh m;
+  m.castsShadow = castsShadow;
+  m.indexCount = int(mesh.indices.size());
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)),
+               mesh.vertices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(MeshVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, colour)));
+  // Instance attributes: they read the shared instance buffer; their offsets are set per draw.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glEnableVertexAttribArray(kTintLocation);
+  glVertexAttribDivisor(kTintLocation, 1);
+  for (GLuint c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(kModelLocation + c);
+    glVertexAttribDivisor(kModelLocation + c, 1);
+  }
+  glGenBuffers(1, &m.indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  meshes_.push_back(m);
+  return MeshId(meshes_.size() - 1);
+}
+
+uint32_t SceneRenderer::TriangleCount(MeshId mesh) const {
+  return mesh < meshes_.size() ? uint32_t(meshes_[mesh].indexCount / 3) : 0u;
+}
+
+void SceneRenderer::UploadInstances(const InstanceBatcher& batch) {
+  const auto instances = batch.Sorted();
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  if (instances.size() > instanceCapacity_) {
+    instanceCapacity_ = std::max<size_t>(instances.size(), std::max<size_t>(256, instanceCapacity_ * 2));
+  }
+  // Orphan last frame's storage so the driver need not wait for draws still reading it.
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(InstanceData)), nullptr,
+               GL_STREAM_DRAW);
+  if (!instances.empty()) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances.size() * sizeof(InstanceData)),
+                    instances.data());
+  }
+}
+
+void SceneRenderer::PointInstances(uint32_t first) const {
+  // GLES 3.0 has no base-instance draw, so each draw points the per-instance attributes at
+  // its own slice of the shared buffer (the VAO is bound and the buffer is GL_ARRAY_BUFFER).
+  const size_t base = size_t(first) * sizeof(InstanceData);
+  const GLsizei stride = sizeof(InstanceData);
+  glVertexAttribPointer(kTintLocation, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(InstanceData, colour)));
+  for (GLuint c = 0; c < 4; ++c) {
+    glVertexAttribPointer(kModelLocation + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, model) +
+                                                        sizeof(glm::vec4) * c));
+  }
+}
+
+uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const Camera& camera,
+                               const SceneLighting& lighting, glm::ivec2 viewport,
+                               unsigned target) {
+  uint32_t draws = 0;
+  UploadInstances(batch);
+  const glm::vec3 lightDir = glm::length(lighting.lightDirection) > 1e-6f
+                                 ? glm::normalize(lighting.lightDirection)
+                                 : glm::vec3(0.0f, -1.0f, 0.0f);
+  shadow_.Fit(lightDir, lighting.shadowCentre, lighting.shadowRadius);
+
+  // Shadow pass. Both faces are drawn: leaves and plates are open shells, and slope-scaled
+  // offset keeps the surfaces that receive shadows from shadowing themselves.
+  shadow_.BeginPass();
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  depth_.Use();
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glUniformMatrix4fv(depthLightViewProjection_, 1, GL_FALSE,
+                     glm::value_ptr(shadow_.LightViewProjection()));
+  for (const InstanceBatcher::Range& range : batch.Ranges()) {
+    const GpuMesh& m = meshes_[range.mesh];
+    if (!m.castsShadow) continue;
+    glBindVertexArray(m.vao);
+    PointInstances(range.first);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                            GLsizei(range.count));
+    ++draws;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  // Main pass.
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, viewport.x, viewport.y);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  const float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.0f;
+  const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+  const glm::vec3 toLight = -lightDir;
+
+  // Sky first, behind everything: it writes no depth.
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  sky_.Use();
+  const glm::mat4 inverseViewProjection = glm::inverse(viewProjection);
+  glUniformMatrix4fv(skyInverseViewProjection_, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
+  glUniform3fv(skyCameraPosition_, 1, glm::value_ptr(camera.position));
+  glUniform3fv(skyZenith_, 1, glm::value_ptr(lighting.skyZenith));
+  glUniform3fv(skyHorizon_, 1, glm::value_ptr(lighting.skyHorizon));
+  glUniform3fv(skyToLight_, 1, glm::value_ptr(toLight));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++draws;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  // The view mirrors the left-handed world into OpenGL's right-handed clip space, which turns
+  // outward faces clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  lit_.Use();
+  const LitUniforms& u = litUniforms_;
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE,
+                     glm::value_ptr(shadow_.LightViewProjection()));
+  glUniform1f(u.normalOffset, shadow_.TexelWorldSize() * 1.5f);
+  glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
+  glUniform3fv(u.lightColour, 1, glm::value_ptr(lighting.lightColour));
+  glUniform3fv(u.ambientSky, 1, glm::value_ptr(lighting.ambientSky));
+  glUniform3fv(u.ambientGround, 1, glm::value_ptr(lighting.ambientGround));
+  glUniform1f(u.shadowStrength, std::clamp(lighting.shadowStrength, 0.0f, 1.0f));
+  glUniform3fv(u.cameraPosition, 1, glm::value_ptr(camera.position));
+  glUniform3fv(u.fogColour, 1, glm::value_ptr(lighting.skyHorizon));
+  const float fogSpan = std::max(lighting.fogEnd - lighting.fogStart, 1e-3f);
+  glUniform2f(u.fogRange, lighting.fogStart, 1.0f / fogSpan);
+  glUniform2f(u.shadowTexel, 1.0f / float(shadow_.Size()), 1.0f / float(shadow_.Size()));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadow_.Texture());
+  glUniform1i(u.shadowMap, 0);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (const InstanceBatcher::Range& range : batch.Ranges()) {
+    const GpuMesh& m = meshes_[range.mesh];
+    glBindVertexArray(m.vao);
+    PointInstances(range.first);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                            GLsizei(range.count));
+    ++draws;
+  }
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  return draws;
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/render/InstanceBatcher.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/ShadowMap.h"
+
+namespace engine {
+
+/// Draws the 3D part of a frame: sky, shadow map, then every mesh once, instanced.
+/// Needs a current GL 3.3 context for its whole life.
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  /// Builds the programs and the shadow map (`shadowMapSize` texels a side).
+  bool Init(int shadowMapSize, std::string* error);
+  /// Uploads a mesh; returns its id (ids count up from 0).
+  MeshId AddMesh(const MeshData& mesh, bool castsShadow);
+  /// Number of meshes uploaded.
+  uint32_t MeshCount() const { return uint32_t(meshes_.size()); }
+  /// Triangles in a mesh (0 for an unknown id).
+  uint32_t TriangleCount(MeshId mesh) const;
+
+  /// Renders the shadow pass, then sky and meshes into the framebuffer bound by the caller
+  /// (`target` of `viewport` pixels, re-bound after the shadow pass). Returns the draw calls.
+  uint32_t Render(const InstanceBatcher& batch, const Camera& camera,
+                  const SceneLighting& lighting, glm::ivec2 viewport, unsigned target);
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vertices = 0, indices = 0;
+    int indexCount = 0;
+    bool castsShadow = true;
+  };
+  struct LitUniforms {
+    int viewProjection, lightViewProjection, normalOffset, toLight, lightColour, ambientSky,
+        ambientGround, shadowStrength, cameraPosition, fogColour, fogRange, shadowTexel,
+        shadowMap;
+  };
+
+  void UploadInstances(const InstanceBatcher& batch);
+  void PointInstances(uint32_t first) const;
+
+  ShaderProgram lit_, depth_, sky_;
+  LitUniforms litUniforms_{};
+  int depthLightViewProjection_ = -1;
+  int skyInverseViewProjection_ = -1, skyCameraPosition_ = -1, skyZenith_ = -1, skyHorizon_ = -1,
+      skyToLight_ = -1;
+  ShadowMap shadow_;
+  std::vector<GpuMesh> meshes_;
+  unsigned instanceBuffer_ = 0;
+  size_t instanceCapacity_ = 0;
+  unsigned emptyVao_ = 0;
+};
+
+}  // namespace engine

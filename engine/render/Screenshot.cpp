@@ -1,0 +1,56 @@
+#include "engine/render/Screenshot.h"
+
+#include <epoxy/gl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace engine {
+
+RgbaImage Screenshot::Capture(glm::ivec2 size) {
+  RgbaImage image;
+  if (size.x <= 0 || size.y <= 0) return image;
+  image.width = size.x;
+  image.height = size.y;
+  const size_t rowBytes = size_t(size.x) * 4;
+  std::vector<uint8_t> bottomUp(rowBytes * size_t(size.y));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  image.pixels.resize(bottomUp.size());
+  for (int row = 0; row < size.y; ++row) {
+    std::memcpy(&image.pixels[size_t(row) * rowBytes],
+                &bottomUp[size_t(size.y - 1 - row) * rowBytes], rowBytes);
+  }
+  // The screen is opaque whatever the blending left in the alpha channel.
+  for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  return image;
+}
+
+bool Screenshot::SavePng(const RgbaImage& image, const std::string& path, std::string* error) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
+    if (error) *error = "cannot save " + path + ": the image is empty or its size is inconsistent";
+    return false;
+  }
+  const std::string temporary = path + ".part";
+  if (!stbi_write_png(temporary.c_str(), image.width, image.height, 4, image.pixels.data(),
+                      image.width * 4)) {
+    if (error) *error = "cannot write PNG " + path + ": " + std::strerror(errno);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (error) *error = "cannot write PNG " + path + ": " + std::strerror(errno);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine
