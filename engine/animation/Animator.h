@@ -1,0 +1,123 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class AnimationWorld;
+
+/// Plays a state machine for one character or prop: named parameters (bool, float, int,
+/// trigger) that game code sets, and states that follow them through transitions, with
+/// state behaviours called on enter, every frame, and exit.
+///
+/// The state machine is the `controller` field (see AnimatorController for its form). It is
+/// built when the component is created, so a clone gets its own state machine with every
+/// parameter at its default. A broken definition leaves the animator idle (no states, no
+/// parameters) and is reported on stderr; Validate() gives the same message to a loader.
+///
+/// A live animator runs in its scene's animation phase (AnimationWorld): each frame it
+/// advances the current state's time, takes at most one transition (any-state transitions
+/// first, then the current state's, in definition order; the first whose exit time and
+/// conditions hold wins, and consumes the triggers it tests), calls OnStateExit of the old
+/// state's behaviours and OnStateEnter of the new one's, then OnStateUpdate of the current
+/// state's. The default state is entered in the animator's first animation phase. A disabled
+/// animator pauses where it is; destroying one calls no exit.
+///
+/// Setting or reading a parameter the state machine does not declare, or one of another type,
+/// does nothing (reads give false / 0): callers set "run" or "speed" on every character
+/// whether or not its state machine uses them. Debug builds say so once per animator and
+/// name on stderr.
+class Animator final : public Component {
+ public:
+  static constexpr const char* kTypeName = "Animator";
+  std::string_view TypeName() const override { return kTypeName; }
+  void Describe(FieldVisitor& v) override;
+
+  /// The state machine definition; read when the component is created.
+  nlohmann::json controller;
+
+  /// "" when `controller` is a valid definition (or empty: no state machine), otherwise a
+  /// one-line message naming the part at fault.
+  std::string Validate() const;
+
+  /// Sets a bool parameter.
+  void SetBool(std::string_view name, bool value);
+  /// A bool parameter's value (a trigger's reads true while it is set).
+  bool GetBool(std::string_view name) const;
+  /// Sets a float parameter.
+  void SetFloat(std::string_view name, float value);
+  /// A float parameter's value.
+  float GetFloat(std::string_view name) const;
+  /// Sets an int parameter.
+  void SetInteger(std::string_view name, int value);
+  /// An int parameter's value.
+  int GetInteger(std::string_view name) const;
+  /// Sets a trigger: it stays set until a transition that tests it fires, or ResetTrigger.
+  void SetTrigger(std::string_view name);
+  /// Clears a trigger that no transition has consumed yet.
+  void ResetTrigger(std::string_view name);
+  /// Whether the state machine declares a parameter of that name (any type).
+  bool HasParameter(std::string_view name) const;
+
+  /// Name of the current state ("" without a state machine). Set from creation on; its
+  /// OnStateEnter runs in the first animation phase.
+  const std::string& currentStateName() const;
+  /// Seconds spent in the current state.
+  float currentStateTime() const { return stateTime_; }
+  /// Passes through the current state: state time times speed over length. Grows past 1;
+  /// in a looping state its whole part counts the loops.
+  float normalizedTime() const { return normalized_; }
+  /// The state machine in use, or nullptr (none, or a broken definition).
+  const AnimatorController* definition() const { return definition_.get(); }
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class AnimationWorld;
+
+  // Current value of one parameter; only the member of its type is used.
+  struct Value {
+    float number = 0;
+    int integer = 0;
+    bool flag = false;
+  };
+
+  /// Steps the state machine by `dt` game seconds (the animation phase).
+  void Tick(float dt);
+  int FindTransition() const;
+  bool ConditionsHold(const AnimatorController::Transition& t) const;
+  void EnterState(int state);
+  void ExitState(int state);
+  float StateSpeed(int state) const;
+  /// The index of `name` if it is a parameter of `type` (either type when `alt` is given).
+  int Lookup(std::string_view name, AnimatorController::ParameterType type,
+             AnimatorController::ParameterType alt, const char* wanted) const;
+  void Report(std::string_view name, const std::string& what) const;
+
+  std::shared_ptr<const AnimatorController> definition_;
+  std::vector<Value> values_;
+  // Every state's behaviours in state order; state i owns [first_[i], first_[i + 1]).
+  std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours_;
+  std::vector<uint32_t> first_;
+  int current_ = -1;
+  bool entered_ = false;
+  float stateTime_ = 0;
+  float normalized_ = 0;
+  float lastChecked_ = -1;  // normalised time at the last transition check; -1 before any
+  AnimationWorld* world_ = nullptr;  // set while registered
+  size_t slot_ = 0;
+  mutable std::vector<std::string> reported_;  // names already reported (debug builds)
+};
+
+}  // namespace engine
