@@ -19,6 +19,7 @@ class RawImage final : public Graphic {
   RawImage() : Graphic(Kind::RawImage) {}
 
   /// The pixels shown (nullptr: a plain coloured rect). Whoever edits them bumps `version`.
+  /// Made by code, so neither scene files nor clones set it.
   std::shared_ptr<const PixelBuffer> texture;
   /// Part of the texture shown, in texture coordinates 0..1 from the bottom-left.
   UiRect uvRect{0.0f, 0.0f, 1.0f, 1.0f};

@@ -29,10 +29,12 @@ TEST_F(UiFixture, DrawListIsBackToFrontAcrossCanvases) {
   off->GetComponent<Image>()->SetEnabled(false);
   GameObject* raw = MakeRect("raw", &main->gameObject(), {0, -300}, {64, 64});
   raw->AddComponent<RawImage>()->texture = std::make_shared<PixelBuffer>();
+  Canvas* popup = MakeCanvas("Popup", 0);  // same order as Main, later in the hierarchy: above it
+  MakeImage("popup", &popup->gameObject(), {0, 0}, {10, 10});
 
   UiDrawList list;
   list.Build(scene);
-  EXPECT_THAT(Names(list), ::testing::ElementsAre("panel", "label", "later", "raw", "overlay"));
+  EXPECT_THAT(Names(list), ::testing::ElementsAre("panel", "label", "later", "raw", "popup", "overlay"));
   const UiDrawItem& l = list.items()[1];
   EXPECT_EQ(l.graphic->kind(), Graphic::Kind::Label);
   EXPECT_FLOAT_EQ(l.unitScale.y, 0.5f);  // a 36-unit font is 18 pixels high here
