@@ -48,7 +48,10 @@ namespace {
 
 using namespace engine;
 
-class Receiver : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IDragHandler {
+class Receiver : public Behaviour,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IDragHandler {
  public:
   static constexpr const char* kTypeName = "Receiver";
   std::string_view TypeName() const override { return kTypeName; }
@@ -59,7 +62,8 @@ class Receiver : public Behaviour, public IPointerDownHandler, public IPointerUp
   int events = 0;
 };
 
-GameObject* Rect(Scene& scene, const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size) {
+GameObject* Rect(Scene& scene, const char* name, GameObject* parent, glm::vec2 pos,
+                 glm::vec2 size) {
   GameObject* go = scene.CreateObject(name, &parent->transform());
   RectTransform* rt = go->AddComponent<RectTransform>();
   rt->anchoredPosition = pos;
@@ -78,12 +82,15 @@ GameObject* BuildScreen(Scene& scene) {
   receiver->AddComponent<Receiver>();
   GameObject* middleButton = nullptr;
   for (int p = 0; p < 2; ++p) {
-    GameObject* panel = Rect(scene, "Panel", canvasObject, {0, p == 0 ? 300.0f : -300.0f}, {1000, 1200});
+    GameObject* panel =
+        Rect(scene, "Panel", canvasObject, {0, p == 0 ? 300.0f : -300.0f}, {1000, 1200});
     panel->AddComponent<Image>();
     for (int r = 0; r < 10; ++r) {
       GameObject* row = Rect(scene, "Row", panel, {0, 540.0f - 110.0f * r}, {960, 100});
       row->AddComponent<Image>();
-      Rect(scene, "Text_Info", row, {-300, 0}, {300, 80})->AddComponent<Label>()->SetText("Lvl 3<size=40>/10</size>");
+      Rect(scene, "Text_Info", row, {-300, 0}, {300, 80})
+          ->AddComponent<Label>()
+          ->SetText("Lvl 3<size=40>/10</size>");
       GameObject* button = Rect(scene, "Button", row, {300, 0}, {240, 90});
       button->AddComponent<Image>()->SetSprite("Buttons/button_yellow");
       button->AddComponent<Button>()->AddListener([] {});
@@ -191,11 +198,15 @@ BENCHMARK(BM_RichTextParse);
 void BM_InputScriptParse(benchmark::State& state) {
   std::string text = "# ten minutes of steering\n";
   for (int i = 0; i < 36000; ++i) {
-    text += std::to_string(i / 60.0) + (i % 100 == 0 ? " press " : i % 100 == 99 ? " release " : " drag ") +
+    text += std::to_string(i / 60.0) +
+            (i % 100 == 0    ? " press "
+             : i % 100 == 99 ? " release "
+                             : " drag ") +
             std::to_string(100 + i % 800) + " " + std::to_string(300 + i % 1200) + "\n";
   }
   for (auto _ : state) benchmark::DoNotOptimize(InputScript::Parse(text).touches().size());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
   state.counters["lines"] = 36000;
 }
 BENCHMARK(BM_InputScriptParse)->Unit(benchmark::kMillisecond);

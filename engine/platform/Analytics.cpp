@@ -7,9 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "engine/core/Clock.h"
 

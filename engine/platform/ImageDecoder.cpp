@@ -18,7 +18,8 @@ bool ImageDecoder::Decode(const uint8_t* bytes, size_t size, PixelBuffer& out, s
     return false;
   }
   int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
+  stbi_uc* pixels =
+      stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
   if (!pixels) {
     if (error) *error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
     return false;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -66,9 +66,10 @@ InputScript InputScript::Parse(std::string_view text) {
     }
     if (count == 0 || fields[0].front() == '#') continue;
     if (count != 4) {
-      Fail(lineNumber, "expected 'TIME press|drag|release X Y', got " +
-                           std::string(count > 4 ? "more than 4 fields" : std::to_string(count) + " field" +
-                                                                                (count == 1 ? "" : "s")));
+      Fail(lineNumber,
+           "expected 'TIME press|drag|release X Y', got " +
+               std::string(count > 4 ? "more than 4 fields"
+                                     : std::to_string(count) + " field" + (count == 1 ? "" : "s")));
     }
 
     ScriptedTouch touch;

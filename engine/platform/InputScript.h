@@ -12,10 +12,10 @@ namespace engine {
 
 /// One timed touch of a script.
 struct ScriptedTouch {
-  double time = 0;                                  ///< Game seconds from the start of the run.
+  double time = 0;                                     ///< Game seconds from the start of the run.
   PointerEvent::Type type = PointerEvent::Type::Down;  ///< press = Down, drag = Move, release = Up.
-  glm::vec2 position{0.0f};                         ///< Screen pixels, origin bottom-left.
-  int line = 0;                                     ///< Line of the script it came from.
+  glm::vec2 position{0.0f};                            ///< Screen pixels, origin bottom-left.
+  int line = 0;                                        ///< Line of the script it came from.
 };
 
 /// A timed touch script (the `--input FILE` of the game), one event per line:

@@ -9,7 +9,8 @@ namespace engine {
 /// one), the line number and what was wrong.
 class InputScriptError : public std::runtime_error {
  public:
-  InputScriptError(const std::string& message, int line) : std::runtime_error(message), line_(line) {}
+  InputScriptError(const std::string& message, int line)
+      : std::runtime_error(message), line_(line) {}
   /// The offending line, 1-based; 0 when the problem is not on a line (unreadable file).
   int line() const { return line_; }
 

@@ -93,7 +93,8 @@ std::optional<std::string> Resources::LoadText(std::string_view name, std::strin
   return it->second.text;
 }
 
-std::shared_ptr<const PixelBuffer> Resources::ReadImageFile(const fs::path& file, std::string_view name,
+std::shared_ptr<const PixelBuffer> Resources::ReadImageFile(const fs::path& file,
+                                                            std::string_view name,
                                                             std::string& error) const {
   std::string bytes, why;
   if (!ReadFile(file, bytes, why)) {
@@ -101,7 +102,8 @@ std::shared_ptr<const PixelBuffer> Resources::ReadImageFile(const fs::path& file
     return nullptr;
   }
   auto image = std::make_shared<PixelBuffer>();
-  if (!ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *image, &why)) {
+  if (!ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *image,
+                            &why)) {
     error = "image " + Quoted(name) + ": " + file.string() + " is " + why;
     return nullptr;
   }
@@ -125,7 +127,8 @@ std::shared_ptr<const PixelBuffer> Resources::LoadImage(std::string_view name, s
   return it->second.image;
 }
 
-std::vector<std::shared_ptr<const PixelBuffer>> Resources::LoadImageSet(std::string_view name, std::string* error) {
+std::vector<std::shared_ptr<const PixelBuffer>> Resources::LoadImageSet(std::string_view name,
+                                                                        std::string* error) {
   if (auto it = sets_.find(name); it != sets_.end()) {
     if (!it->second.error.empty()) SetError(error, it->second.error);
     return it->second.images;
@@ -139,7 +142,8 @@ std::vector<std::shared_ptr<const PixelBuffer>> Resources::LoadImageSet(std::str
     std::vector<fs::path> files;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       std::error_code typeError;
-      if (it->path().extension() == ".png" && it->is_regular_file(typeError)) files.push_back(it->path());
+      if (it->path().extension() == ".png" && it->is_regular_file(typeError))
+        files.push_back(it->path());
     }
     int unreadable = 0;
     for (const fs::path& file : files) {
@@ -160,7 +164,8 @@ std::vector<std::shared_ptr<const PixelBuffer>> Resources::LoadImageSet(std::str
         entry.error = why;
       }
     }
-    if (unreadable > 1) entry.error += " (and " + std::to_string(unreadable - 1) + " more unreadable)";
+    if (unreadable > 1)
+      entry.error += " (and " + std::to_string(unreadable - 1) + " more unreadable)";
     const std::string prefix = std::string(name) + "/";
     for (const auto& [resource, image] : registered_) {
       if (resource.size() > prefix.size() && resource.compare(0, prefix.size(), prefix) == 0 &&

@@ -15,7 +15,8 @@ namespace engine {
 /// The app's packaged resources, read by name from an assets directory:
 ///  - text:       LoadText("usernames")              -> <assets>/text/usernames.txt
 ///  - one image:  LoadImage("Buttons/button_yellow") -> <assets>/images/Buttons/button_yellow.png
-///  - image sets: LoadImageSet("Avatars")            -> every .png directly in <assets>/images/Avatars/
+///  - image sets: LoadImageSet("Avatars")            -> every .png directly in
+///  <assets>/images/Avatars/
 /// Images can also be registered from memory (pictures the game draws in code); a registered
 /// image is found before a file of the same name. Everything found is cached, misses too.
 ///
@@ -42,7 +43,8 @@ class Resources {
   std::shared_ptr<const PixelBuffer> LoadImage(std::string_view name, std::string* error = nullptr);
   /// Every image of the set, sorted by name (file stem, byte order), registered ones included.
   /// Files that cannot be decoded are left out and named in `error`; a missing set is empty.
-  std::vector<std::shared_ptr<const PixelBuffer>> LoadImageSet(std::string_view name, std::string* error = nullptr);
+  std::vector<std::shared_ptr<const PixelBuffer>> LoadImageSet(std::string_view name,
+                                                               std::string* error = nullptr);
   /// Makes `image` the image resource `name` (replacing a cached one). Its `resource` is set to
   /// `name`, and its `name` to the last part of `name` when empty. False (with `error`) when
   /// the name is rejected.
@@ -65,8 +67,8 @@ class Resources {
     std::string error;
   };
 
-  std::shared_ptr<const PixelBuffer> ReadImageFile(const std::filesystem::path& file, std::string_view name,
-                                                   std::string& error) const;
+  std::shared_ptr<const PixelBuffer> ReadImageFile(const std::filesystem::path& file,
+                                                   std::string_view name, std::string& error) const;
 
   std::filesystem::path root_;
   std::map<std::string, CachedText, std::less<>> texts_;

@@ -12,7 +12,8 @@ namespace {
 
 std::string PathOf(const GameObject& object) {
   std::string path = object.name();
-  for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  for (const Transform* t = object.transform().parent(); t; t = t->parent())
+    path = t->gameObject().name() + "/" + path;
   return path;
 }
 
@@ -42,7 +43,8 @@ void Button::RemoveAllListeners() {
 }
 
 size_t Button::listenerCount() const {
-  return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(), [](const Entry& e) { return e.call != nullptr; }));
+  return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                           [](const Entry& e) { return e.call != nullptr; }));
 }
 
 bool Button::Submit() {
@@ -63,8 +65,8 @@ bool Button::Submit() {
       }
     }
     if (!op) {
-      throw std::invalid_argument("button " + PathOf(gameObject()) + ": no operation '" + method + "' on " +
-                                  PathOf(*target));
+      throw std::invalid_argument("button " + PathOf(gameObject()) + ": no operation '" + method +
+                                  "' on " + PathOf(*target));
     }
     if (owner->isLive()) op->call(*owner);
   }

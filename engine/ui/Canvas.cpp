@@ -20,7 +20,8 @@ void Canvas::Describe(FieldVisitor& v) {
 float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
   if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
   const float m = std::clamp(match, 0.0f, 1.0f);
-  const float logScale = (1.0f - m) * std::log2(screen.x / reference.x) + m * std::log2(screen.y / reference.y);
+  const float logScale =
+      (1.0f - m) * std::log2(screen.x / reference.x) + m * std::log2(screen.y / reference.y);
   return std::exp2(logScale);
 }
 

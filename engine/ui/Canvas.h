@@ -26,9 +26,10 @@ class Canvas final : public Component {
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(FieldVisitor& v) override;
 
-  glm::vec2 referenceResolution{1080.0f, 1920.0f};  ///< Design size, canvas units (= pixels at scale 1).
-  float matchWidthOrHeight = 0.0f;                   ///< 0 matches the width, 1 the height (see above).
-  int sortOrder = 0;                                 ///< Drawing and hit order among canvases; higher on top.
+  glm::vec2 referenceResolution{1080.0f,
+                                1920.0f};  ///< Design size, canvas units (= pixels at scale 1).
+  float matchWidthOrHeight = 0.0f;         ///< 0 matches the width, 1 the height (see above).
+  int sortOrder = 0;                       ///< Drawing and hit order among canvases; higher on top.
 
   /// Screen pixels per canvas unit for the scene's current screen size.
   float scaleFactor() const;

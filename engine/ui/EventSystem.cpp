@@ -53,7 +53,9 @@ GameObject* DragTargetFrom(GameObject* hit) {
 
 }  // namespace
 
-EventSystem::EventSystem(Scene& scene) : scene_(scene) { scene_.AddPhaseHook(FramePhase::Input, this); }
+EventSystem::EventSystem(Scene& scene) : scene_(scene) {
+  scene_.AddPhaseHook(FramePhase::Input, this);
+}
 
 EventSystem::~EventSystem() { scene_.RemovePhaseHook(this); }
 
@@ -89,7 +91,9 @@ GameObject* EventSystem::Raycast(glm::vec2 screen) {
   return nullptr;
 }
 
-GameObject* EventSystem::FindPressTarget(glm::vec2 screen) { return PressTargetFrom(Raycast(screen)); }
+GameObject* EventSystem::FindPressTarget(glm::vec2 screen) {
+  return PressTargetFrom(Raycast(screen));
+}
 
 bool EventSystem::FindTapPoint(const GameObject& target, glm::vec2& point) {
   const RectTransform* rt = target.GetComponent<RectTransform>();
@@ -153,7 +157,8 @@ void EventSystem::Release(Pointer& pointer, glm::vec2 position, bool mayClick) {
   GameObject* pressed = pointer.pressed.get();
   pointer.pressed.reset();
   if (!pressed) return;
-  PointerEventData data{position, position - pointer.lastPosition, pointer.pressPosition, pointer.id};
+  PointerEventData data{position, position - pointer.lastPosition, pointer.pressPosition,
+                        pointer.id};
   Send<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
   if (!mayClick || pressed->isDestroyed()) return;
   if (FindPressTarget(position) != pressed) return;
@@ -183,11 +188,12 @@ void EventSystem::Handle(const PointerEvent& event) {
       if (!pointer.dragging && pointer.dragTarget &&
           glm::distance(event.position, pointer.pressPosition) >= dragThreshold()) {
         pointer.dragging = true;
-        if (pointer.pressed.get() != pointer.dragTarget.get()) Release(pointer, event.position, false);
+        if (pointer.pressed.get() != pointer.dragTarget.get())
+          Release(pointer, event.position, false);
       }
       if (pointer.dragging) {
-        PointerEventData data{event.position, event.position - pointer.lastPosition, pointer.pressPosition,
-                              event.pointerId};
+        PointerEventData data{event.position, event.position - pointer.lastPosition,
+                              pointer.pressPosition, event.pointerId};
         Send<IDragHandler>(pointer.dragTarget.get(), [&](IDragHandler& h) { h.OnDrag(data); });
       }
       pointer.lastPosition = event.position;

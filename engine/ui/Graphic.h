@@ -23,8 +23,8 @@ class Graphic : public Component {
     Label,     ///< engine::Label
   };
 
-  Color color;                 ///< Tint (images) or text colour, 0..1 with alpha.
-  bool raycastTarget = true;   ///< Whether this graphic's rect catches pointer presses.
+  Color color;                ///< Tint (images) or text colour, 0..1 with alpha.
+  bool raycastTarget = true;  ///< Whether this graphic's rect catches pointer presses.
 
   /// The concrete kind of this graphic.
   Kind kind() const { return kind_; }

@@ -102,8 +102,10 @@ void HorizontalLayoutGroup::LayoutNow() {
     if (!rt || !go.activeSelf()) continue;
     const glm::vec2 childSize = (rt->anchorMax - rt->anchorMin) * size + rt->sizeDelta;
     float y = static_cast<float>(paddingBottom);
-    if (childVerticalAlignment == VerticalAlignment::Top) y = size.y - static_cast<float>(paddingTop) - childSize.y;
-    if (childVerticalAlignment == VerticalAlignment::Middle) y += (innerHeight - childSize.y) * 0.5f;
+    if (childVerticalAlignment == VerticalAlignment::Top)
+      y = size.y - static_cast<float>(paddingTop) - childSize.y;
+    if (childVerticalAlignment == VerticalAlignment::Middle)
+      y += (innerHeight - childSize.y) * 0.5f;
     rt->anchorMin = glm::vec2(0.0f);
     rt->anchorMax = glm::vec2(0.0f);
     rt->sizeDelta = childSize;

@@ -26,8 +26,10 @@ class HorizontalLayoutGroup final : public Component {
   int paddingTop = 0;     ///< Canvas units kept free inside the top edge.
   int paddingBottom = 0;  ///< Canvas units kept free inside the bottom edge.
   float spacing = 0.0f;   ///< Canvas units between neighbouring children.
-  HorizontalAlignment childAlignment = HorizontalAlignment::Left;        ///< Where the row sits when narrower than the group.
-  VerticalAlignment childVerticalAlignment = VerticalAlignment::Top;     ///< Where each child sits along the height.
+  HorizontalAlignment childAlignment =
+      HorizontalAlignment::Left;  ///< Where the row sits when narrower than the group.
+  VerticalAlignment childVerticalAlignment =
+      VerticalAlignment::Top;  ///< Where each child sits along the height.
 
   /// Lays the children out now.
   void LayoutNow();

@@ -19,7 +19,9 @@ void Image::OnCreate() {
 }
 
 void Image::SetSprite(std::shared_ptr<const PixelBuffer> picture) {
-  sprite_ = !picture ? std::string() : !picture->resource.empty() ? picture->resource : picture->name;
+  sprite_ = !picture                     ? std::string()
+            : !picture->resource.empty() ? picture->resource
+                                         : picture->name;
   spriteImage_ = std::move(picture);
 }
 

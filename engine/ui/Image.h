@@ -26,7 +26,7 @@ class Image final : public Graphic {
   Image() : Graphic(Kind::Image) {}
 
   FillMethod fillMethod = FillMethod::None;  ///< How fillAmount applies.
-  float fillAmount = 1.0f;                   ///< Drawn fraction, 0..1 (drawing clamps values outside).
+  float fillAmount = 1.0f;  ///< Drawn fraction, 0..1 (drawing clamps values outside).
 
   /// Resource name of the sprite ("Buttons/button_yellow"); "" for none.
   const std::string& sprite() const { return sprite_; }

@@ -30,7 +30,8 @@ void RectTransform::Describe(FieldVisitor& v) {
   v.Field("sizeDelta", sizeDelta);
 }
 
-RectPlacement RectTransform::ChildPlacement(const RectPlacement& parent, const RectTransform& child) {
+RectPlacement RectTransform::ChildPlacement(const RectPlacement& parent,
+                                            const RectTransform& child) {
   const glm::vec2 parentUnits = parent.localSize();
   const glm::vec2 anchorLow = parent.origin + parent.size * child.anchorMin;
   const glm::vec2 anchorHigh = parent.origin + parent.size * child.anchorMax;
@@ -40,7 +41,8 @@ RectPlacement RectTransform::ChildPlacement(const RectPlacement& parent, const R
   RectPlacement p;
   p.unitScale = parent.unitScale * glm::vec2(scale.x, scale.y);
   p.size = sizeUnits * p.unitScale;
-  const glm::vec2 pivotAt = glm::mix(anchorLow, anchorHigh, child.pivot) + child.anchoredPosition * parent.unitScale;
+  const glm::vec2 pivotAt =
+      glm::mix(anchorLow, anchorHigh, child.pivot) + child.anchoredPosition * parent.unitScale;
   p.origin = pivotAt - child.pivot * p.size;
   return p;
 }

@@ -13,9 +13,11 @@ class GameObject;
 
 /// Where a rect lies on screen, as the layout pass computes it top-down.
 struct RectPlacement {
-  glm::vec2 origin{0.0f};     ///< Screen pixels of the corner at the rect's (0, 0) end (bottom-left unless negative).
-  glm::vec2 size{0.0f};       ///< Screen pixels; negative when the rect is squeezed past zero.
-  glm::vec2 unitScale{1.0f};  ///< Screen pixels per unit of this rect (and of its children's offsets).
+  glm::vec2 origin{0.0f};  ///< Screen pixels of the corner at the rect's (0, 0) end (bottom-left
+                           ///< unless negative).
+  glm::vec2 size{0.0f};    ///< Screen pixels; negative when the rect is squeezed past zero.
+  glm::vec2 unitScale{
+      1.0f};  ///< Screen pixels per unit of this rect (and of its children's offsets).
 
   /// The rect in screen pixels.
   UiRect screenRect() const { return {origin.x, origin.y, size.x, size.y}; }
@@ -38,11 +40,11 @@ class RectTransform final : public Component {
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(FieldVisitor& v) override;
 
-  glm::vec2 anchorMin{0.5f, 0.5f};       ///< Lower-left anchor, fractions of the parent rect.
-  glm::vec2 anchorMax{0.5f, 0.5f};       ///< Upper-right anchor, fractions of the parent rect.
-  glm::vec2 pivot{0.5f, 0.5f};           ///< Pivot, fractions of this rect.
-  glm::vec2 anchoredPosition{0.0f};      ///< Pivot offset from the anchor point, parent units.
-  glm::vec2 sizeDelta{100.0f, 100.0f};   ///< Size beyond the anchors' span, own units.
+  glm::vec2 anchorMin{0.5f, 0.5f};      ///< Lower-left anchor, fractions of the parent rect.
+  glm::vec2 anchorMax{0.5f, 0.5f};      ///< Upper-right anchor, fractions of the parent rect.
+  glm::vec2 pivot{0.5f, 0.5f};          ///< Pivot, fractions of this rect.
+  glm::vec2 anchoredPosition{0.0f};     ///< Pivot offset from the anchor point, parent units.
+  glm::vec2 sizeDelta{100.0f, 100.0f};  ///< Size beyond the anchors' span, own units.
 
   /// The rect in its own units, relative to the pivot (x = -pivot.x * width).
   UiRect rect() const;

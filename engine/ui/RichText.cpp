@@ -13,7 +13,9 @@ namespace {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -22,9 +24,9 @@ enum class TagType { None, Open, Close };
 
 struct Tag {
   TagType type = TagType::None;
-  float value = 0;      // absolute size, or a percentage
+  float value = 0;  // absolute size, or a percentage
   bool percent = false;
-  size_t length = 0;    // characters the tag takes, '<' to '>'
+  size_t length = 0;  // characters the tag takes, '<' to '>'
 };
 
 // Reads a size tag starting at markup[at] == '<'; type None when it is not one.
@@ -42,7 +44,8 @@ Tag ReadTag(std::string_view markup, size_t at) {
   }
   if (body.size() < 6 || !EqualsIgnoreCase(body.substr(0, 5), "size=")) return tag;
   std::string_view value = body.substr(5);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   if (value.size() > 1 && value.back() == '%') {
     tag.percent = true;

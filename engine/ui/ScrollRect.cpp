@@ -28,7 +28,8 @@ glm::vec2 ScrollRect::normalizedPosition() const {
   const glm::vec2 hidden = moving.size() - view.size();
   glm::vec2 n(0.0f);
   for (int axis = 0; axis < 2; ++axis) {
-    if (hidden[axis] > 0) n[axis] = std::clamp((view.min()[axis] - moving.min()[axis]) / hidden[axis], 0.0f, 1.0f);
+    if (hidden[axis] > 0)
+      n[axis] = std::clamp((view.min()[axis] - moving.min()[axis]) / hidden[axis], 0.0f, 1.0f);
   }
   return n;
 }
@@ -41,7 +42,8 @@ void ScrollRect::ScrollAxis(int axis, float position) {
   const UiRect moving = c->screenRect().Normalized();
   const float hidden = moving.size()[axis] - view.size()[axis];
   // Content smaller than the viewport sits at its left or bottom end.
-  const float wantedMin = view.min()[axis] - std::clamp(position, 0.0f, 1.0f) * std::max(hidden, 0.0f);
+  const float wantedMin =
+      view.min()[axis] - std::clamp(position, 0.0f, 1.0f) * std::max(hidden, 0.0f);
   glm::vec2 shift(0.0f);
   shift[axis] = wantedMin - moving.min()[axis];
   c->SetPosition(c->position() + shift);
@@ -56,7 +58,8 @@ void ScrollRect::OnDrag(const PointerEventData& data) {
   RectTransform* c = content.get();
   RectTransform* v = Viewport();
   if (!c || !v) return;
-  const glm::vec2 hidden = c->screenRect().Normalized().size() - v->screenRect().Normalized().size();
+  const glm::vec2 hidden =
+      c->screenRect().Normalized().size() - v->screenRect().Normalized().size();
   const glm::vec2 now = normalizedPosition();
   // The content follows the finger: moving right reveals what is on the left.
   if (horizontal && hidden.x > 0) ScrollAxis(0, now.x - data.delta.x / hidden.x);

@@ -20,8 +20,9 @@ struct UiDrawItem {
   UiRect rect;                       ///< Screen pixels, origin bottom-left (may be negative-sized).
   bool clipped = false;              ///< Whether to clip to `clip`.
   UiRect clip;                       ///< Screen pixels the graphic may cover (a scissor rect).
-  glm::vec2 unitScale{1.0f};         ///< Screen pixels per canvas unit here: font size * unitScale.y = pixels.
-  int sortOrder = 0;                 ///< The root canvas's sortOrder.
+  glm::vec2 unitScale{
+      1.0f};          ///< Screen pixels per canvas unit here: font size * unitScale.y = pixels.
+  int sortOrder = 0;  ///< The root canvas's sortOrder.
 };
 
 /// The scene's UI in drawing order, back to front: root canvases by sortOrder (then hierarchy

@@ -27,7 +27,9 @@ struct UiRect {
   /// Whether `p` lies inside: left and bottom edges included, right and top excluded, so two
   /// rects that share an edge never both claim a point on it. Empty or negative rects contain
   /// nothing.
-  bool Contains(glm::vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+  bool Contains(glm::vec2 p) const {
+    return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+  }
 
   /// The overlap of two rects of non-negative size (zero-sized when they do not meet).
   static UiRect Intersect(const UiRect& a, const UiRect& b) {
@@ -37,7 +39,8 @@ struct UiRect {
   }
   /// The same area with non-negative width and height.
   UiRect Normalized() const {
-    return {std::min(x, x + width), std::min(y, y + height), width < 0 ? -width : width, height < 0 ? -height : height};
+    return {std::min(x, x + width), std::min(y, y + height), width < 0 ? -width : width,
+            height < 0 ? -height : height};
   }
 
   bool operator==(const UiRect&) const = default;

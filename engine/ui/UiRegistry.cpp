@@ -21,12 +21,14 @@ void UiRegistry::RemoveCanvas(Canvas& canvas) {
 }
 
 void UiRegistry::AddLayoutGroup(HorizontalLayoutGroup& group) {
-  if (std::find(groups_.begin(), groups_.end(), Ref<HorizontalLayoutGroup>(&group)) == groups_.end())
+  if (std::find(groups_.begin(), groups_.end(), Ref<HorizontalLayoutGroup>(&group)) ==
+      groups_.end())
     groups_.emplace_back(&group);
 }
 
 void UiRegistry::RemoveLayoutGroup(HorizontalLayoutGroup& group) {
-  std::erase_if(groups_, [&](const Ref<HorizontalLayoutGroup>& r) { return !r || r.get() == &group; });
+  std::erase_if(groups_,
+                [&](const Ref<HorizontalLayoutGroup>& r) { return !r || r.get() == &group; });
 }
 
 bool UiRegistry::HierarchyBefore(const GameObject& a, const GameObject& b) {

@@ -14,13 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const engine::InputScript script = engine::InputScript::Parse(text);
     double previous = 0;
     for (const engine::ScriptedTouch& t : script.touches()) {
-      if (!std::isfinite(t.time) || t.time < previous || t.position.x < 0 || t.position.y < 0) abort();
+      if (!std::isfinite(t.time) || t.time < previous || t.position.x < 0 || t.position.y < 0)
+        abort();
       if (t.line < 1) abort();
       previous = t.time;
     }
   } catch (const engine::InputScriptError& e) {
     const std::string what = e.what();
-    if (e.line() < 1 || what.rfind("line ", 0) != 0 || what.find('\n') != std::string::npos) abort();
+    if (e.line() < 1 || what.rfind("line ", 0) != 0 || what.find('\n') != std::string::npos)
+      abort();
   }
   return 0;
 }

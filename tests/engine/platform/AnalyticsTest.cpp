@@ -25,7 +25,8 @@ TEST(AnalyticsTest, GameStartedIsOneJsonLineWithoutALevel) {
 
 TEST(AnalyticsTest, AppendsAfterEarlierRunsAndMendsACutOffLine) {
   TempDir dir;
-  WriteFile(dir.path() / "events.jsonl", "{\"event\":\"game_started\",\"time\":\"2026-12-22T08:00:00Z\"}\n{\"event\":\"ga");
+  WriteFile(dir.path() / "events.jsonl",
+            "{\"event\":\"game_started\",\"time\":\"2026-12-22T08:00:00Z\"}\n{\"event\":\"ga");
   ManualWallClock clock(kDec23At1044);
   Analytics analytics(dir.path(), clock);
   ASSERT_TRUE(analytics.GameStarted());

@@ -59,20 +59,20 @@ TEST_P(MalformedScript, NamesTheLineAndTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedScript,
-    ::testing::Values(BadScript{"0 press 1 2\n1 tap 3 4\n", 2, "unknown action 'tap' (expected press, drag or release)"},
-                      BadScript{"0 press 1\n", 1, "got 3 fields"},
-                      BadScript{"# c\n0 press\n", 2, "got 2 fields"},
-                      BadScript{"0\n", 1, "got 1 field"},
-                      BadScript{"0 press 1 2 3\n", 1, "more than 4 fields"},
-                      BadScript{"0 press 1 2 # comment\n", 1, "more than 4 fields"},
-                      BadScript{"soon press 1 2\n", 1, "time 'soon' is not a number"},
-                      BadScript{"0 press 1x 2\n", 1, "X '1x' is not a number"},
-                      BadScript{"0 press 1 nan\n", 1, "Y 'nan' is not a number"},
-                      BadScript{"inf press 1 2\n", 1, "time 'inf' is not a number"},
-                      BadScript{"0 press -1 2\n", 1, "X '-1' is negative"},
-                      BadScript{"-0.5 press 1 2\n", 1, "time '-0.5' is negative"},
-                      BadScript{"0 Press 1 2\n", 1, "unknown action 'Press'"},
-                      BadScript{"1 press 1 2\n\n0.5 release 1 2\n", 3, "time 0.5 is earlier than 1 on line 1"}));
+    ::testing::Values(
+        BadScript{"0 press 1 2\n1 tap 3 4\n", 2,
+                  "unknown action 'tap' (expected press, drag or release)"},
+        BadScript{"0 press 1\n", 1, "got 3 fields"}, BadScript{"# c\n0 press\n", 2, "got 2 fields"},
+        BadScript{"0\n", 1, "got 1 field"}, BadScript{"0 press 1 2 3\n", 1, "more than 4 fields"},
+        BadScript{"0 press 1 2 # comment\n", 1, "more than 4 fields"},
+        BadScript{"soon press 1 2\n", 1, "time 'soon' is not a number"},
+        BadScript{"0 press 1x 2\n", 1, "X '1x' is not a number"},
+        BadScript{"0 press 1 nan\n", 1, "Y 'nan' is not a number"},
+        BadScript{"inf press 1 2\n", 1, "time 'inf' is not a number"},
+        BadScript{"0 press -1 2\n", 1, "X '-1' is negative"},
+        BadScript{"-0.5 press 1 2\n", 1, "time '-0.5' is negative"},
+        BadScript{"0 Press 1 2\n", 1, "unknown action 'Press'"},
+        BadScript{"1 press 1 2\n\n0.5 release 1 2\n", 3, "time 0.5 is earlier than 1 on line 1"}));
 
 TEST(InputScriptTest, LoadNamesTheFile) {
   TempDir dir;
@@ -81,7 +81,8 @@ TEST(InputScriptTest, LoadNamesTheFile) {
     InputScript::Load(dir.path() / "touches.txt");
     FAIL();
   } catch (const InputScriptError& e) {
-    EXPECT_THAT(e.what(), ::testing::StartsWith((dir.path() / "touches.txt").string() + ": line 2: "));
+    EXPECT_THAT(e.what(),
+                ::testing::StartsWith((dir.path() / "touches.txt").string() + ": line 2: "));
   }
   try {
     InputScript::Load(dir.path() / "absent.txt");
@@ -93,17 +94,18 @@ TEST(InputScriptTest, LoadNamesTheFile) {
 }
 
 TEST(InputScriptPlayerTest, PushesEachEventInTheFrameItFallsIn) {
-  InputScriptPlayer player(InputScript::Parse(
-      "0 press 10 20\n"
-      "0.05 drag 11 21\n"
-      "0.05 drag 12 22\n"
-      "1 release 12 22\n"));
+  InputScriptPlayer player(
+      InputScript::Parse("0 press 10 20\n"
+                         "0.05 drag 11 21\n"
+                         "0.05 drag 12 22\n"
+                         "1 release 12 22\n"));
   Scene scene;
   const float dt = 1.0f / 60.0f;
   std::vector<std::pair<uint64_t, PointerEvent>> seen;  // frame, event
   while (!player.finished() && scene.time().frameCount < 200) {
     player.BeforeStep(scene, dt);
-    for (const PointerEvent& e : scene.input().pointerEvents()) seen.emplace_back(scene.time().frameCount + 1, e);
+    for (const PointerEvent& e : scene.input().pointerEvents())
+      seen.emplace_back(scene.time().frameCount + 1, e);
     scene.Step(dt);
   }
   ASSERT_EQ(seen.size(), 4u);

@@ -47,7 +47,8 @@ TEST_F(ResourcesTest, ImageIsDecodedToRgbaAndCached) {
   EXPECT_EQ(image->At(2, 1), glm::u8vec4(250, 200, 20, 255));
   EXPECT_EQ(image->name, "button_yellow");
   EXPECT_EQ(image->resource, "Buttons/button_yellow");
-  EXPECT_EQ(resources.LoadImage("Buttons/button_yellow"), image);  // the same picture, not a second copy
+  EXPECT_EQ(resources.LoadImage("Buttons/button_yellow"),
+            image);  // the same picture, not a second copy
 }
 
 TEST_F(ResourcesTest, BrokenOrMissingImageGivesNoPictureAndSaysWhy) {
@@ -58,7 +59,8 @@ TEST_F(ResourcesTest, BrokenOrMissingImageGivesNoPictureAndSaysWhy) {
   EXPECT_THAT(error, ::testing::HasSubstr("not a readable PNG"));
   EXPECT_EQ(error.find('\n'), std::string::npos);
   error.clear();
-  EXPECT_EQ(resources.LoadImage("Buttons/button_gray", &error), nullptr);  // the miss is cached with its reason
+  EXPECT_EQ(resources.LoadImage("Buttons/button_gray", &error),
+            nullptr);  // the miss is cached with its reason
   EXPECT_THAT(error, ::testing::HasSubstr("button_gray"));
   EXPECT_EQ(resources.LoadImage("Buttons/button_red", &error), nullptr);
   EXPECT_THAT(error, ::testing::HasSubstr("not found"));
@@ -82,9 +84,11 @@ TEST_F(ResourcesTest, ImageSetIsSortedByNameAndNamedByStem) {
   const auto avatars = resources.LoadImageSet("Avatars", &error);
   std::vector<std::string> names;
   for (const auto& a : avatars) names.push_back(a->name);
-  EXPECT_THAT(names, ::testing::ElementsAre("Bear", "cat", "fox", "owl"));  // byte order: capitals first
+  EXPECT_THAT(names,
+              ::testing::ElementsAre("Bear", "cat", "fox", "owl"));  // byte order: capitals first
   EXPECT_THAT(error, ::testing::HasSubstr("torn"));
-  EXPECT_EQ(resources.LoadImage("Avatars/cat"), avatars[1]);  // set members are ordinary resources too
+  EXPECT_EQ(resources.LoadImage("Avatars/cat"),
+            avatars[1]);  // set members are ordinary resources too
   EXPECT_TRUE(resources.LoadImageSet("Nothing").empty());
 }
 

@@ -27,19 +27,17 @@ TEST_P(LanguageFromLocale, FollowsTheCLibrarysOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageFromLocale,
-    ::testing::Values(LocaleCase{{}, "en"},
-                      LocaleCase{{{"LANG", "fr_FR.UTF-8"}}, "fr"},
-                      LocaleCase{{{"LANG", "de"}}, "de"},
-                      LocaleCase{{{"LANG", "PT_br"}}, "pt"},
-                      LocaleCase{{{"LANG", "sr@latin"}}, "sr"},
-                      LocaleCase{{{"LANG", "fr_FR.UTF-8"}, {"LC_MESSAGES", "es_ES.UTF-8"}}, "es"},
-                      LocaleCase{{{"LC_ALL", "it_IT"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "fr_FR"}}, "it"},
-                      LocaleCase{{{"LC_ALL", ""}, {"LANG", "nl_NL"}}, "nl"},       // empty counts as unset
-                      LocaleCase{{{"LC_ALL", "C"}, {"LANG", "nl_NL"}}, "en"},      // set, but no language
-                      LocaleCase{{{"LANG", "C.UTF-8"}}, "en"},
-                      LocaleCase{{{"LANG", "POSIX"}}, "en"},
-                      LocaleCase{{{"LANG", "fil_PH"}}, "en"},                      // not a two-letter code
-                      LocaleCase{{{"LANG", "e1_XX"}}, "en"}));
+    ::testing::Values(
+        LocaleCase{{}, "en"}, LocaleCase{{{"LANG", "fr_FR.UTF-8"}}, "fr"},
+        LocaleCase{{{"LANG", "de"}}, "de"}, LocaleCase{{{"LANG", "PT_br"}}, "pt"},
+        LocaleCase{{{"LANG", "sr@latin"}}, "sr"},
+        LocaleCase{{{"LANG", "fr_FR.UTF-8"}, {"LC_MESSAGES", "es_ES.UTF-8"}}, "es"},
+        LocaleCase{{{"LC_ALL", "it_IT"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "fr_FR"}}, "it"},
+        LocaleCase{{{"LC_ALL", ""}, {"LANG", "nl_NL"}}, "nl"},   // empty counts as unset
+        LocaleCase{{{"LC_ALL", "C"}, {"LANG", "nl_NL"}}, "en"},  // set, but no language
+        LocaleCase{{{"LANG", "C.UTF-8"}}, "en"}, LocaleCase{{{"LANG", "POSIX"}}, "en"},
+        LocaleCase{{{"LANG", "fil_PH"}}, "en"},  // not a two-letter code
+        LocaleCase{{{"LANG", "e1_XX"}}, "en"}));
 
 TEST(SystemLanguageTest, ApplyStoresTheProcessLanguage) {
   setenv("LC_ALL", "ja_JP.UTF-8", 1);

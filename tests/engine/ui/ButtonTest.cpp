@@ -13,7 +13,8 @@ class BuyRow : public Behaviour {
   static constexpr const char* kTypeName = "BuyRow";
   std::string_view TypeName() const override { return kTypeName; }
   const InvokeTable& Invocables() const override {
-    static const InvokeTable table = InvokeTable::Of<BuyRow>({{"DidTapBuyButton", &BuyRow::DidTapBuyButton}});
+    static const InvokeTable table =
+        InvokeTable::Of<BuyRow>({{"DidTapBuyButton", &BuyRow::DidTapBuyButton}});
     return table;
   }
   void DidTapBuyButton() { ++taps; }
@@ -56,7 +57,8 @@ TEST_F(UiFixture, SceneBoundClickCallsTheOperationOfTheClonedRow) {
   GameObject* copy = scene.Clone(*row, &canvas->gameObject().transform());
   copy->GetComponent<RectTransform>()->anchoredPosition = {0, 300};
   Step();
-  ASSERT_EQ(copy->transform().Find("Text_Info")->gameObject().GetComponent<Label>()->plainText(), "Lvl 1/10");
+  ASSERT_EQ(copy->transform().Find("Text_Info")->gameObject().GetComponent<Label>()->plainText(),
+            "Lvl 1/10");
   glm::vec2 point;
   ASSERT_TRUE(events().FindTapPoint(copy->transform().Find("Button")->gameObject(), point));
   Tap(point);

@@ -34,7 +34,8 @@ TEST_F(UiFixture, DrawListIsBackToFrontAcrossCanvases) {
 
   UiDrawList list;
   list.Build(scene);
-  EXPECT_THAT(Names(list), ::testing::ElementsAre("panel", "label", "later", "raw", "popup", "overlay"));
+  EXPECT_THAT(Names(list),
+              ::testing::ElementsAre("panel", "label", "later", "raw", "popup", "overlay"));
   const UiDrawItem& l = list.items()[1];
   EXPECT_EQ(l.graphic->kind(), Graphic::Kind::Label);
   EXPECT_FLOAT_EQ(l.unitScale.y, 0.5f);  // a 36-unit font is 18 pixels high here
@@ -61,11 +62,13 @@ TEST_F(UiFixture, ImagesFindTheirSpritesThroughTheLibrary) {
   auto yellow = std::make_shared<PixelBuffer>();
   yellow->name = "button_yellow";
   yellow->resource = "Buttons/button_yellow";
-  scene.Service<SpriteLibrary>().SetLoader([&](std::string_view name) -> std::shared_ptr<const PixelBuffer> {
-    return name == "Buttons/button_yellow" ? yellow : nullptr;
-  });
+  scene.Service<SpriteLibrary>().SetLoader(
+      [&](std::string_view name) -> std::shared_ptr<const PixelBuffer> {
+        return name == "Buttons/button_yellow" ? yellow : nullptr;
+      });
   Canvas* canvas = MakeCanvas();
-  Image* image = MakeImage("button", &canvas->gameObject(), {0, 0}, {10, 10})->GetComponent<Image>();
+  Image* image =
+      MakeImage("button", &canvas->gameObject(), {0, 0}, {10, 10})->GetComponent<Image>();
   image->SetSprite("Buttons/button_yellow");
   EXPECT_EQ(image->spriteImage(), yellow);
   image->SetSprite("Buttons/button_gray");  // not there: no picture, name kept

@@ -15,8 +15,12 @@ class PressProbe : public Behaviour, public IPointerDownHandler, public IPointer
   static constexpr const char* kTypeName = "PressProbe";
   std::string_view TypeName() const override { return kTypeName; }
   std::vector<std::string>* log = nullptr;
-  void OnPointerDown(const PointerEventData&) override { log->push_back(gameObject().name() + ":down"); }
-  void OnPointerUp(const PointerEventData&) override { log->push_back(gameObject().name() + ":up"); }
+  void OnPointerDown(const PointerEventData&) override {
+    log->push_back(gameObject().name() + ":down");
+  }
+  void OnPointerUp(const PointerEventData&) override {
+    log->push_back(gameObject().name() + ":up");
+  }
 };
 
 // A screen at the reference size (scale 1) with a full-screen receiver behind everything and
@@ -38,20 +42,21 @@ class EventRouting : public UiFixture {
 
 TEST_F(EventRouting, TopmostElementWins) {
   GameObject* a = MakeImage("a", panel, {0, 0}, {100, 100});
-  GameObject* b = MakeImage("b", panel, {50, 0}, {100, 100});  // later sibling, overlaps a's right half
+  GameObject* b =
+      MakeImage("b", panel, {50, 0}, {100, 100});  // later sibling, overlaps a's right half
   GameObject* child = MakeImage("child", a, {-30, 0}, {20, 20});
   // Centre of the screen is (540, 960).
   EXPECT_EQ(events().Raycast({530, 960}), a);
-  EXPECT_EQ(events().Raycast({580, 960}), b);           // over both: the later sibling
-  EXPECT_EQ(events().Raycast({510, 960}), child);       // a child lies on top of its parent
+  EXPECT_EQ(events().Raycast({580, 960}), b);      // over both: the later sibling
+  EXPECT_EQ(events().Raycast({510, 960}), child);  // a child lies on top of its parent
   EXPECT_EQ(events().Raycast({700, 800}), panel);
   EXPECT_EQ(events().Raycast({10, 10}), receiver);
 
-  b->GetComponent<Image>()->raycastTarget = false;      // not a target: rays pass through
+  b->GetComponent<Image>()->raycastTarget = false;  // not a target: rays pass through
   EXPECT_EQ(events().Raycast({580, 960}), a);
-  a->SetActive(false);                                  // inactive: neither it nor its children
+  a->SetActive(false);  // inactive: neither it nor its children
   EXPECT_EQ(events().Raycast({510, 960}), panel);
-  panel->GetComponent<Image>()->SetEnabled(false);      // a disabled graphic is no target either
+  panel->GetComponent<Image>()->SetEnabled(false);  // a disabled graphic is no target either
   EXPECT_EQ(events().Raycast({700, 800}), receiver);
 }
 
@@ -224,10 +229,11 @@ TEST_F(EventRouting, TextAndLabelChildrenPassPressesToTheirButton) {
 }
 
 TEST_F(EventRouting, ReceiverCoversEveryScreenSize) {
-  for (glm::ivec2 screen : {glm::ivec2(720, 1280), glm::ivec2(1440, 3200), glm::ivec2(1920, 1080)}) {
+  for (glm::ivec2 screen :
+       {glm::ivec2(720, 1280), glm::ivec2(1440, 3200), glm::ivec2(1920, 1080)}) {
     SetScreen(screen.x, screen.y);
-    for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(screen.x - 1, 0), glm::vec2(0, screen.y - 1),
-                             glm::vec2(screen.x - 1, screen.y - 1)}) {
+    for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(screen.x - 1, 0),
+                             glm::vec2(0, screen.y - 1), glm::vec2(screen.x - 1, screen.y - 1)}) {
       EXPECT_EQ(events().Raycast(corner), receiver) << screen.x << "x" << screen.y;
     }
   }

@@ -36,7 +36,8 @@ TEST_F(RowLayout, ChildrenGoLeftToRightWithPaddingAndSpacing) {
   hidden->gameObject().SetActive(false);
   RectTransform* c = Key("c", {50, 200});
   Layout();
-  EXPECT_EQ(a->screenRect(), (UiRect{60, 1060 - 10 - 80, 100, 80}));  // top-aligned under the top padding
+  EXPECT_EQ(a->screenRect(),
+            (UiRect{60, 1060 - 10 - 80, 100, 80}));  // top-aligned under the top padding
   EXPECT_EQ(b->screenRect(), (UiRect{60 + 100 + 12, 1060 - 10 - 60, 150, 60}));
   EXPECT_FLOAT_EQ(c->screenRect().x, 60 + 100 + 12 + 150 + 12);  // the inactive child takes no room
 
@@ -85,9 +86,11 @@ TEST_F(RowLayout, StretchedChildKeepsItsWidth) {
 
 TEST_F(UiFixture, ScrollToEitherEndOfTheContent) {
   Canvas* canvas = MakeCanvas();
-  GameObject* view = MakeRect("view", &canvas->gameObject(), {0, 0}, {400, 300});  // x 340..740, y 810..1110
+  GameObject* view =
+      MakeRect("view", &canvas->gameObject(), {0, 0}, {400, 300});  // x 340..740, y 810..1110
   ScrollRect* scroll = view->AddComponent<ScrollRect>();
-  RectTransform* content = MakeRect("content", view, {0, 0}, {1200, 900})->GetComponent<RectTransform>();
+  RectTransform* content =
+      MakeRect("content", view, {0, 0}, {1200, 900})->GetComponent<RectTransform>();
   scroll->content = content;
   scroll->SetNormalizedPosition({0, 0});
   EXPECT_FLOAT_EQ(content->screenRect().x, 340);  // left end in view

@@ -34,18 +34,88 @@ TEST_P(RectCorners, LandWhereAnchorsPivotAndScaleSay) {
   EXPECT_NEAR(corners[2].y, c.topRight.y, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RectCorners,
-    ::testing::Values(
-        CornerCase{"CentredAtReference", {1080, 1920}, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, 20}, {200, 100}, {450, 930}, {650, 1030}},
-        CornerCase{"CentredHalfScreen", {540, 960}, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, 20}, {200, 100}, {225, 465}, {325, 515}},
-        CornerCase{"StretchedTallPhone", {1080, 2400}, 0, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, {0, 0}, {1080, 2400}},
-        CornerCase{"StretchedInset", {1080, 1920}, 0, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-40, -40}, {20, 20}, {1060, 1900}},
-        CornerCase{"PinnedTopRight", {1080, 1920}, 0, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {970, 1860}, {1070, 1910}},
-        CornerCase{"BottomStripLargeScreen", {1440, 2560}, 0, {0, 0}, {1, 0}, {.5f, 0}, {0, 0}, {0, 200}, {0, 0}, {1440, 266.667f}},
-        CornerCase{"MatchHeight", {1080, 2400}, 1, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {415, 1137.5f}, {665, 1262.5f}},
-        CornerCase{"Landscape", {1920, 1080}, 0, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 100}, {17.778f, 17.778f}, {195.556f, 195.556f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RectCorners,
+                         ::testing::Values(CornerCase{"CentredAtReference",
+                                                      {1080, 1920},
+                                                      0,
+                                                      {.5f, .5f},
+                                                      {.5f, .5f},
+                                                      {.5f, .5f},
+                                                      {10, 20},
+                                                      {200, 100},
+                                                      {450, 930},
+                                                      {650, 1030}},
+                                           CornerCase{"CentredHalfScreen",
+                                                      {540, 960},
+                                                      0,
+                                                      {.5f, .5f},
+                                                      {.5f, .5f},
+                                                      {.5f, .5f},
+                                                      {10, 20},
+                                                      {200, 100},
+                                                      {225, 465},
+                                                      {325, 515}},
+                                           CornerCase{"StretchedTallPhone",
+                                                      {1080, 2400},
+                                                      0,
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {.5f, .5f},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {1080, 2400}},
+                                           CornerCase{"StretchedInset",
+                                                      {1080, 1920},
+                                                      0,
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {.5f, .5f},
+                                                      {0, 0},
+                                                      {-40, -40},
+                                                      {20, 20},
+                                                      {1060, 1900}},
+                                           CornerCase{"PinnedTopRight",
+                                                      {1080, 1920},
+                                                      0,
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-10, -10},
+                                                      {100, 50},
+                                                      {970, 1860},
+                                                      {1070, 1910}},
+                                           CornerCase{"BottomStripLargeScreen",
+                                                      {1440, 2560},
+                                                      0,
+                                                      {0, 0},
+                                                      {1, 0},
+                                                      {.5f, 0},
+                                                      {0, 0},
+                                                      {0, 200},
+                                                      {0, 0},
+                                                      {1440, 266.667f}},
+                                           CornerCase{"MatchHeight",
+                                                      {1080, 2400},
+                                                      1,
+                                                      {.5f, .5f},
+                                                      {.5f, .5f},
+                                                      {.5f, .5f},
+                                                      {0, 0},
+                                                      {200, 100},
+                                                      {415, 1137.5f},
+                                                      {665, 1262.5f}},
+                                           CornerCase{"Landscape",
+                                                      {1920, 1080},
+                                                      0,
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {10, 10},
+                                                      {100, 100},
+                                                      {17.778f, 17.778f},
+                                                      {195.556f, 195.556f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CanvasScale, BlendsWidthAndHeightInLogSpace) {
   const glm::vec2 ref(1080, 1920);
@@ -59,7 +129,8 @@ TEST(CanvasScale, BlendsWidthAndHeightInLogSpace) {
 
 TEST_F(UiFixture, CornersRunCounterClockwiseFromBottomLeft) {
   Canvas* canvas = MakeCanvas();
-  RectTransform* rt = MakeRect("r", &canvas->gameObject(), {0, 0}, {100, 50})->GetComponent<RectTransform>();
+  RectTransform* rt =
+      MakeRect("r", &canvas->gameObject(), {0, 0}, {100, 50})->GetComponent<RectTransform>();
   std::array<glm::vec2, 4> c;
   rt->GetWorldCorners(c);
   EXPECT_EQ(c[0], glm::vec2(490, 935));
@@ -89,7 +160,8 @@ TEST_F(UiFixture, ChildrenAreLaidOutInTheirParentsRectAndScale) {
 
 TEST_F(UiFixture, LocalRectIsRelativeToThePivot) {
   Canvas* canvas = MakeCanvas();
-  RectTransform* rt = MakeRect("r", &canvas->gameObject(), {0, 0}, {200, 100})->GetComponent<RectTransform>();
+  RectTransform* rt =
+      MakeRect("r", &canvas->gameObject(), {0, 0}, {200, 100})->GetComponent<RectTransform>();
   rt->pivot = {0.25f, 1};
   EXPECT_EQ(rt->rect(), (UiRect{-50, -100, 200, 100}));
   rt->anchorMin = {0, 0};
@@ -101,7 +173,8 @@ TEST_F(UiFixture, LocalRectIsRelativeToThePivot) {
 TEST_F(UiFixture, SetPositionAndSetWidthKeepAnchors) {
   SetScreen(540, 960);
   Canvas* canvas = MakeCanvas();
-  RectTransform* rt = MakeRect("r", &canvas->gameObject(), {0, 0}, {100, 100})->GetComponent<RectTransform>();
+  RectTransform* rt =
+      MakeRect("r", &canvas->gameObject(), {0, 0}, {100, 100})->GetComponent<RectTransform>();
   rt->anchorMin = {0, 0.5f};
   rt->anchorMax = {1, 0.5f};
   rt->SetWidth(300);
@@ -115,8 +188,10 @@ TEST_F(UiFixture, SetPositionAndSetWidthKeepAnchors) {
 
 TEST_F(UiFixture, FullScreenRectFollowsScreenSizeChanges) {
   Canvas* canvas = MakeCanvas();
-  RectTransform* rt = MakeStretched("receiver", &canvas->gameObject())->GetComponent<RectTransform>();
-  for (glm::ivec2 screen : {glm::ivec2(1080, 1920), glm::ivec2(720, 1600), glm::ivec2(2048, 1536)}) {
+  RectTransform* rt =
+      MakeStretched("receiver", &canvas->gameObject())->GetComponent<RectTransform>();
+  for (glm::ivec2 screen :
+       {glm::ivec2(1080, 1920), glm::ivec2(720, 1600), glm::ivec2(2048, 1536)}) {
     SetScreen(screen.x, screen.y);
     EXPECT_EQ(rt->screenRect(), (UiRect{0, 0, float(screen.x), float(screen.y)}));
   }

@@ -21,21 +21,21 @@ TEST_P(RichTextParse, SplitsIntoSizedRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RichTextParse,
-    ::testing::Values(
-        MarkupCase{"Lvl 3<size=40>/10</size>", {{"Lvl 3", 60}, {"/10", 40}}},
-        MarkupCase{"plain", {{"plain", 60}}},
-        MarkupCase{"", {}},
-        MarkupCase{"<SIZE=\"30\">a</Size>b", {{"a", 30}, {"b", 60}}},
-        MarkupCase{"a<size=50%>b<size=200%>c</size>d</size>e", {{"a", 60}, {"b", 30}, {"c", 60}, {"d", 30}, {"e", 60}}},
-        MarkupCase{"<size=40px>x", {{"x", 40}}},                              // left open to the end
-        MarkupCase{"a</size>b", {{"ab", 60}}},                                // unmatched close dropped
-        MarkupCase{"<size=60>same</size>size", {{"samesize", 60}}},           // runs of one size merge
-        MarkupCase{"<size=12.5></size>", {}},                                 // only tags: nothing to draw
-        MarkupCase{"<b>bold</b>", {{"<b>bold</b>", 60}}},                     // other tags stay literal
-        MarkupCase{"<size=big>x", {{"<size=big>x", 60}}},                     // not a number
-        MarkupCase{"<size=-5>x", {{"<size=-5>x", 60}}},
-        MarkupCase{"1 < 2 <size=20>3", {{"1 < 2 ", 60}, {"3", 20}}},
-        MarkupCase{"<size=20", {{"<size=20", 60}}}));
+    ::testing::Values(MarkupCase{"Lvl 3<size=40>/10</size>", {{"Lvl 3", 60}, {"/10", 40}}},
+                      MarkupCase{"plain", {{"plain", 60}}}, MarkupCase{"", {}},
+                      MarkupCase{"<SIZE=\"30\">a</Size>b", {{"a", 30}, {"b", 60}}},
+                      MarkupCase{"a<size=50%>b<size=200%>c</size>d</size>e",
+                                 {{"a", 60}, {"b", 30}, {"c", 60}, {"d", 30}, {"e", 60}}},
+                      MarkupCase{"<size=40px>x", {{"x", 40}}},  // left open to the end
+                      MarkupCase{"a</size>b", {{"ab", 60}}},    // unmatched close dropped
+                      MarkupCase{"<size=60>same</size>size",
+                                 {{"samesize", 60}}},        // runs of one size merge
+                      MarkupCase{"<size=12.5></size>", {}},  // only tags: nothing to draw
+                      MarkupCase{"<b>bold</b>", {{"<b>bold</b>", 60}}},  // other tags stay literal
+                      MarkupCase{"<size=big>x", {{"<size=big>x", 60}}},  // not a number
+                      MarkupCase{"<size=-5>x", {{"<size=-5>x", 60}}},
+                      MarkupCase{"1 < 2 <size=20>3", {{"1 < 2 ", 60}, {"3", 20}}},
+                      MarkupCase{"<size=20", {{"<size=20", 60}}}));
 
 TEST(LabelText, ReparsesOnlyWhenTextOrSizeChange) {
   Label label;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
@@ -20,7 +20,10 @@
 namespace engine::test {
 
 /// A behaviour that writes the pointer events it gets to a log, as "name:down", "name:drag"...
-class PointerProbe : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IDragHandler {
+class PointerProbe : public Behaviour,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IDragHandler {
  public:
   static constexpr const char* kTypeName = "PointerProbe";
   std::string_view TypeName() const override { return kTypeName; }
@@ -29,7 +32,9 @@ class PointerProbe : public Behaviour, public IPointerDownHandler, public IPoint
   std::vector<PointerEventData> drags;
   PointerEventData lastUp;
 
-  void OnPointerDown(const PointerEventData&) override { log->push_back(gameObject().name() + ":down"); }
+  void OnPointerDown(const PointerEventData&) override {
+    log->push_back(gameObject().name() + ":down");
+  }
   void OnPointerUp(const PointerEventData& d) override {
     lastUp = d;
     log->push_back(gameObject().name() + ":up");
@@ -70,7 +75,8 @@ class UiFixture : public ::testing::Test {
     return go;
   }
 
-  GameObject* MakeImage(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size) {
+  GameObject* MakeImage(const std::string& name, GameObject* parent, glm::vec2 pos,
+                        glm::vec2 size) {
     GameObject* go = MakeRect(name, parent, pos, size);
     go->AddComponent<Image>();
     return go;
@@ -82,7 +88,8 @@ class UiFixture : public ::testing::Test {
     return p;
   }
 
-  Button* MakeButton(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size, int* clicks) {
+  Button* MakeButton(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
+                     int* clicks) {
     GameObject* go = MakeImage(name, parent, pos, size);
     Button* b = go->AddComponent<Button>();
     b->AddListener([clicks] { ++*clicks; });
