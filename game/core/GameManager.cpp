@@ -7,6 +7,8 @@
 
 namespace island {
 
+void GameManager::Describe(engine::FieldVisitor& v) { v.Field("playerController", playerController); }
+
 void GameManager::StartGame() {
   if (engine::Analytics* analytics = GameServices::Current().analytics) analytics->GameStarted();
   UIController::Instance()->ShowInGameUI(true);

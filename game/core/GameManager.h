@@ -15,7 +15,7 @@ class GameManager final : public engine::Singleton<GameManager> {
  public:
   static constexpr const char* kTypeName = "GameManager";
   std::string_view TypeName() const override { return kTypeName; }
-  void Describe(engine::FieldVisitor& v) override { v.Field("playerController", playerController); }
+  void Describe(engine::FieldVisitor& v) override;
 
   engine::Ref<PlayerController> playerController;  ///< The player character (scene configuration).
 

@@ -4,9 +4,8 @@
 #include <limits>
 
 #include "engine/core/Scene.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/Text.h"
 
 namespace island {
 namespace {
@@ -146,30 +145,23 @@ Routine AnimationManager::FadeOut(Transform* transform, float duration, Interpol
   float t = 0;
   const float rate = RateOf(duration);
   if (delay > 0) co_await WaitSeconds{delay};
-  std::vector<engine::Image*> images;
-  std::vector<engine::Text*> texts;
-  std::vector<engine::Label*> labels;
+  std::vector<engine::Graphic*> graphics;
+  std::vector<Transform*> stack;
   while (t < 1) {
     t = Advance(t, scene, rate);
     if (Transform* tr = target.get()) {
       const float alpha = 1 - interpolationFunction(t);
       // Looked up anew each update: elements may come and go during the fade.
-      images.clear();
-      texts.clear();
-      labels.clear();
-      std::vector<Transform*> stack{tr};
+      graphics.clear();
+      stack.assign(1, tr);
       while (!stack.empty()) {
         Transform* cur = stack.back();
         stack.pop_back();
         if (cur != tr && !cur->gameObject().activeInHierarchy()) continue;
-        cur->gameObject().GetComponents(images);
-        cur->gameObject().GetComponents(texts);
-        cur->gameObject().GetComponents(labels);
+        cur->gameObject().GetComponents(graphics);
         for (Transform* c : cur->children()) stack.push_back(c);
       }
-      for (auto* i : images) i->color.a = alpha;
-      for (auto* x : texts) x->color.a = alpha;
-      for (auto* l : labels) l->color.a = alpha;
+      for (engine::Graphic* g : graphics) g->color.a = alpha;
     }
     co_await NextFrame{};
   }

@@ -7,6 +7,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameServices.h"
 #include "game/progress/Extensions.h"
+#include "game/progress/RunStats.h"
 #include "game/progress/Utility.h"
 #include "game/ui/UIController.h"
 
@@ -45,7 +46,10 @@ void UserManager::InitUserInfos() {
 int UserManager::GetGoldNuggets() { return store().GetInt(kGold, 0); }
 
 void UserManager::AddGoldNuggets(int nuggets) {
-  if (nuggets >= 1) Utility::HapticVibration();
+  if (nuggets >= 1) {
+    Utility::HapticVibration();
+    scene().Service<RunStats>().goldEarned += nuggets;
+  }
   store().SetInt(kGold, GetGoldNuggets() + nuggets);
   if (UIController* ui = UIController::Instance()) ui->UpdateInGameGoldText();
 }
@@ -79,7 +83,9 @@ int UserManager::GetUpgradeLevel(UpgradeType upgradeType) {
 void UserManager::IncrementUpgradeLevel(UpgradeType upgradeType) {
   Utility::HapticVibration();
   const std::string key = Extensions::ToUpgradeLevelName(upgradeType);
-  store().SetInt(key, store().GetInt(key, 1) + 1);
+  const int level = store().GetInt(key, 1) + 1;
+  store().SetInt(key, level);
+  scene().Service<RunStats>().upgradesBought.push_back({upgradeType, level, scene().time().time});
   OnUpgradeListeners(upgradeType);
 }
 

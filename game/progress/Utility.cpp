@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PixelBuffer.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Resources.h"
 #include "game/core/GameServices.h"
@@ -11,7 +12,7 @@ namespace island {
 namespace {
 
 std::vector<std::string> g_usernames;
-std::vector<const engine::Image*> g_avatars;
+std::vector<std::shared_ptr<const engine::PixelBuffer>> g_avatars;
 
 void LoadAvatars() {
   if (!g_avatars.empty()) return;
@@ -95,9 +96,9 @@ std::string Utility::GetRandomAvatar(engine::Random& random) {
   return g_avatars[static_cast<size_t>(random.Range(0, static_cast<int>(g_avatars.size())))]->name;
 }
 
-const engine::Image* Utility::GetAvatar(const std::string& avatar) {
+std::shared_ptr<const engine::PixelBuffer> Utility::GetAvatar(const std::string& avatar) {
   LoadAvatars();
-  for (const engine::Image* image : g_avatars)
+  for (const auto& image : g_avatars)
     if (image->name == avatar) return image;
   return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "engine/core/Routine.h"
 
 namespace engine {
-struct Image;
+struct PixelBuffer;
 }
 
 namespace island {
@@ -42,7 +43,7 @@ class Utility {
   /// The name of a random image of the "Avatars" image set ("" when the set is empty).
   static std::string GetRandomAvatar(engine::Random& random);
   /// The avatar image with this name, or nullptr.
-  static const engine::Image* GetAvatar(const std::string& avatar);
+  static std::shared_ptr<const engine::PixelBuffer> GetAvatar(const std::string& avatar);
   /// A short unique string: a random GUID in Base64 without "=" and "+".
   static std::string GetUniqueString(engine::Random& random);
   /// A typed answer normalised for comparison: non-ASCII dropped, "-" to space, "/:.,;!"

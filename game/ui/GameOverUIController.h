@@ -15,11 +15,7 @@ class GameOverUIController final : public engine::Behaviour {
  public:
   static constexpr const char* kTypeName = "GameOverUIController";
   std::string_view TypeName() const override { return kTypeName; }
-  void Describe(engine::FieldVisitor& v) override {
-    v.Field("titleText", titleText);
-    v.Field("rankText", rankText);
-    v.Field("descriptionText", descriptionText);
-  }
+  void Describe(engine::FieldVisitor& v) override;
   engine::Ref<engine::Label> titleText, rankText, descriptionText;
   const engine::Color victoryColor = engine::Color::FromBytes(236, 226, 54);
   const engine::Color defeatColor = engine::Color::FromBytes(229, 27, 44);

@@ -5,6 +5,8 @@
 
 namespace island {
 
+void HomeLoadingUIController::Describe(engine::FieldVisitor& v) { v.Field("infosText", infosText); }
+
 void HomeLoadingUIController::UpdateText(const std::string& text) {
   if (!infosText) {
     if (engine::Transform* title = transform().Find("Main/Title")) infosText = title->gameObject().GetComponent<engine::Label>();

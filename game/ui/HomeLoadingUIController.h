@@ -17,7 +17,7 @@ class HomeLoadingUIController final : public engine::Behaviour {
  public:
   static constexpr const char* kTypeName = "HomeLoadingUIController";
   std::string_view TypeName() const override { return kTypeName; }
-  void Describe(engine::FieldVisitor& v) override { v.Field("infosText", infosText); }
+  void Describe(engine::FieldVisitor& v) override;
 
   engine::Ref<engine::Label> infosText;  ///< Found at "Main/Title" on first use when not configured.
 

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/progress/AnimationManager.h"
+#include "game/progress/RunStats.h"
 #include "game/progress/TagManager.h"
 #include "game/progress/UserManager.h"
 
@@ -17,6 +18,7 @@ void GoldNuggetController::OnTriggerEnter(engine::Collider& other) {
   StartCoroutine(am->ScaleBy(&transform(), 1, 1.3f, 0.05f, AnimationManager::Linear, AnimationEnd::None));
   StartCoroutine(am->ScaleBy(&transform(), 1, 0, 0.1f, AnimationManager::Linear, AnimationEnd::Destroy, 0.05f));
   UserManager::Instance()->AddGoldNuggets(1);
+  ++scene().Service<RunStats>().nuggetsCollected;
   if (OnNuggetCollected) OnNuggetCollected();
 }
 

@@ -18,6 +18,10 @@ void ProductionManager::Describe(engine::FieldVisitor& v) {
   v.Field("navMeshSurface", navMeshSurface);
 }
 
+void ProductionManager::OnStart() {
+  if (engine::NavMeshSurface* surface = navMeshSurface.get(); surface && !surface->hasMesh()) surface->BuildNavMesh();
+}
+
 void ProductionManager::Instantiate(SpotType spotType, glm::vec3 position) {
   engine::GameObject* tmpl = nullptr;
   engine::Transform* parent = &transform();

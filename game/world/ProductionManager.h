@@ -39,6 +39,9 @@ class ProductionManager final : public engine::Singleton<ProductionManager> {
   /// A helper reached (or gave back) `spot`: one entry of it leaves the handed-out list.
   void RemoveSpot(engine::Transform* spot);
 
+  /// Builds the navigation mesh once at start, so helpers can walk before anything is bought.
+  void OnStart() override;
+
   const std::vector<engine::Ref<engine::Transform>>& handedOut() const { return lastSpots; }
   const std::vector<engine::Ref<FactoryController>>& builtFactories() const { return factories; }
   const std::vector<engine::Ref<CoconutPalmController>>& builtPalms() const { return coconutPalms; }

@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameManager.h"
+#include "game/progress/RunStats.h"
 #include "game/progress/TagManager.h"
 #include "game/progress/UserManager.h"
 #include "game/progress/Utility.h"
@@ -77,6 +78,7 @@ void SpotController::OnTouchUp() {
     }
   }
   user->AddSpot(spotType, index_);
+  scene().Service<RunStats>().spotsBought.push_back({spotType, index_, scene().time().time});
   GameManager::Instance()->UnRegisterTouchListener(this);
   engine::Ref<SpotController> self(this);
   const SpotType type = spotType;

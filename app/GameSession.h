@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/IslandOptions.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Scene.h"
+#include "game/core/GameServices.h"
+
+namespace engine {
+class PreferenceStore;
+class CredentialStore;
+class RecordingHaptics;
+class Analytics;
+class Resources;
+class InputScriptPlayer;
+}  // namespace engine
+
+namespace island {
+
+/// One run of the game: the platform services, the scene loaded from its file, and the
+/// stepping of frames. The window and the headless loop both drive it.
+class GameSession {
+ public:
+  /// Sets up the services and loads the scene. Throws std::runtime_error (one line) for a
+  /// store, scene or input file that cannot be used.
+  GameSession(const IslandOptions& options, bool headless);
+  ~GameSession();
+
+  /// Feeds scripted input whose time has come, then steps one frame of `dt` game seconds.
+  void Step(float dt, float realDt = -1.0f);
+
+  engine::Scene& scene() { return *scene_; }
+  const IslandOptions& options() const { return options_; }
+  int hapticPulses() const;
+  int analyticsEvents() const;
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  /// A sentence for the player when a damaged store had to be moved aside.
+  const std::optional<std::string>& storeNotice() const;
+
+  /// Where the assets are: next to the program, or the source tree it was built from.
+  static std::filesystem::path AssetDir();
+
+ private:
+  IslandOptions options_;
+  std::filesystem::path dataDir_;
+  std::unique_ptr<engine::PreferenceStore> preferences_;
+  std::unique_ptr<engine::CredentialStore> credentials_;
+  std::unique_ptr<engine::RecordingHaptics> haptics_;
+  std::unique_ptr<engine::Analytics> analytics_;
+  std::unique_ptr<engine::Resources> resources_;
+  std::unique_ptr<engine::InputScriptPlayer> input_;
+  engine::ManualWallClock simulatedClock_;
+  const int64_t clockStartMs_ = simulatedClock_.NowMs();
+  GameServices services_;
+  std::unique_ptr<engine::Scene> scene_;
+};
+
+}  // namespace island

@@ -1,0 +1,129 @@
+#include "app/RunReport.h"
+
+#include <vector>
+
+#include "app/GameSession.h"
+#include "game/characters/HelperManager.h"
+#include "game/characters/PlayerController.h"
+#include "game/core/GameManager.h"
+#include "game/progress/Extensions.h"
+#include "game/progress/RunStats.h"
+#include "game/progress/UserManager.h"
+#include "game/ui/InGameUIController.h"
+#include "game/world/CoconutPalmController.h"
+#include "game/world/FactoryController.h"
+#include "game/world/ProductionManager.h"
+#include "game/world/SpotController.h"
+
+namespace island {
+namespace {
+
+template <class T>
+std::vector<T*> AllLive(engine::Scene& scene) {
+  std::vector<T*> out;
+  std::vector<engine::Transform*> stack(scene.roots().rbegin(), scene.roots().rend());
+  while (!stack.empty()) {
+    engine::Transform* t = stack.back();
+    stack.pop_back();
+    if (T* c = t->gameObject().template GetComponent<T>(); c && c->isLive()) out.push_back(c);
+    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+  }
+  return out;
+}
+
+const char* ActionName(PlayerController::HelperAction a) {
+  switch (a) {
+    case PlayerController::HelperAction::Gathering: return "gathering";
+    case PlayerController::HelperAction::Bringing: return "bringing";
+    default: return "none";
+  }
+}
+
+nlohmann::json Vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeconds) {
+  engine::Scene& scene = session.scene();
+  nlohmann::json r;
+  r["frames"] = frames;
+  r["game_time"] = scene.time().time;
+  r["wall_seconds"] = wallSeconds;
+  r["wall_frames_per_second"] = wallSeconds > 0 ? frames / wallSeconds : 0.0;
+  r["seed"] = session.options().seed;
+
+  if (UserManager* user = UserManager::Instance()) {
+    r["gold"] = user->GetGoldNuggets();
+    nlohmann::json levels;
+    for (int u = 0; u <= 4; ++u) {
+      const auto type = static_cast<UpgradeType>(u);
+      levels[Extensions::ToUpgradeLevelName(type)] = user->GetUpgradeLevel(type);
+    }
+    r["levels"] = levels;
+  }
+
+  PlayerController* player = nullptr;
+  if (GameManager* gm = GameManager::Instance()) player = gm->playerController.get();
+  if (player) {
+    r["player"] = {{"position", Vec(player->transform().position())},
+                   {"heading", player->transform().eulerAngles().y},
+                   {"moving", player->moving()},
+                   {"carrying", player->coconutStack().size()}};
+  }
+  if (InGameUIController* hud = InGameUIController::Instance()) {
+    r["panels"] = {{"manager", hud->managerShown()}, {"hr", hud->hrShown()}};
+  }
+  r["haptic_pulses"] = session.hapticPulses();
+  r["analytics_events"] = session.analyticsEvents();
+
+  const RunStats& stats = scene.Service<RunStats>();
+  nlohmann::json bought = nlohmann::json::array();
+  for (const auto& s : stats.spotsBought) {
+    bought.push_back({{"type", Extensions::ToSpotName(s.type)}, {"index", s.index}, {"time", s.time}});
+  }
+  r["spots_bought"] = bought;
+  nlohmann::json upgrades = nlohmann::json::array();
+  for (const auto& u : stats.upgradesBought) {
+    upgrades.push_back({{"type", Extensions::ToUpgradeLevelName(u.type)}, {"level", u.level}, {"time", u.time}});
+  }
+  r["upgrades_bought"] = upgrades;
+
+  nlohmann::json open = nlohmann::json::array();
+  for (SpotController* spot : AllLive<SpotController>(scene)) {
+    if (spot->CanBuySpot()) {
+      open.push_back({{"type", Extensions::ToSpotName(spot->spotType)}, {"index", spot->index()},
+                      {"price_left", spot->priceLeft()}});
+    }
+  }
+  r["spots_open"] = open;
+
+  nlohmann::json palms = nlohmann::json::array();
+  int grown = 0;
+  for (CoconutPalmController* palm : AllLive<CoconutPalmController>(scene)) {
+    palms.push_back(palm->GetNumberOfCoconuts());
+    grown += palm->grownCount();
+  }
+  r["palms"] = palms;
+  nlohmann::json factories = nlohmann::json::array();
+  int made = 0;
+  for (FactoryController* f : AllLive<FactoryController>(scene)) {
+    factories.push_back({{"basket", f->GetNumberOfCoconuts()}, {"nuggets", f->GetNumberOfNuggets()}});
+    made += f->nuggetsMade();
+  }
+  r["factories"] = factories;
+
+  nlohmann::json actions = nlohmann::json::array();
+  for (PlayerController* pc : AllLive<PlayerController>(scene)) {
+    if (pc->isHelper) actions.push_back(ActionName(pc->action()));
+  }
+  r["helpers"] = {{"count", actions.size()}, {"actions", actions}};
+  r["coconuts_grown"] = grown;
+  r["coconuts_delivered"] = stats.coconutsDelivered;
+  r["nuggets_made"] = made;
+  r["nuggets_collected"] = stats.nuggetsCollected;
+  r["gold_earned"] = stats.goldEarned;
+  if (ProductionManager* pm = ProductionManager::Instance()) r["target_list_size"] = pm->handedOut().size();
+  return r;
+}
+
+}  // namespace island

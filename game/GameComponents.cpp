@@ -1,0 +1,69 @@
+#include "game/GameComponents.h"
+
+#include "engine/animation/AnimationComponents.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/CoreComponents.h"
+#include "engine/navigation/NavigationComponents.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/ui/UiComponents.h"
+#include "game/characters/CameraController.h"
+#include "game/characters/CrownController.h"
+#include "game/characters/HealthBarController.h"
+#include "game/characters/HelperManager.h"
+#include "game/characters/PlayerController.h"
+#include "game/core/ClickManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/MainManager.h"
+#include "game/core/TutorialUIController.h"
+#include "game/progress/AnimationManager.h"
+#include "game/progress/UserManager.h"
+#include "game/ui/GameOverUIController.h"
+#include "game/ui/HomeLoadingUIController.h"
+#include "game/ui/InGameUIController.h"
+#include "game/ui/SettingsUIController.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UpgradeUIController.h"
+#include "game/world/CoconutController.h"
+#include "game/world/CoconutPalmController.h"
+#include "game/world/FactoryController.h"
+#include "game/world/FactoryWorkerController.h"
+#include "game/world/GoldNuggetController.h"
+#include "game/world/ProductionManager.h"
+#include "game/world/SpotController.h"
+
+namespace island {
+
+void RegisterGameComponents() {
+  engine::RegisterCoreComponents();
+  engine::RegisterPhysicsComponents();
+  engine::RegisterNavigationComponents();
+  engine::RegisterAnimationComponents();
+  engine::RegisterUiComponents();
+  auto& r = engine::ComponentRegistry::Global();
+  r.Register<MainManager>();
+  r.Register<GameManager>();
+  r.Register<ClickManager>();
+  r.Register<TutorialUIController>();
+  r.Register<PlayerController>();
+  r.Register<HelperManager>();
+  r.Register<CameraController>();
+  r.Register<HealthBarController>();
+  r.Register<CrownController>();
+  r.Register<UserManager>();
+  r.Register<AnimationManager>();
+  r.Register<UIController>();
+  r.Register<InGameUIController>();
+  r.Register<HomeLoadingUIController>();
+  r.Register<GameOverUIController>();
+  r.Register<SettingsUIController>();
+  r.Register<UpgradeUIController>();
+  r.Register<ProductionManager>();
+  r.Register<SpotController>();
+  r.Register<CoconutPalmController>();
+  r.Register<CoconutController>();
+  r.Register<FactoryController>();
+  r.Register<FactoryWorkerController>();
+  r.Register<GoldNuggetController>();
+}
+
+}  // namespace island

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class Resources;
+}
+
+namespace island {
+
+/// Draws the game's UI pictures in code and registers them as resources: the buy buttons
+/// ("Buttons/button_yellow", "Buttons/button_gray"), the coin ("Icons/coin") and a soft
+/// panel background ("Icons/panel").
+void RegisterButtonImages(engine::Resources& resources);
+
+}  // namespace island
