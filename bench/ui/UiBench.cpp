@@ -165,6 +165,8 @@ void BM_FrameWithDrag(benchmark::State& state) {
   }
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
                                                 benchmark::Counter::kAvgIterations);
+  Receiver* receiver = scene.Find("Canvas/Receiver")->GetComponent<Receiver>();
+  if (receiver->last.y != 200) state.SkipWithError("the drags did not reach the receiver");
 }
 BENCHMARK(BM_FrameWithDrag);
 
