@@ -153,7 +153,7 @@ BENCHMARK(BM_RaycastPress);
 void BM_FrameWithDrag(benchmark::State& state) {
   Scene scene;
   BuildScreen(scene);
-  PointerEvent down{PointerEvent::Type::Down, {60, 60}, 0};
+  PointerEvent down{PointerEvent::Type::Down, {5, 1900}, 0};  // beside the panels
   scene.input().PushPointer(down);
   scene.Step(1.0f / 60.0f);
   float x = 60;
