@@ -104,6 +104,11 @@ json SceneBuild::Parse(std::string_view text, const std::string& file) {
     what = at == std::string::npos ? what : what.substr(at + std::string_view("parse error").size());
     if (!what.empty() && what.front() == ' ') what.erase(0, 1);
     throw SceneError(file + ": bad JSON " + what);
+  } catch (const json::exception& e) {
+    // A number too large for a double ("1e999") comes as out_of_range, without a position.
+    std::string what = e.what();
+    const size_t at = what.find("] ");
+    throw SceneError(file + ": bad JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
   } catch (const TooDeep&) {
     throw SceneError(file + ": bad JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   }
