@@ -13,6 +13,9 @@ std::string unavailable;
 // the pointers the driver's globals held and reports the driver's own bookkeeping as leaks of
 // this program. Keeping the driver loaded for the life of the process leaves them reachable.
 void PinSoftwareDriver() {
+  static bool pinned = false;
+  if (pinned) return;
+  pinned = true;
   for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri",
                           "/usr/lib64/dri", "/usr/lib/dri"}) {
     const std::string path = std::string(dir) + "/swrast_dri.so";
@@ -56,6 +59,8 @@ void RenderTestWindow::Close() {
 const std::string& RenderTestWindow::Unavailable() { return unavailable; }
 SdlWindow* RenderTestWindow::Window() { return window.get(); }
 Renderer* RenderTestWindow::Get() { return renderer.get(); }
+
+void RenderTestWindow::KeepDriverLoaded() { PinSoftwareDriver(); }
 
 std::string RenderTestWindow::OutputPath(const std::string& fileName) {
   return std::string(RENDER_TEST_OUTPUT_DIR) + "/" + fileName;

@@ -22,6 +22,8 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderProgram.h"
 
+// Static, so this test never clashes with a library that compiles stb_image itself.
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
