@@ -1,0 +1,143 @@
+// What one frame of a full island costs the renderer: ~400 instanced objects of 25 mesh
+// kinds, ~30 UI rectangles and ~10 text labels. Runs in an offscreen window (Mesa's software
+// driver here), so the GPU-side figure is only a software one; the CPU figures are the point.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/ProceduralMeshes.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+using namespace engine;
+
+struct Bench {
+  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<Renderer> renderer;
+  std::vector<MeshId> kinds;
+  std::vector<glm::mat4> placements;
+  std::string error;
+};
+
+Bench& Get() {
+  static Bench* bench = [] {
+    auto* b = new Bench();
+    WindowOptions options;
+    options.offscreen = true;
+    options.vsync = false;
+    b->window = SdlWindow::Open(options, &b->error);
+    if (!b->window) return b;
+    b->renderer = std::make_unique<Renderer>();
+    if (!b->renderer->Init(Renderer::Options{}, &b->error)) {
+      b->renderer.reset();
+      return b;
+    }
+    for (const auto& entry : ProceduralMeshes::Catalog()) b->kinds.push_back(b->renderer->FindMesh(entry.name));
+    // Six more kinds, as the game will add a few of its own (props, variants).
+    for (int i = 0; b->kinds.size() < 25; ++i) {
+      MeshBuilder mb;
+      mb.AddFrustum(0.0f, 0.5f + 0.1f * float(i), 0.3f, 0.2f, 6 + i, {0.8f, 0.6f, 0.3f});
+      mb.AddSphere({0, 0.8f, 0}, glm::vec3(0.25f), 8, 5, {0.3f, 0.8f, 0.4f});
+      b->kinds.push_back(b->renderer->AddMesh("prop_" + std::to_string(i), mb.Build(), true, &b->error));
+    }
+    for (int i = 0; i < 400; ++i) {
+      const float a = float(i) * 2.39996f, r = 1.0f + 8.0f * std::sqrt(float(i) / 400.0f);
+      glm::mat4 m = glm::translate(glm::mat4(1.0f), {std::cos(a) * r, 0.0f, std::sin(a) * r});
+      b->placements.push_back(glm::rotate(m, a, {0, 1, 0}));
+    }
+    return b;
+  }();
+  return *bench;
+}
+
+void SubmitFrame(Bench& b) {
+  Renderer& r = *b.renderer;
+  r.BeginFrame(b.window->DrawableSize());
+  Camera camera;
+  camera.position = {0.0f, 15.0f, 15.0f};
+  camera.rotation = Camera::LookRotation(-camera.position);
+  r.SetCamera(camera);
+  for (size_t i = 0; i < b.placements.size(); ++i) {
+    r.Submit(b.kinds[i % b.kinds.size()], glm::vec4(1.0f), b.placements[i]);
+  }
+  for (int i = 0; i < 30; ++i) {
+    r.DrawRect(Rect{10.0f + float(i % 6) * 85.0f, 20.0f + float(i / 6) * 60.0f, 80.0f, 50.0f},
+               glm::vec4(0.2f, 0.3f, 0.5f, 0.7f));
+  }
+  TextStyle style;
+  style.size = 28.0f;
+  style.outlineWidth = 2.0f;
+  static const char* labels[10] = {"1 250 <size=20>gold</size>", "Upgrade", "Speed +1", "Capacity 8",
+                                   "Buy palm  100", "MAX", "Helpers 3/5", "Factory", "Home", "Level 4"};
+  for (int i = 0; i < 10; ++i) {
+    r.DrawText(labels[i], Rect{20.0f, 400.0f + float(i) * 50.0f, 500.0f, 48.0f}, style);
+  }
+}
+
+bool Ready(benchmark::State& state) {
+  if (!Get().renderer) {
+    state.SkipWithError(("no offscreen OpenGL: " + Get().error).c_str());
+    return false;
+  }
+  return true;
+}
+
+void Counters(benchmark::State& state) {
+  const FrameStats& s = Get().renderer->LastFrame();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["instances"] = s.instances;
+  state.counters["mesh_kinds"] = s.meshBatches;
+  state.counters["ui_quads"] = s.uiQuads;
+}
+
+// Building the frame: submissions, UI quads and text layout. No GL work.
+void BM_BuildFrame(benchmark::State& state) {
+  if (!Ready(state)) return;
+  Bench& b = Get();
+  for (auto _ : state) SubmitFrame(b);
+  b.renderer->EndFrame();
+  Counters(state);
+}
+BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
+
+// Building and submitting: the above plus batching and every GL call of EndFrame. The driver
+// finishing the picture is left out of the timing.
+void BM_BuildAndSubmitFrame(benchmark::State& state) {
+  if (!Ready(state)) return;
+  Bench& b = Get();
+  for (auto _ : state) {
+    SubmitFrame(b);
+    b.renderer->EndFrame();
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  Counters(state);
+}
+BENCHMARK(BM_BuildAndSubmitFrame)->Unit(benchmark::kMicrosecond);
+
+// The whole frame on the software rasteriser, 540 x 960 with 4x anti-aliasing and a
+// 2048 shadow map: a ceiling for headless screenshots, not a phone figure.
+void BM_RenderedFrameSoftware(benchmark::State& state) {
+  if (!Ready(state)) return;
+  Bench& b = Get();
+  for (auto _ : state) {
+    SubmitFrame(b);
+    b.renderer->EndFrame();
+    glFinish();
+  }
+  Counters(state);
+}
+BENCHMARK(BM_RenderedFrameSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
