@@ -1,0 +1,420 @@
+#include "engine/navigation/NavigationWorld.h"
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSource.h"
+#include "engine/navigation/NavMeshSurface.h"
+
+namespace engine {
+namespace {
+
+constexpr int kInitialCapacity = 64;
+// Also sets how far from the mesh an agent or a destination may be and still be placed on it
+// (twice this sideways, 1.5 times up and down).
+constexpr float kMaxAgentRadius = 2.0f;
+constexpr int kCornerQueryNodes = 512;
+constexpr int kMaxRouteCorners = 32;
+// Closer than this to the destination along the route counts as arrived, units.
+constexpr float kArrivalDistance = 0.05f;
+// A transform that the game moved further than this from where the crowd put it is a teleport.
+constexpr float kTeleportDistance = 1e-3f;
+// Slower than this the agent keeps its heading, units/s.
+constexpr float kTurnMinSpeed = 0.01f;
+constexpr float kRadToDeg = 57.29577951308232f;
+
+int QualityOf(const NavMeshAgent& a) { return std::clamp(a.avoidanceQuality, 0, 4); }
+
+float DesiredSpeed(const NavMeshAgent& a, bool stopped) { return stopped ? 0.0f : std::max(0.0f, a.speed); }
+
+dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, bool stopped) {
+  dtCrowdAgentParams p{};
+  p.radius = std::clamp(a.radius, 0.05f, kMaxAgentRadius);
+  p.height = std::max(0.1f, a.height);
+  p.maxAcceleration = std::max(0.0f, a.acceleration);
+  p.maxSpeed = DesiredSpeed(a, stopped);
+  p.collisionQueryRange = p.radius * 12.0f;
+  p.pathOptimizationRange = p.radius * 30.0f;
+  // No separation push: it keeps agents that stand near one another from ever settling on
+  // their destinations. Avoidance and the crowd's overlap resolution keep them apart.
+  p.separationWeight = 0.0f;
+  const int quality = QualityOf(a);
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  (quality > 0 ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+  p.obstacleAvoidanceType = static_cast<unsigned char>(std::max(0, quality - 1));
+  p.queryFilterType = 0;
+  p.userData = nullptr;
+  return p;
+}
+
+bool Planning(const dtCrowdAgent& ag) {
+  return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+         ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+         ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+float WrapDegrees(float d) {
+  d = std::fmod(d + 180.0f, 360.0f);
+  if (d < 0) d += 360.0f;
+  return d - 180.0f;
+}
+
+}  // namespace
+
+void NavigationWorld::CrowdDeleter::operator()(dtCrowd* p) const { dtFreeCrowd(p); }
+void NavigationWorld::QueryDeleter::operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+
+NavigationWorld::NavigationWorld(Scene& scene) : scene_(scene) {
+  agents_.reserve(kInitialCapacity);
+  scene_.AddPhaseHook(FramePhase::Navigation, this);
+}
+
+NavigationWorld::~NavigationWorld() {
+  scene_.RemovePhaseHook(this);
+  StopCrowd();
+}
+
+// --- Sources ---------------------------------------------------------------------------------
+
+void NavigationWorld::AddSource(NavMeshSource& source) { sources_.emplace_back(&source); }
+
+void NavigationWorld::RemoveSource(NavMeshSource& source) {
+  const ObjectId id = source.id();
+  sources_.erase(std::remove_if(sources_.begin(), sources_.end(), [&](const Ref<NavMeshSource>& r) { return r.id() == id; }),
+                 sources_.end());
+}
+
+void NavigationWorld::CollectSources(std::vector<NavMeshSource*>& out) const {
+  out.clear();
+  for (const Ref<NavMeshSource>& r : sources_)
+    if (NavMeshSource* s = r.get(); s && s->isLive()) out.push_back(s);
+}
+
+// --- Surfaces --------------------------------------------------------------------------------
+
+void NavigationWorld::OnSurfaceBuilt(NavMeshSurface& surface, bool meshReplaced) {
+  if (surface_.get() != &surface || !crowd_ || meshReplaced) {
+    StopCrowd();
+    surface_ = &surface;
+    int capacity = kInitialCapacity;
+    while (capacity < static_cast<int>(agents_.size())) capacity *= 2;
+    StartCrowd(capacity);
+    return;
+  }
+  // Same mesh, some tiles rebuilt: polygons on them have new references. Agents that stood on
+  // them were lost by the crowd; agents whose routes cross them plan again to the same target.
+  for (const Ref<NavMeshAgent>& r : agents_) {
+    NavMeshAgent* a = r.get();
+    if (!a || a->crowdIndex_ < 0) continue;
+    const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+    if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
+      Leave(*a);
+      Join(*a);
+    } else if (a->wantsPath_ && RouteBroken(*a)) {
+      RequestTarget(*a);
+    }
+  }
+}
+
+NavMeshSurface* NavigationWorld::surface() const { return surface_.get(); }
+
+void NavigationWorld::ReleaseSurface(NavMeshSurface& surface) {
+  if (surface_.get() != &surface) return;
+  StopCrowd();
+  surface_.reset();
+}
+
+void NavigationWorld::StartCrowd(int capacity) {
+  NavMeshSurface* surface = surface_.get();
+  dtNavMesh* mesh = surface ? surface->navMesh() : nullptr;
+  if (!mesh) return;
+  crowd_.reset(dtAllocCrowd());
+  query_.reset(dtAllocNavMeshQuery());
+  if (!crowd_ || !query_ || !crowd_->init(capacity, kMaxAgentRadius, mesh) ||
+      dtStatusFailed(query_->init(mesh, kCornerQueryNodes))) {
+    crowd_.reset();
+    query_.reset();
+    return;
+  }
+  capacity_ = capacity;
+  // Avoidance qualities 1..4: more directions and rings sampled, and more refinement passes.
+  const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
+  for (int i = 0; i < 4; ++i) {
+    dtObstacleAvoidanceParams p = *crowd_->getObstacleAvoidanceParams(i);
+    p.velBias = 0.5f;
+    p.adaptiveDivs = divs[i];
+    p.adaptiveRings = rings[i];
+    p.adaptiveDepth = depth[i];
+    crowd_->setObstacleAvoidanceParams(i, &p);
+  }
+  for (const Ref<NavMeshAgent>& r : agents_)
+    if (NavMeshAgent* a = r.get()) Join(*a);
+}
+
+void NavigationWorld::StopCrowd() {
+  for (const Ref<NavMeshAgent>& r : agents_)
+    if (NavMeshAgent* a = r.get()) a->crowdIndex_ = -1;
+  crowd_.reset();
+  query_.reset();
+  capacity_ = 0;
+}
+
+// --- Agents ----------------------------------------------------------------------------------
+
+void NavigationWorld::AddAgent(NavMeshAgent& agent) {
+  agents_.emplace_back(&agent);
+  if (crowd_) Join(agent);
+}
+
+void NavigationWorld::RemoveAgent(NavMeshAgent& agent) {
+  Leave(agent);
+  const ObjectId id = agent.id();
+  agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [&](const Ref<NavMeshAgent>& r) { return r.id() == id; }),
+                agents_.end());
+}
+
+void NavigationWorld::Join(NavMeshAgent& a) {
+  if (!crowd_ || a.crowdIndex_ >= 0) return;
+  const dtCrowdAgentParams params = ParamsOf(a, a.stopped_);
+  Transform& t = a.transform();
+  const glm::vec3 pos = t.position();
+  int index = crowd_->addAgent(&pos.x, &params);
+  if (index < 0) {
+    // Full: start over with room for twice as many; that joins everyone, this agent included.
+    const int grown = std::max({kInitialCapacity, capacity_ * 2, static_cast<int>(agents_.size())});
+    StopCrowd();
+    StartCrowd(grown);
+    return;
+  }
+  a.crowdIndex_ = index;
+  a.pushedSpeed_ = params.maxSpeed;
+  a.pushedAcceleration_ = a.acceleration;
+  a.pushedRadius_ = a.radius;
+  a.pushedHeight_ = a.height;
+  a.pushedQuality_ = QualityOf(a);
+  a.writtenStamp_ = t.changeStamp();
+  a.writtenPosition_ = pos;
+  if (a.wantsPath_) RequestTarget(a);
+}
+
+void NavigationWorld::Leave(NavMeshAgent& a) {
+  if (crowd_ && a.crowdIndex_ >= 0) crowd_->removeAgent(a.crowdIndex_);
+  a.crowdIndex_ = -1;
+}
+
+void NavigationWorld::PushParams(NavMeshAgent& a) {
+  const float desired = DesiredSpeed(a, a.stopped_);
+  if (desired == a.pushedSpeed_ && a.acceleration == a.pushedAcceleration_ && a.radius == a.pushedRadius_ &&
+      a.height == a.pushedHeight_ && QualityOf(a) == a.pushedQuality_)
+    return;
+  const dtCrowdAgentParams params = ParamsOf(a, a.stopped_);
+  crowd_->updateAgentParameters(a.crowdIndex_, &params);
+  a.pushedSpeed_ = desired;
+  a.pushedAcceleration_ = a.acceleration;
+  a.pushedRadius_ = a.radius;
+  a.pushedHeight_ = a.height;
+  a.pushedQuality_ = QualityOf(a);
+}
+
+void NavigationWorld::ApplyStop(NavMeshAgent& a) {
+  if (!crowd_ || a.crowdIndex_ < 0) return;
+  PushParams(a);
+  if (a.stopped_) {
+    // A stop is a stop: no gliding to a halt on the old velocity.
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+    for (int i = 0; i < 3; ++i) ag->vel[i] = ag->nvel[i] = ag->dvel[i] = 0;
+  }
+}
+
+bool NavigationWorld::Request(NavMeshAgent& a, const glm::vec3& target) {
+  const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+  if (ag->state == DT_CROWDAGENT_STATE_INVALID) return false;
+  const dtQueryFilter* filter = crowd_->getFilter(0);
+  dtPolyRef ref = 0;
+  float nearest[3];
+  if (dtStatusFailed(crowd_->getNavMeshQuery()->findNearestPoly(&target.x, crowd_->getQueryHalfExtents(), filter, &ref,
+                                                                nearest)) ||
+      !ref || !crowd_->requestMoveTarget(a.crowdIndex_, ref, nearest))
+    return false;
+  // The crowd keeps an agent a radius from the mesh's edges, so a target nearer an edge than
+  // that (or off the mesh, snapped onto an edge) is reached only to within the difference.
+  float wall = ag->params.radius;
+  float hitPos[3], hitNormal[3];
+  if (dtStatusFailed(query_->findDistanceToWall(ref, nearest, ag->params.radius, filter, &wall, hitPos, hitNormal)))
+    wall = ag->params.radius;
+  a.arrivalSlack_ = std::max(0.0f, ag->params.radius - wall);
+  return true;
+}
+
+bool NavigationWorld::RequestTarget(NavMeshAgent& a) {
+  a.wantsPath_ = Request(a, a.destination_);
+  return a.wantsPath_;
+}
+
+bool NavigationWorld::RouteBroken(const NavMeshAgent& a) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+  const dtQueryFilter* filter = crowd_->getFilter(0);
+  if (ag->targetRef && !query_->isValidPolyRef(ag->targetRef, filter)) return true;
+  const dtPolyRef* path = ag->corridor.getPath();
+  for (int i = 0; i < ag->corridor.getPathCount(); ++i)
+    if (!query_->isValidPolyRef(path[i], filter)) return true;
+  return false;
+}
+
+bool NavigationWorld::SetDestination(NavMeshAgent& a, const glm::vec3& target) {
+  if (!crowd_ || a.crowdIndex_ < 0) {
+    // No mesh yet: planned when the agent joins one.
+    a.destination_ = target;
+    a.wantsPath_ = true;
+    return true;
+  }
+  if (!Request(a, target)) return false;
+  a.destination_ = target;
+  a.wantsPath_ = true;
+  a.partial_ = false;
+  return true;
+}
+
+void NavigationWorld::ResetPath(NavMeshAgent& a) {
+  if (crowd_ && a.crowdIndex_ >= 0) crowd_->resetMoveTarget(a.crowdIndex_);
+}
+
+float NavigationWorld::RemainingDistance(const NavMeshAgent& a) const {
+  if (!a.wantsPath_) return 0.0f;
+  if (!crowd_ || a.crowdIndex_ < 0) return std::numeric_limits<float>::infinity();
+  dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+  if (Planning(*ag) && !ag->targetReplan) return std::numeric_limits<float>::infinity();
+  float corners[kMaxRouteCorners * 3];
+  unsigned char flags[kMaxRouteCorners];
+  dtPolyRef polys[kMaxRouteCorners];
+  const int n = ag->corridor.findCorners(corners, flags, polys, kMaxRouteCorners, query_.get(), crowd_->getFilter(0));
+  glm::vec3 prev(ag->npos[0], ag->npos[1], ag->npos[2]);
+  float sum = 0;
+  for (int i = 0; i < n; ++i) {
+    const glm::vec3 c(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
+    sum += glm::distance(prev, c);
+    prev = c;
+  }
+  // A route with more turns than looked up: the rest counted as a straight line.
+  if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) {
+    const float* end = ag->corridor.getTarget();
+    sum += glm::distance(prev, glm::vec3(end[0], end[1], end[2]));
+  }
+  return sum;
+}
+
+glm::vec3 NavigationWorld::Velocity(const NavMeshAgent& a) const {
+  if (!crowd_ || a.crowdIndex_ < 0) return glm::vec3(0.0f);
+  const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+  return {ag->vel[0], ag->vel[1], ag->vel[2]};
+}
+
+bool NavigationWorld::HasPath(const NavMeshAgent& a) const {
+  if (!a.wantsPath_ || !crowd_ || a.crowdIndex_ < 0) return false;
+  const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+  return ag->targetState == DT_CROWDAGENT_TARGET_VALID || (Planning(*ag) && ag->targetReplan);
+}
+
+bool NavigationWorld::PathPending(const NavMeshAgent& a) const {
+  if (!a.wantsPath_) return false;
+  if (!crowd_ || a.crowdIndex_ < 0) return true;
+  return Planning(*crowd_->getAgent(a.crowdIndex_));
+}
+
+bool NavigationWorld::PathPartial(const NavMeshAgent& a) const {
+  if (!a.wantsPath_ || !crowd_ || a.crowdIndex_ < 0) return a.partial_;
+  const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+  return ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->partial;
+}
+
+bool NavigationWorld::OnMesh(const NavMeshAgent& a) const {
+  return crowd_ && a.crowdIndex_ >= 0 && crowd_->getAgent(a.crowdIndex_)->state != DT_CROWDAGENT_STATE_INVALID;
+}
+
+// --- Frame -----------------------------------------------------------------------------------
+
+void NavigationWorld::RunPhase(FramePhase phase) {
+  if (phase != FramePhase::Navigation || !crowd_) return;
+  const float dt = scene_.time().deltaTime;
+  if (dt <= 0) return;
+
+  // What the game changed since the last frame.
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    NavMeshAgent* a = agents_[i].get();
+    if (!a || a->crowdIndex_ < 0) continue;
+    Transform& t = a->transform();
+    if (t.changeStamp() != a->writtenStamp_) {
+      if (glm::distance(t.position(), a->writtenPosition_) > kTeleportDistance) {
+        // Teleported: back into the crowd where it now stands, still heading for its target.
+        Leave(*a);
+        Join(*a);
+        if (!crowd_) return;
+        continue;
+      }
+      a->writtenStamp_ = t.changeStamp();
+    }
+    PushParams(*a);
+  }
+
+  crowd_->update(dt, nullptr);
+
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    NavMeshAgent* a = agents_[i].get();
+    if (a && a->crowdIndex_ >= 0) WriteBack(*a, dt);
+  }
+}
+
+void NavigationWorld::WriteBack(NavMeshAgent& a, float dt) {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+  if (ag->state == DT_CROWDAGENT_STATE_INVALID) return;
+
+  if (a.wantsPath_) {
+    if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED || ag->targetState == DT_CROWDAGENT_TARGET_NONE) {
+      a.wantsPath_ = false;
+    } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+      a.partial_ = ag->partial;
+      // Arrived when the last corner in view is the route's end and it is close enough.
+      bool atEnd = ag->ncorners == 0;
+      if (!atEnd && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+        float left = 0;
+        const float* prev = ag->npos;
+        for (int c = 0; c < ag->ncorners; ++c) {
+          left += dtVdist(prev, &ag->cornerVerts[3 * c]);
+          prev = &ag->cornerVerts[3 * c];
+        }
+        // A partial route ends on the edge nearest the unreachable destination.
+        const float slack = ag->partial ? ag->params.radius : a.arrivalSlack_;
+        atEnd = left <= std::max(a.stoppingDistance, kArrivalDistance + slack);
+      }
+      if (atEnd) {
+        crowd_->resetMoveTarget(a.crowdIndex_);
+        a.wantsPath_ = false;
+      }
+    }
+  }
+
+  Transform& t = a.transform();
+  const glm::vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
+  if (pos != a.writtenPosition_) t.SetPosition(pos);
+  const glm::vec3 v(ag->vel[0], 0.0f, ag->vel[2]);
+  if (glm::dot(v, v) > kTurnMinSpeed * kTurnMinSpeed && a.angularSpeed > 0) {
+    const glm::vec3 f = t.forward();
+    if (std::abs(f.x) + std::abs(f.z) > 1e-6f) {
+      const float delta = WrapDegrees(std::atan2(v.x, v.z) * kRadToDeg - std::atan2(f.x, f.z) * kRadToDeg);
+      const float limit = a.angularSpeed * dt;
+      const float step = std::clamp(delta, -limit, limit);
+      if (step != 0) t.SetRotation(AngleAxis(step, glm::vec3(0, 1, 0)) * t.rotation());
+    }
+  }
+  a.writtenStamp_ = t.changeStamp();
+  a.writtenPosition_ = pos;
+}
+
+}  // namespace engine
