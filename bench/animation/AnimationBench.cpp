@@ -102,15 +102,16 @@ void BM_AnimationPhase(benchmark::State& state) {
   size_t frame = 0;
   size_t allocations = 0;
   for (auto _ : state) {
+    const size_t before = gAllocations.load(std::memory_order_relaxed);
     ++frame;
     for (size_t i = 0; i < animators.size(); ++i) {
+      animators[i]->SetFloat("speed", 1.0f);  // undeclared here, as on the game's characters
       // Each character changes something every 32 frames, staggered.
       const size_t phase = (frame + i) % 32;
       if (phase == 0) animators[i]->SetBool("run", (frame / 32 + i) % 2 == 0);
       if (phase == 8) animators[i]->SetBool("holding", (frame / 64 + i) % 2 == 0);
       if (phase == 16 && i % 7 == 0) animators[i]->SetTrigger("jump");
     }
-    const size_t before = gAllocations.load(std::memory_order_relaxed);
     scene.Step(1 / 60.0f);
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
   }

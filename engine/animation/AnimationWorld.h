@@ -25,6 +25,7 @@ class AnimationWorld final : public SceneSystem {
   AnimationWorld(const AnimationWorld&) = delete;
   AnimationWorld& operator=(const AnimationWorld&) = delete;
 
+  /// Steps every live animator by the frame time (the animation phase).
   void RunPhase(FramePhase phase) override;
 
   /// The parsed state machine for `definition`; throws std::invalid_argument when it is broken.

@@ -44,6 +44,7 @@ std::string Animator::Validate() const {
 }
 
 void Animator::OnCreate() {
+  built_ = true;
   definition_.reset();
   values_.clear();
   behaviours_.clear();
@@ -91,26 +92,34 @@ void Animator::OnDisable() {
 
 // --- Parameters -----------------------------------------------------------------------------
 
-void Animator::Report(std::string_view name, const std::string& what) const {
+void Animator::Report(std::string_view name, const char* actual, const char* wanted) const {
 #ifndef NDEBUG
+  // Callers may miss every frame; the message is built only the first time.
   if (std::find(reported_.begin(), reported_.end(), name) != reported_.end()) return;
   reported_.emplace_back(name);
-  std::cerr << "Animator on \"" << PathOf(gameObject()) << "\": " << what << " (ignored)\n";
+  std::cerr << "Animator on \"" << PathOf(gameObject()) << "\": ";
+  if (!built_)
+    std::cerr << "not created yet (its object has not been active), so \"" << name << "\" is lost\n";
+  else if (!actual)
+    std::cerr << "no parameter \"" << name << "\" (ignored)\n";
+  else
+    std::cerr << "parameter \"" << name << "\" is a " << actual << ", not " << wanted << " (ignored)\n";
 #else
   (void)name;
-  (void)what;
+  (void)actual;
+  (void)wanted;
 #endif
 }
 
 int Animator::Lookup(std::string_view name, Type type, Type alt, const char* wanted) const {
   const int i = definition_ ? definition_->FindParameter(name) : -1;
   if (i < 0) {
-    Report(name, "no parameter \"" + std::string(name) + "\"");
+    Report(name, nullptr, wanted);
     return -1;
   }
   const Type actual = definition_->parameters()[i].type;
   if (actual != type && actual != alt) {
-    Report(name, "parameter \"" + std::string(name) + "\" is a " + AnimatorController::TypeWord(actual) + ", not " + wanted);
+    Report(name, AnimatorController::TypeWord(actual), wanted);
     return -1;
   }
   return i;

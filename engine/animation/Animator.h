@@ -103,7 +103,8 @@ class Animator final : public Component {
   /// The index of `name` if it is a parameter of `type` (either type when `alt` is given).
   int Lookup(std::string_view name, AnimatorController::ParameterType type,
              AnimatorController::ParameterType alt, const char* wanted) const;
-  void Report(std::string_view name, const std::string& what) const;
+  /// Says once (debug builds) that `name` was missed: unknown (`actual` null) or of type `actual`.
+  void Report(std::string_view name, const char* actual, const char* wanted) const;
 
   std::shared_ptr<const AnimatorController> definition_;
   std::vector<Value> values_;
@@ -111,7 +112,8 @@ class Animator final : public Component {
   std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours_;
   std::vector<uint32_t> first_;
   int current_ = -1;
-  bool entered_ = false;
+  bool built_ = false;    // OnCreate ran
+  bool entered_ = false;  // the current state's OnStateEnter ran
   float stateTime_ = 0;
   float normalized_ = 0;
   float lastChecked_ = -1;  // normalised time at the last transition check; -1 before any

@@ -50,8 +50,8 @@ class AnimatorController {
 
   /// A declared parameter and its starting value.
   struct Parameter {
-    std::string name;
-    ParameterType type = ParameterType::Bool;
+    std::string name;                          ///< Name callers set it by.
+    ParameterType type = ParameterType::Bool;  ///< What it holds.
     bool defaultBool = false;   ///< Start value of a bool.
     float defaultFloat = 0;     ///< Start value of a float.
     int defaultInt = 0;         ///< Start value of an int.
@@ -60,7 +60,7 @@ class AnimatorController {
   /// One test of a transition.
   struct Condition {
     int parameter = 0;  ///< Index into parameters().
-    ConditionMode mode = ConditionMode::If;
+    ConditionMode mode = ConditionMode::If;  ///< How it compares.
     float threshold = 0;     ///< Compared with a float parameter.
     int intThreshold = 0;    ///< Compared with an int parameter.
   };
@@ -69,15 +69,15 @@ class AnimatorController {
   struct Transition {
     int from = -1;  ///< Index into states(), or -1 for any state.
     int to = 0;     ///< Index into states().
-    std::vector<Condition> conditions;
-    bool hasExitTime = false;
+    std::vector<Condition> conditions;  ///< All must hold.
+    bool hasExitTime = false;           ///< Whether it waits for exitTime.
     float exitTime = 1;                ///< Normalised time from which it may fire.
     bool canTransitionToSelf = false;  ///< For any-state transitions: may re-enter the current state.
   };
 
   /// A state with its timing and behaviour prototypes.
   struct State {
-    std::string name;
+    std::string name;         ///< Name the renderer and transitions use.
     float length = 1;         ///< Seconds one pass takes at speed 1.
     float speed = 1;          ///< Playback multiplier.
     int speedParameter = -1;  ///< Float parameter multiplying the speed, or -1.

@@ -178,6 +178,10 @@ TEST_F(AnimationTest, UnknownOrMistypedParameterIsIgnoredAndReportedOnce) {
   Animator* worker = Make({{"parameters", {{{"name", "speed"}, {"type", "float"}, {"default", 1}}}}, {"states", {{{"name", "work"}}}}},
                           "worker");
   Animator* other = Make({{"parameters", json::array()}, {"states", {{{"name", "work"}}}}}, "other");
+  GameObject* off = scene.CreateObject("off");
+  off->SetActive(false);
+  auto* asleep = off->AddComponent<Animator>();  // never created while its object is off
+  asleep->controller = {{"parameters", {{{"name", "run"}, {"type", "bool"}}}}, {"states", {{{"name", "idle"}}}}};
   testing::internal::CaptureStderr();
   worker->SetBool("run", true);
   worker->SetBool("run", false);
@@ -185,6 +189,7 @@ TEST_F(AnimationTest, UnknownOrMistypedParameterIsIgnoredAndReportedOnce) {
   worker->SetTrigger("speed");  // a float, not a trigger
   worker->SetTrigger("speed");
   other->SetBool("run", true);
+  asleep->SetBool("run", true);
   EXPECT_FALSE(worker->HasParameter("run"));
   EXPECT_TRUE(worker->HasParameter("speed"));
   Step();
@@ -200,6 +205,7 @@ TEST_F(AnimationTest, UnknownOrMistypedParameterIsIgnoredAndReportedOnce) {
   EXPECT_EQ(count("\"worker\": no parameter \"run\""), 1u) << err;
   EXPECT_EQ(count("\"worker\": parameter \"speed\" is a float, not a trigger"), 1u) << err;
   EXPECT_EQ(count("\"other\": no parameter \"run\""), 1u) << err;
+  EXPECT_EQ(count("\"off\": not created yet"), 1u) << err;
 #else
   EXPECT_EQ(err, "");
 #endif
