@@ -63,9 +63,9 @@ Bench& Get() {
 void SubmitFrame(Bench& b) {
   Renderer& r = *b.renderer;
   r.BeginFrame(b.window->DrawableSize());
-  Camera camera;
+  CameraView camera;
   camera.position = {0.0f, 15.0f, 15.0f};
-  camera.rotation = Camera::LookRotation(-camera.position);
+  camera.rotation = CameraView::LookRotation(-camera.position);
   r.SetCamera(camera);
   for (size_t i = 0; i < b.placements.size(); ++i) {
     r.Submit(b.kinds[i % b.kinds.size()], glm::vec4(1.0f), b.placements[i]);

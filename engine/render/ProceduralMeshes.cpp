@@ -33,7 +33,6 @@ constexpr glm::vec3 kTrunk = Rgb(0xA8774A);
 constexpr glm::vec3 kTrunkDark = Rgb(0x87592F);
 constexpr glm::vec3 kLeaf = Rgb(0x4CB83A);
 constexpr glm::vec3 kLeafLight = Rgb(0x74D14A);
-constexpr glm::vec3 kLeafDark = Rgb(0x3A9A30);
 constexpr glm::vec3 kCoconut = Rgb(0x7B4A26);
 constexpr glm::vec3 kFlesh = Rgb(0xFBF6EA);
 constexpr glm::vec3 kFleshInner = Rgb(0xEFE4C8);

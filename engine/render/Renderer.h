@@ -10,7 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/Font.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/InstanceBatcher.h"
@@ -79,13 +79,17 @@ class Renderer {
   /// Starts a frame for a drawable of `size` pixels; forgets the last frame's items.
   void BeginFrame(glm::ivec2 size);
   /// Sets the camera for this frame.
-  void SetCamera(const Camera& camera) { camera_ = camera; }
+  void SetCamera(const CameraView& camera) { camera_ = camera; }
   /// Sets sun, ambient, sky and fog for this frame (they stay until changed).
   void SetLighting(const SceneLighting& lighting) { lighting_ = lighting; }
   /// Draws `mesh` with `model` (mesh to world) tinted by `colour` (0..1 rgba; parts of a mesh
   /// that keep their own colour ignore it).
   void Submit(MeshId mesh, const glm::vec4& colour, const glm::mat4& model);
 
+  /// Limits the UI drawn from here on to `clip`, screen pixels (scroll views, masks).
+  void SetClipRect(const Rect& clip) { uiBatch_.SetClip(clip); }
+  /// Lets the UI drawn from here on cover the whole screen again.
+  void ClearClipRect() { uiBatch_.ClearClip(); }
   /// A plain rectangle, screen pixels.
   void DrawRect(const Rect& rect, const glm::vec4& colour);
   /// A sprite stretched (or nine-sliced, when it has borders) over `rect`, times `tint`.
@@ -125,7 +129,7 @@ class Renderer {
   UiBatch uiBatch_;
   std::vector<std::string> meshNames_;
   TextureId atlas_ = kNoTexture;
-  Camera camera_;
+  CameraView camera_;
   SceneLighting lighting_;
   glm::ivec2 frameSize_{0};
   FrameStats stats_;

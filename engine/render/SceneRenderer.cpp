@@ -132,7 +132,7 @@ void SceneRenderer::PointInstances(uint32_t first) const {
   }
 }
 
-uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const Camera& camera,
+uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const CameraView& camera,
                                const SceneLighting& lighting, glm::ivec2 viewport,
                                unsigned target) {
   uint32_t draws = 0;

@@ -7,7 +7,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/InstanceBatcher.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/SceneLighting.h"
@@ -36,7 +36,7 @@ class SceneRenderer {
 
   /// Renders the shadow pass, then sky and meshes into the framebuffer bound by the caller
   /// (`target` of `viewport` pixels, re-bound after the shadow pass). Returns the draw calls.
-  uint32_t Render(const InstanceBatcher& batch, const Camera& camera,
+  uint32_t Render(const InstanceBatcher& batch, const CameraView& camera,
                   const SceneLighting& lighting, glm::ivec2 viewport, unsigned target);
 
  private:

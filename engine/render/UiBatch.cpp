@@ -5,13 +5,34 @@ namespace engine {
 void UiBatch::Clear() {
   vertices_.clear();
   draws_.clear();
+  clipped_ = false;
 }
 
+void UiBatch::SetClip(const Rect& clip) {
+  clipped_ = true;
+  clip_ = clip;
+}
+
+void UiBatch::ClearClip() { clipped_ = false; }
+
+namespace {
+bool SameClip(const UiBatch::Draw& d, bool clipped, const Rect& clip) {
+  if (d.clipped != clipped) return false;
+  return !clipped || (d.clip.x == clip.x && d.clip.y == clip.y && d.clip.width == clip.width &&
+                      d.clip.height == clip.height);
+}
+}  // namespace
+
 void UiBatch::Add(const Quad& q) {
+  if (clipped_ && (q.max.x <= clip_.x || q.min.x >= clip_.Right() || q.max.y <= clip_.y ||
+                   q.min.y >= clip_.Top())) {
+    return;  // scrolled out of view
+  }
   const TextureId texture = q.shading == Shading::Solid ? kNoTexture : q.texture;
-  if (draws_.empty() || (texture != kNoTexture && draws_.back().texture != kNoTexture &&
-                         draws_.back().texture != texture)) {
-    draws_.push_back(Draw{texture, uint32_t(vertices_.size()), 0});
+  if (draws_.empty() || !SameClip(draws_.back(), clipped_, clip_) ||
+      (texture != kNoTexture && draws_.back().texture != kNoTexture &&
+       draws_.back().texture != texture)) {
+    draws_.push_back(Draw{texture, uint32_t(vertices_.size()), 0, clipped_, clip_});
   } else if (texture != kNoTexture) {
     draws_.back().texture = texture;  // a run of plain quads takes the first texture it meets
   }

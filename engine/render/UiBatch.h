@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/Rect.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -31,11 +32,13 @@ class UiBatch {
   /// How a quad's pixels are coloured.
   enum class Shading : int { Texture = 0, DistanceText = 1, Solid = 2 };
 
-  /// One draw: vertices [first, first + count) with one texture.
+  /// One draw: vertices [first, first + count) with one texture and one clip.
   struct Draw {
     TextureId texture;  ///< texture to bind (kNoTexture: only plain colours)
     uint32_t first;     ///< first vertex
     uint32_t count;     ///< number of vertices (six per quad)
+    bool clipped;       ///< whether drawing is limited to `clip`
+    Rect clip;          ///< screen pixels the draw may touch
   };
 
   /// What a quad looks like.
@@ -51,8 +54,12 @@ class UiBatch {
     TextureId texture = kNoTexture;      ///< texture (ignored for Solid)
   };
 
-  /// Forgets the last frame's quads.
+  /// Forgets the last frame's quads and clip.
   void Clear();
+  /// Limits the following quads to `clip` (scroll views); quads wholly outside are dropped.
+  void SetClip(const Rect& clip);
+  /// Lets the following quads draw anywhere again.
+  void ClearClip();
   /// Appends a quad on top of everything so far.
   void Add(const Quad& quad);
 
@@ -66,6 +73,8 @@ class UiBatch {
  private:
   std::vector<UiVertex> vertices_;
   std::vector<Draw> draws_;
+  bool clipped_ = false;
+  Rect clip_;
 };
 
 }  // namespace engine

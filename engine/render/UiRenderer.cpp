@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/RenderShaders.h"
@@ -195,12 +196,28 @@ uint32_t UiRenderer::Render(const UiBatch& batch, glm::ivec2 viewport) {
   glUniform1i(textureUniform_, 0);
   glActiveTexture(GL_TEXTURE0);
   uint32_t draws = 0;
+  bool scissor = false;
   for (const UiBatch::Draw& d : batch.Draws()) {
+    if (d.clipped != scissor) {
+      scissor = d.clipped;
+      if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+    }
+    if (d.clipped) {
+      // Whole pixels that the clip rectangle covers at least half of, as rasterising would.
+      const GLint x = GLint(std::lround(d.clip.x)), y = GLint(std::lround(d.clip.y));
+      const GLint right = GLint(std::lround(d.clip.Right())), top = GLint(std::lround(d.clip.Top()));
+      glScissor(x, y, std::max(right - x, 0), std::max(top - y, 0));
+    }
     const Slot* slot = Find(d.texture);
     glBindTexture(GL_TEXTURE_2D, slot ? slot->name : white_);
     glDrawArrays(GL_TRIANGLES, GLint(d.first), GLsizei(d.count));
     ++draws;
   }
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

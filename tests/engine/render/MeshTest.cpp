@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/InstanceBatcher.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/ProceduralMeshes.h"
@@ -145,8 +145,8 @@ TEST(ProceduralMeshesTest, CharactersFaceForwardAlongPlusZ) {
   EXPECT_LT(ProceduralMeshes::CharacterIdle().boundsMax.z, 0.3f);
 }
 
-TEST(CameraTest, IdentityLooksAlongPlusZWithPlusXOnTheRight) {
-  Camera camera;
+TEST(CameraViewTest, IdentityLooksAlongPlusZWithPlusXOnTheRight) {
+  CameraView camera;
   const glm::mat4 view = camera.ViewMatrix();
   const glm::vec4 ahead = view * glm::vec4(0, 0, 5, 1);
   EXPECT_LT(ahead.z, 0.0f) << "in front in OpenGL view space means negative z";
@@ -162,7 +162,7 @@ TEST(CameraTest, IdentityLooksAlongPlusZWithPlusXOnTheRight) {
     glm::vec3 forward;
   };
   for (const Case& c : {Case{{0, 0, 1}}, Case{{1, 0, 0}}, Case{{0, -1, 1}}, Case{{-3, -2, -1}}, Case{{0, -1, 0}}}) {
-    const glm::quat q = Camera::LookRotation(c.forward);
+    const glm::quat q = CameraView::LookRotation(c.forward);
     const glm::vec3 f = q * glm::vec3(0, 0, 1);
     EXPECT_NEAR(glm::dot(f, glm::normalize(c.forward)), 1.0f, 1e-4f);
     EXPECT_GE((q * glm::vec3(0, 1, 0)).y, -1e-4f) << "never upside down";
@@ -227,6 +227,34 @@ TEST(UiBatchTest, PlainQuadsJoinTextureDrawsAndTexturesSplitThem) {
   batch.Clear();
   EXPECT_EQ(batch.QuadCount(), 0u);
   EXPECT_TRUE(batch.Draws().empty());
+}
+
+TEST(UiBatchTest, ClipsSplitDrawsAndDropWhatTheyHide) {
+  UiBatch batch;
+  auto quad = [](float x) {
+    UiBatch::Quad q;
+    q.min = {x, 0};
+    q.max = {x + 10, 10};
+    return q;
+  };
+  batch.Add(quad(0));
+  batch.SetClip(Rect{100, 0, 50, 50});
+  batch.Add(quad(120));
+  batch.Add(quad(0));    // outside the clip: dropped
+  batch.Add(quad(145));  // partly inside: kept
+  batch.ClearClip();
+  batch.Add(quad(0));
+  EXPECT_EQ(batch.QuadCount(), 4u);
+  ASSERT_EQ(batch.Draws().size(), 3u);
+  EXPECT_FALSE(batch.Draws()[0].clipped);
+  EXPECT_TRUE(batch.Draws()[1].clipped);
+  EXPECT_EQ(batch.Draws()[1].count, 12u);
+  EXPECT_EQ(batch.Draws()[1].clip.x, 100.0f);
+  EXPECT_FALSE(batch.Draws()[2].clipped);
+  batch.SetClip(Rect{0, 0, 1, 1});
+  batch.Clear();
+  batch.Add(quad(500));
+  EXPECT_EQ(batch.QuadCount(), 1u) << "a new frame starts unclipped";
 }
 
 }  // namespace

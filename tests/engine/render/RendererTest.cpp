@@ -121,7 +121,7 @@ class RendererTest : public ::testing::Test {
 
   // An empty world (sky only) with a camera looking straight along +z.
   static void PlainCamera(Renderer& r) {
-    Camera camera;
+    CameraView camera;
     camera.fovYDegrees = 60.0f;
     r.SetCamera(camera);
     r.SetLighting(SceneLighting{});
@@ -163,7 +163,7 @@ TEST_F(RendererTest, ShowcaseScreenshotHasSkyMeshesAndText) {
   EXPECT_EQ(CountIn(noText, label, white), 0);
 
   // The player in the middle of the screen changes the pixels there.
-  const Camera camera = ShowcaseScene::ViewCamera();
+  const CameraView camera = ShowcaseScene::ViewCamera();
   const glm::mat4 vp = camera.ProjectionMatrix(540.0f / 960.0f) * camera.ViewMatrix();
   const glm::vec4 clip = vp * glm::vec4(0.0f, 1.0f, 0.4f, 1.0f);
   const glm::vec2 centre = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(540, 960);
@@ -189,7 +189,7 @@ TEST_F(RendererTest, MeshGalleryShowsEveryMesh) {
   const float cellW = float(screen.x) / columns, cellH = float(screen.y) / float(rows);
   auto drawGallery = [&](bool withMeshes) {
     return Frame([&](Renderer& r) {
-      r.SetCamera(Camera{});
+      r.SetCamera(CameraView{});
       SceneLighting lighting;
       lighting.fogStart = 1000.0f;
       lighting.fogEnd = 2000.0f;
@@ -400,6 +400,29 @@ TEST_F(RendererTest, ImageFillsCoverTheRightPart) {
     for (glm::vec2 p : c.filled) EXPECT_TRUE(IsMagenta(at(p))) << p.x << "," << p.y;
     for (glm::vec2 p : c.empty) EXPECT_FALSE(IsMagenta(at(p))) << p.x << "," << p.y;
   }
+}
+
+TEST_F(RendererTest, ClipRectLimitsTheUi) {
+  SKIP_WITHOUT_GL();
+  TextStyle style;
+  style.size = 60.0f;
+  style.colour = {1, 0, 1, 1};
+  const Image image = Frame([&](Renderer& r) {
+    PlainCamera(r);
+    r.SetClipRect(Rect{100, 300, 200, 200});
+    r.DrawRect(Rect{0, 0, 540, 960}, glm::vec4(1, 0, 1, 1));
+    r.ClearClipRect();
+    r.DrawRect(Rect{400, 700, 50, 50}, glm::vec4(1, 0, 1, 1));
+    r.SetClipRect(Rect{0, 0, 200, 100});
+    r.DrawText("MMMMMMMM", Rect{0, 0, 540, 100}, style);
+  });
+  EXPECT_TRUE(IsMagenta(PixelUp(image, 150, 400)));
+  EXPECT_TRUE(IsMagenta(PixelUp(image, 101, 301)));
+  EXPECT_FALSE(IsMagenta(PixelUp(image, 99, 400)));
+  EXPECT_FALSE(IsMagenta(PixelUp(image, 150, 501)));
+  EXPECT_TRUE(IsMagenta(PixelUp(image, 420, 720)));
+  EXPECT_GT(CountIn(image, Rect{0, 0, 200, 100}, IsMagenta), 200);
+  EXPECT_EQ(CountIn(image, Rect{200, 0, 340, 100}, IsMagenta), 0);
 }
 
 TEST_F(RendererTest, TexturesKeepTheirOrientationAndSlices) {

@@ -48,10 +48,10 @@ ShowcaseScene::ShowcaseScene(Renderer& renderer) : renderer_(renderer) {
 
 MeshId ShowcaseScene::Mesh(const char* name) const { return renderer_.FindMesh(name); }
 
-Camera ShowcaseScene::ViewCamera() {
-  Camera camera;
+CameraView ShowcaseScene::ViewCamera() {
+  CameraView camera;
   camera.position = {0.0f, 15.5f, 15.0f};
-  camera.rotation = Camera::LookRotation(glm::vec3(0.0f, 0.0f, -2.5f) - camera.position);
+  camera.rotation = CameraView::LookRotation(glm::vec3(0.0f, 0.0f, -2.5f) - camera.position);
   camera.fovYDegrees = 50.0f;
   camera.nearPlane = 0.3f;
   camera.farPlane = 400.0f;

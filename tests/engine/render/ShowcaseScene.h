@@ -26,7 +26,7 @@ class ShowcaseScene {
   /// The screen rectangle the coin label is drawn in.
   static Rect CoinLabelRect(glm::ivec2 screen);
   /// The camera the scene is seen through.
-  static Camera ViewCamera();
+  static CameraView ViewCamera();
 
  private:
   void DrawWorld(bool centreMesh);

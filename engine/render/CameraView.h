@@ -6,11 +6,12 @@
 
 namespace engine {
 
-/// A perspective camera in the game's world convention: y up, and with an identity rotation it
-/// looks along +z with +x on its right (left-handed). The matrices it builds convert that into
+/// The camera as the renderer takes it, in plain data: a perspective view in the game's world
+/// convention, y up, and with an identity rotation it looks along +z with +x on its right
+/// (left-handed). The matrices it builds convert that into
 /// OpenGL's right-handed clip space, which mirrors the world; the renderer flips its front-face
 /// winding to match, so meshes wound for the game's convention are not culled inside out.
-struct Camera {
+struct CameraView {
   glm::vec3 position{0.0f};                      ///< world position
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};    ///< world rotation (w, x, y, z)
   float fovYDegrees = 60.0f;                     ///< vertical field of view, degrees
