@@ -101,6 +101,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool destroyed_ = false;
   bool dormant_ = false;
+  size_t slot_ = 0;  // index in the scene's object list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -29,6 +29,7 @@ GameObject* Scene::NewObject(std::string name, Transform* parent, bool dormant) 
   auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject* go = owned.get();
   go->dormant_ = dormant || (parent && parent->gameObject().isDormant());
+  go->slot_ = objects_.size();
   objects_.push_back(std::move(owned));
   go->transform_.parent_ = parent;
   if (parent) {
@@ -205,12 +206,16 @@ void Scene::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
 }
 
 void Scene::AddTemplate(const std::string& name, GameObject* root) {
-  if (!FindTemplate(name)) templates_.emplace_back(name, Ref<GameObject>(root));
+  if (FindTemplate(name)) return;
+  templates_.erase(std::remove_if(templates_.begin(), templates_.end(), [&](const auto& t) { return t.first == name; }),
+                   templates_.end());
+  templates_.emplace_back(name, Ref<GameObject>(root));
 }
 
 GameObject* Scene::FindTemplate(std::string_view name) const {
+  // A template whose tree has gone no longer counts, so a later one of that name can take over.
   for (const auto& [n, root] : templates_)
-    if (n == name) return root.get();
+    if (n == name && root) return root.get();
   return nullptr;
 }
 
@@ -357,12 +362,15 @@ void Scene::DestroyNow(GameObject* root) {
   Transform& rt = root->transform_;
   auto& siblings = rt.Siblings();
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &rt), siblings.end());
+  // Each object knows its slot in objects_, so freeing a big tree stays linear.
   for (GameObject* go : order) {
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == go; });
-    if (it != objects_.end()) {
-      std::swap(*it, objects_.back());
-      objects_.pop_back();
+    const size_t slot = go->slot_;
+    if (slot >= objects_.size() || objects_[slot].get() != go) continue;
+    if (slot + 1 != objects_.size()) {
+      std::swap(objects_[slot], objects_.back());
+      objects_[slot]->slot_ = slot;
     }
+    objects_.pop_back();
   }
 }
 
