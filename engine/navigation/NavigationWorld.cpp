@@ -40,8 +40,8 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, bool stopped) {
   p.height = std::max(0.1f, a.height);
   p.maxAcceleration = std::max(0.0f, a.acceleration);
   p.maxSpeed = DesiredSpeed(a, stopped);
-  p.collisionQueryRange = p.radius * 12.0f;
-  p.pathOptimizationRange = p.radius * 30.0f;
+  p.collisionQueryRange = p.radius * 8.0f;
+  p.pathOptimizationRange = p.radius * 20.0f;
   // No separation push: it keeps agents that stand near one another from ever settling on
   // their destinations. Avoidance and the crowd's overlap resolution keep them apart.
   p.separationWeight = 0.0f;
