@@ -251,9 +251,10 @@ MeshData ProceduralMeshes::Island() {
   };
   const glm::vec3 up(0, 1, 0);
   // Walkable top: flat at y = 0, in rings so the facet shading gives the sand some grain.
-  b.SetFacetJitter(0.035f);
-  const float rings[] = {0.0f, 0.35f, 0.62f, 0.82f, 0.92f};
+  // The grain stays faint near the middle, where long thin triangles would show as rays.
+  const float rings[] = {0.0f, 0.2f, 0.38f, 0.55f, 0.7f, 0.82f, 0.92f};
   for (size_t r = 0; r + 1 < std::size(rings); ++r) {
+    b.SetFacetJitter(r < 2 ? 0.01f : 0.03f);
     const glm::vec3 colour = r + 2 == std::size(rings) ? palette::kSandEdge : palette::kSand;
     for (int i = 0; i < segments; ++i) {
       if (r == 0) {

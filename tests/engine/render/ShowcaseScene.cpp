@@ -65,6 +65,9 @@ Rect ShowcaseScene::CoinLabelRect(glm::ivec2 screen) {
 void ShowcaseScene::Draw(const Parts& parts) {
   renderer_.SetCamera(ViewCamera());
   SceneLighting lighting;
+  // The camera looks along -z at the buildings' fronts: the sun comes from behind it and
+  // from its upper left, so the fronts are lit.
+  lighting.lightDirection = {-0.5f, -1.0f, -0.45f};
   lighting.shadowCentre = {0.0f, 0.0f, -1.0f};
   lighting.shadowRadius = 14.0f;
   renderer_.SetLighting(lighting);
