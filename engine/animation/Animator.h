@@ -46,7 +46,7 @@ class Animator final : public Component {
 
   /// "" when `controller` is a valid definition (or empty: no state machine), otherwise a
   /// one-line message naming the part at fault.
-  std::string Validate() const;
+  std::string Validate() const override;
 
   /// Sets a bool parameter.
   void SetBool(std::string_view name, bool value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -44,6 +45,9 @@ class Component : public Object {
   virtual std::string_view TypeName() const = 0;
   /// Declares the fields that scene files set and that a clone copies, once per class.
   virtual void Describe(FieldVisitor& visitor);
+  /// What is wrong with the field values as loaded ("" when they are usable): checked by the
+  /// scene loader after all fields are set, so a bad value is reported with its file and path.
+  virtual std::string Validate() const { return {}; }
 
  protected:
   Component() = default;

@@ -45,7 +45,7 @@ class NavMeshSource final : public Component {
   std::vector<int> indices;
 
   /// Why this source cannot be used, naming the field; empty when it can.
-  std::string Validate() const;
+  std::string Validate() const override;
 
  protected:
   void OnEnable() override;

@@ -354,6 +354,13 @@ void SceneBuild::ResolveReferences() {
                              later.empty() ? nullptr : &later);
       pending.component->Describe(reader);
     }
+    if (!layers.empty()) {
+      const std::string problem = pending.component->Validate();
+      if (!problem.empty()) {
+        FailAt(layers.back().context->file, layers.back().objectPath,
+               "component " + std::string(pending.component->TypeName()) + ": " + problem);
+      }
+    }
   }
   layer_ = nullptr;
   component_ = nullptr;

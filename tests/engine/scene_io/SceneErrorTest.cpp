@@ -21,6 +21,8 @@ const BadFile kBadFiles[] = {
     {"bad JSON", R"({"objects": [ {"name": "A",, } ] })", "test.json: bad JSON at line 1, column 28: syntax error"},
     {"bad JSON on a later line", "{\n \"objects\": [\n  {\"name\": \"A\" \"tag\": \"x\"}\n]}",
      "test.json: bad JSON at line 3, column 20"},
+    {"value the component refuses", WithGadget(R"("label": "forbidden")"),
+     R"(test.json: object "A": component Gadget: label "forbidden" is not allowed)"},
     {"number beyond a double", WithGadget(R"("speed": 1e999)"), "test.json: bad JSON: number overflow parsing '1e999'"},
     {"too deep", std::string(600, '['), "test.json: bad JSON: nested deeper than 512 levels"},
     {"not a scene", "[]", R"(test.json: expected an object with "objects", found an empty array)"},

@@ -95,6 +95,9 @@ class Gadget final : public Behaviour {
     v.Field("slots", slots);
   }
 
+  /// A label the component cannot use, to show that the loader checks Validate.
+  std::string Validate() const override { return label == "forbidden" ? "label \"forbidden\" is not allowed" : ""; }
+
   void OnCreate() override {
     std::string seen = gameObject().name() + ":Create";
     if (partner) seen += " partner=" + partner->gameObject().name();
