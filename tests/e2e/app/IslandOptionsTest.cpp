@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "app/IslandOptions.h"
+
+namespace island {
+namespace {
+
+TEST(IslandOptionsTest, ReadsEveryFlag) {
+  const IslandOptions o = IslandOptions::Parse({"--headless", "--frames", "120", "--dt", "0.02", "--seed", "7",
+                                                "--data-dir", "/tmp/x", "--scene", "island", "--screen", "720x1280",
+                                                "--input", "in.txt", "--report", "r.json", "--screenshot", "s.png",
+                                                "--autopilot", "--timeline", "t.csv", "--chart", "c.svg"});
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_FLOAT_EQ(o.dt, 0.02f);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.screenWidth, 720);
+  EXPECT_EQ(o.screenHeight, 1280);
+  EXPECT_EQ(o.inputFile, "in.txt");
+  EXPECT_EQ(o.reportFile, "r.json");
+  EXPECT_EQ(o.screenshotFile, "s.png");
+  EXPECT_TRUE(o.autopilot);
+  EXPECT_EQ(o.timelineFile, "t.csv");
+  EXPECT_EQ(o.chartFile, "c.svg");
+  EXPECT_FALSE(IslandOptions::Parse({"--seconds", "2.5"}).frames);
+}
+
+TEST(IslandOptionsTest, BadFlagsAndValuesSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--fast"}, "unknown flag '--fast'"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "--frames expects a whole number, got 'ten'"},
+      {{"--frames", "0"}, "--frames must be at least 1"},
+      {{"--seconds", "-1"}, "--seconds must be above 0"},
+      {{"--dt", "2"}, "--dt must be above 0 and at most 1 second"},
+      {{"--dt", "1e999"}, "--dt expects a number"},
+      {{"--seed", "-3"}, "--seed must not be negative"},
+      {{"--screen", "1080"}, "--screen expects WIDTHxHEIGHT"},
+      {{"--screen", "8x8"}, "--screen sizes must be between 16 and 16384"},
+      {{"--scene", "../secrets"}, "--scene expects a scene name"},
+      {{"--seconds", "1", "--frames", "2"}, "cannot be used together"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      IslandOptions::Parse(c.args);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace island

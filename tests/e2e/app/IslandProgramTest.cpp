@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code;
+  std::string output;  // stdout and stderr together
+};
+
+Result RunIsland(const std::string& args) {
+  // Without a display in the environment the program must say so and run headless.
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ISLAND_BINARY) + " " + args + " 2>&1";
+  Result r{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
+  const int status = pclose(pipe);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class IslandProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("island-program-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  nlohmann::json Report(const fs::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in);
+  }
+  fs::path dir;
+};
+
+TEST_F(IslandProgramTest, HeadlessRunStepsTheFramesAndReports) {
+  const fs::path report = dir / "r.json";
+  const Result r = RunIsland("--headless --frames 120 --dt 0.0166667 --report " + report.string() + " --data-dir " +
+                       (dir / "data").string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  const nlohmann::json j = Report(report);
+  EXPECT_EQ(j["frames"], 120);
+  EXPECT_NEAR(j["game_time"].get<double>(), 2.0, 1e-3);
+  EXPECT_TRUE(j.contains("wall_seconds"));
+  EXPECT_EQ(j["gold"], 20);
+}
+
+TEST_F(IslandProgramTest, WithoutADisplayItSaysSoAndRunsHeadless) {
+  const Result r = RunIsland("--frames 3 --data-dir " + (dir / "data").string());
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("no display found, running headless"), std::string::npos) << r.output;
+}
+
+TEST_F(IslandProgramTest, BadInputGetsOneLineAndExitCodeTwo) {
+  std::ofstream(dir / "bad.txt") << "0.5 press 10 10\n1.0 tap 3 4\n";
+  std::ofstream(dir / "broken.json") << "{";
+  const std::string data = " --data-dir " + (dir / "data").string();
+  struct Case {
+    std::string args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--frames x", "--frames expects a whole number"},
+      {"--bogus", "unknown flag"},
+      {"--frames 2 --input " + (dir / "bad.txt").string() + data, "line 2"},
+      {"--frames 2 --input " + (dir / "missing.txt").string() + data, "missing.txt"},
+      {"--frames 2 --scene nowhere" + data, "no scene named 'nowhere'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunIsland("--headless " + c.args);
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+}
+
+}  // namespace
