@@ -271,8 +271,7 @@ bool NavMeshSurface::FullBuild(const TileGrid& grid) {
   // The cache built the tiles under obstacles; the rest are built here, once each.
   for (int tz = 0; tz < grid.tilesZ; ++tz) {
     for (int tx = 0; tx < grid.tilesX; ++tx) {
-      if (fresh->rebuilt(tx, tz)) continue;
-      if (!fresh->BuildColumn(tx, tz, error)) {
+      if (!fresh->BuildColumn(tx, tz, true, error)) {
         Report("NavMeshSurface on '" + PathOf(gameObject()) + "': " + error);
         ok = false;
       }
@@ -299,7 +298,7 @@ bool NavMeshSurface::UpdateBuild(const std::vector<Box>& dirty, const std::vecto
   TiledNavMesh& mesh = *mesh_;
   const TileGrid& grid = mesh.grid();
   stats_.tileColumns = grid.tilesX * grid.tilesZ;
-  mesh.ClearRebuiltColumns();
+  mesh.ClearBuilt();
 
   // Columns whose ground changed, with the border their rasterisation reads from neighbours.
   std::vector<unsigned char> dirtyColumns(grid.tilesX * grid.tilesZ, 0);
@@ -373,7 +372,7 @@ bool NavMeshSurface::UpdateBuild(const std::vector<Box>& dirty, const std::vecto
   if (anyDirty) {
     for (int z = 0; z < grid.tilesZ; ++z)
       for (int x = 0; x < grid.tilesX; ++x)
-        if (dirtyColumns[z * grid.tilesX + x] && !mesh.BuildColumn(x, z, error)) fail();
+        if (dirtyColumns[z * grid.tilesX + x] && !mesh.BuildColumn(x, z, false, error)) fail();
   }
 
   stats_.tilesBuilt = mesh.tilesBuilt();

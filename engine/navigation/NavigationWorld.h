@@ -54,15 +54,24 @@ class NavigationWorld final : public SceneSystem {
   /// Agents registered (in the crowd or waiting for a mesh).
   int agentCount() const { return static_cast<int>(agents_.size()); }
 
-  // Used by NavMeshAgent.
+  // The crowd side of NavMeshAgent's members of the same names (see there).
+  /// Requests a route for `agent` (kept for later when it is not in the crowd yet).
   bool SetDestination(NavMeshAgent& agent, const glm::vec3& target);
+  /// Drops the agent's move request in the crowd.
   void ResetPath(NavMeshAgent& agent);
+  /// Gives the crowd the agent's new stop flag.
   void ApplyStop(NavMeshAgent& agent);
+  /// Route length left, units.
   float RemainingDistance(const NavMeshAgent& agent) const;
+  /// Crowd velocity, units/s.
   glm::vec3 Velocity(const NavMeshAgent& agent) const;
+  /// Following a planned route.
   bool HasPath(const NavMeshAgent& agent) const;
+  /// Destination accepted, route not planned yet.
   bool PathPending(const NavMeshAgent& agent) const;
+  /// The route ends short of the destination.
   bool PathPartial(const NavMeshAgent& agent) const;
+  /// In the crowd, on a polygon.
   bool OnMesh(const NavMeshAgent& agent) const;
 
  private:

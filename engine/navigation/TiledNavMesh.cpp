@@ -146,16 +146,23 @@ bool TiledNavMesh::Init(const TileGrid& grid, float agentHeight, float agentRadi
     return false;
   }
   queuedTiles_.reserve(kMaxQueuedTiles);
-  rebuiltColumns_.assign(columns, 0);
+  builtLayers_.assign(maxTiles, 0);
   return true;
 }
 
-void TiledNavMesh::MarkColumn(int tx, int tz) {
-  if (tx >= 0 && tz >= 0 && tx < grid_.tilesX && tz < grid_.tilesZ) rebuiltColumns_[tz * grid_.tilesX + tx] = 1;
+void TiledNavMesh::MarkBuilt(unsigned int tileRef) {
+  const unsigned int index = tileCache_->decodeTileIdTile(tileRef);
+  if (index < builtLayers_.size()) builtLayers_[index] = 1;
+  ++tilesBuilt_;
 }
 
-void TiledNavMesh::ClearRebuiltColumns() {
-  std::fill(rebuiltColumns_.begin(), rebuiltColumns_.end(), 0);
+bool TiledNavMesh::built(unsigned int tileRef) const {
+  const unsigned int index = tileCache_->decodeTileIdTile(tileRef);
+  return index < builtLayers_.size() && builtLayers_[index] != 0;
+}
+
+void TiledNavMesh::ClearBuilt() {
+  std::fill(builtLayers_.begin(), builtLayers_.end(), 0);
   tilesBuilt_ = 0;
 }
 
@@ -179,17 +186,19 @@ bool TiledNavMesh::ReplaceColumn(int tx, int tz, std::vector<TileLayerData>& lay
   return ok;
 }
 
-bool TiledNavMesh::BuildColumn(int tx, int tz, std::string& error) {
+bool TiledNavMesh::BuildColumn(int tx, int tz, bool skipBuilt, std::string& error) {
   dtCompressedTileRef cached[kMaxColumnLayers];
   const int count = tileCache_->getTilesAt(tx, tz, cached, kMaxColumnLayers);
-  MarkColumn(tx, tz);
-  tilesBuilt_ += count;
-  if (count == 0) return true;
-  if (dtStatusFailed(tileCache_->buildNavMeshTilesAt(tx, tz, navMesh_.get()))) {
-    error = "could not build tile (" + std::to_string(tx) + ", " + std::to_string(tz) + ")";
-    return false;
+  bool ok = true;
+  for (int i = 0; i < count; ++i) {
+    if (skipBuilt && built(cached[i])) continue;
+    if (dtStatusFailed(tileCache_->buildNavMeshTile(cached[i], navMesh_.get())) && ok) {
+      error = "could not build tile (" + std::to_string(tx) + ", " + std::to_string(tz) + ")";
+      ok = false;
+    }
+    MarkBuilt(cached[i]);
   }
-  return true;
+  return ok;
 }
 
 bool TiledNavMesh::NoteTouched(const unsigned int* tiles, int count) {
@@ -270,12 +279,8 @@ bool TiledNavMesh::Flush(std::string& error) {
       break;
     }
   }
-  for (unsigned int ref : queuedTiles_) {
-    if (const dtCompressedTile* tile = tileCache_->getTileByRef(ref)) {
-      MarkColumn(tile->header->tx, tile->header->ty);
-      ++tilesBuilt_;
-    }
-  }
+  for (unsigned int ref : queuedTiles_)
+    if (tileCache_->getTileByRef(ref)) MarkBuilt(ref);
   queuedTiles_.clear();
   queuedRequests_ = 0;
   return ok;

@@ -48,8 +48,9 @@ class TiledNavMesh {
   /// removes its navigation tiles until BuildColumn rebuilds them. Obstacles stamped on the old
   /// layers do not apply to the new ones: remove and add them again.
   bool ReplaceColumn(int tx, int tz, std::vector<TileLayerData>& layers, std::string& error);
-  /// Builds the navigation tiles of column (tx, tz) from its layers and the obstacles on them.
-  bool BuildColumn(int tx, int tz, std::string& error);
+  /// Builds the navigation tiles of column (tx, tz) from its layers and the obstacles on them;
+  /// with `skipBuilt`, only the layers not built since ClearBuilt.
+  bool BuildColumn(int tx, int tz, bool skipBuilt, std::string& error);
 
   /// Queues an obstacle; its tiles are rebuilt by Flush. `ref` is 0 when it was not added.
   bool AddObstacle(const ObstacleFootprint& footprint, unsigned int& ref, std::string& error);
@@ -59,11 +60,9 @@ class TiledNavMesh {
   /// up to date.
   bool Flush(std::string& error);
 
-  /// Forgets which columns were rebuilt.
-  void ClearRebuiltColumns();
-  /// Whether column (tx, tz) has been rebuilt since ClearRebuiltColumns.
-  bool rebuilt(int tx, int tz) const { return rebuiltColumns_[tz * grid_.tilesX + tx] != 0; }
-  /// Navigation tiles (one per layer) built since ClearRebuiltColumns.
+  /// Forgets which layers were built.
+  void ClearBuilt();
+  /// Navigation tiles (one per layer) built since ClearBuilt.
   int tilesBuilt() const { return tilesBuilt_; }
 
  private:
@@ -79,7 +78,8 @@ class TiledNavMesh {
   class RawCompressor;
   class WalkableFlags;
 
-  void MarkColumn(int tx, int tz);
+  void MarkBuilt(unsigned int tileRef);
+  bool built(unsigned int tileRef) const;
   bool NoteTouched(const unsigned int* tiles, int count);
 
   TileGrid grid_;
@@ -97,7 +97,7 @@ class TiledNavMesh {
   // flushed first.
   int queuedRequests_ = 0;
   std::vector<unsigned int> queuedTiles_;
-  std::vector<unsigned char> rebuiltColumns_;
+  std::vector<unsigned char> builtLayers_;  // by the cache's tile index
   int tilesBuilt_ = 0;
 };
 

@@ -200,6 +200,19 @@ TEST_F(NavMeshSurfaceTest, ChangedGroundRebuildsOnlyTheTilesUnderIt) {
   EXPECT_FALSE(OnMesh(*surface, {-8, 0, 3}));
 }
 
+TEST_F(NavMeshSurfaceTest, EveryLayerOfATileIsBuiltWhenAnObstacleTouchesOnlyOne) {
+  // A deck 6 units up leaves headroom beneath it, so its tile holds two layers; the obstacle
+  // under it reaches only the ground layer.
+  AddGround({0, 0, 0}, 6, 6, 6.0f, "Deck");
+  AddCylinder({0, 0, 0}, 1, 1);
+  Build();
+  NavMeshHit hit;
+  ASSERT_TRUE(surface->SamplePosition({0, 6.5f, 0}, 0.8f, hit));
+  EXPECT_NEAR(hit.position.y, 6, 0.15f);
+  EXPECT_FALSE(OnMesh(*surface, {0, 0, 0}));
+  EXPECT_TRUE(OnMesh(*surface, {0, 0, -5}));
+}
+
 TEST_F(NavMeshSurfaceTest, RouteToAnotherIslandIsPartialAndOffTheMeshIsInvalid) {
   AddGround({40, 0, 0}, 10, 10, 0, "Islet");
   Build();
