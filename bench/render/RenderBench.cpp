@@ -1,5 +1,5 @@
-// What one frame of a full island costs the renderer: ~400 instanced objects of 25 mesh
-// kinds, ~30 UI rectangles and ~10 text labels. Runs in an offscreen window (Mesa's software
+// What one frame of a full island costs the renderer: 400 instanced objects of 25 mesh kinds
+// (one island, one sea, the rest spread over the island), ~30 UI rectangles and ~10 text labels. Runs in an offscreen window (Mesa's software
 // driver here), so the GPU-side figure is only a software one; the CPU figures are the point.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@ struct Bench {
   std::unique_ptr<SdlWindow> window;
   std::unique_ptr<Renderer> renderer;
   std::vector<MeshId> kinds;
+  MeshId sea = kNoMesh, island = kNoMesh;
   std::vector<glm::mat4> placements;
   std::string error;
 };
@@ -42,15 +43,20 @@ Bench& Get() {
       b->renderer.reset();
       return b;
     }
-    for (const auto& entry : ProceduralMeshes::Catalog()) b->kinds.push_back(b->renderer->FindMesh(entry.name));
+    b->sea = b->renderer->FindMesh("sea");
+    b->island = b->renderer->FindMesh("island");
+    // The island and the sea are drawn once each; everything else is spread over the island.
+    for (const auto& entry : ProceduralMeshes::Catalog()) {
+      if (entry.name != "island" && entry.name != "sea") b->kinds.push_back(b->renderer->FindMesh(entry.name));
+    }
     // Six more kinds, as the game will add a few of its own (props, variants).
-    for (int i = 0; b->kinds.size() < 25; ++i) {
+    for (int i = 0; b->kinds.size() < 23; ++i) {
       MeshBuilder mb;
       mb.AddFrustum(0.0f, 0.5f + 0.1f * float(i), 0.3f, 0.2f, 6 + i, {0.8f, 0.6f, 0.3f});
       mb.AddSphere({0, 0.8f, 0}, glm::vec3(0.25f), 8, 5, {0.3f, 0.8f, 0.4f});
       b->kinds.push_back(b->renderer->AddMesh("prop_" + std::to_string(i), mb.Build(), true, &b->error));
     }
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 398; ++i) {
       const float a = float(i) * 2.39996f, r = 1.0f + 8.0f * std::sqrt(float(i) / 400.0f);
       glm::mat4 m = glm::translate(glm::mat4(1.0f), {std::cos(a) * r, 0.0f, std::sin(a) * r});
       b->placements.push_back(glm::rotate(m, a, {0, 1, 0}));
@@ -67,6 +73,8 @@ void SubmitFrame(Bench& b) {
   camera.position = {0.0f, 15.0f, 15.0f};
   camera.rotation = CameraView::LookRotation(-camera.position);
   r.SetCamera(camera);
+  r.Submit(b.sea, glm::vec4(1.0f), glm::translate(glm::mat4(1.0f), {0.0f, ProceduralMeshes::kSeaLevel, 0.0f}));
+  r.Submit(b.island, glm::vec4(1.0f), glm::mat4(1.0f));
   for (size_t i = 0; i < b.placements.size(); ++i) {
     r.Submit(b.kinds[i % b.kinds.size()], glm::vec4(1.0f), b.placements[i]);
   }
@@ -98,6 +106,7 @@ void Counters(benchmark::State& state) {
   state.counters["instances"] = s.instances;
   state.counters["mesh_kinds"] = s.meshBatches;
   state.counters["ui_quads"] = s.uiQuads;
+  state.counters["triangles"] = s.triangles;
 }
 
 // Building the frame: submissions, UI quads and text layout. No GL work.

@@ -22,9 +22,13 @@ out vec3 v_colour;
 out vec4 v_shadow;
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
-  // Inverse transpose keeps normals right under the non-uniform scales the scene uses
-  // (an island stretched in x and z).
-  v_normal = normalize(transpose(inverse(mat3(a_model))) * a_normal);
+  // The cofactor matrix is the inverse transpose up to a scale (the determinant), so normals
+  // stay right under the non-uniform scales the scene uses (an island stretched in x and z)
+  // for a fraction of the cost of inverse().
+  vec3 c0 = a_model[0].xyz, c1 = a_model[1].xyz, c2 = a_model[2].xyz;
+  mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+  float handedness = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
+  v_normal = normalize(cofactor * a_normal) * handedness;
   v_world = world.xyz;
   v_colour = a_colour.rgb * mix(vec3(1.0), a_tint.rgb, a_colour.a);
   // Looking the shadow up a little off the surface removes acne on slopes.

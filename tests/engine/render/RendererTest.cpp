@@ -294,6 +294,43 @@ TEST_F(RendererTest, MirroredViewKeepsFrontFacesAndSides) {
   }
 }
 
+// A slope stretched by the instance's scale must be lit as the steeper slope it becomes.
+TEST_F(RendererTest, StretchedMeshesAreLitLikeTheirShape) {
+  SKIP_WITHOUT_GL();
+  auto slope = [&](const char* name, float rise) {
+    MeshId id = R().FindMesh(name);
+    if (id != kNoMesh) return id;
+    MeshBuilder b;
+    b.SetTinted(false);
+    // Faces the camera at the origin (-z) and leans back by `rise` over a run of 1.
+    b.AddQuadFacing({-0.5f, 0, 0}, {0.5f, 0, 0}, {0.5f, rise, 1.0f}, {-0.5f, rise, 1.0f},
+                    {0, 1, -rise}, {0.8f, 0.8f, 0.8f});
+    std::string error;
+    id = R().AddMesh(name, b.Build(), false, &error);
+    EXPECT_NE(id, kNoMesh) << error;
+    return id;
+  };
+  const MeshId gentle = slope("test_slope_1", 1.0f);
+  const MeshId steep = slope("test_slope_3", 3.0f);
+  auto shade = [&](MeshId mesh, glm::vec3 scale) {
+    const Image image = Frame([&](Renderer& r) {
+      PlainCamera(r);
+      SceneLighting light;
+      light.lightDirection = {0.0f, -1.0f, 0.2f};
+      light.fogStart = 1000.0f;
+      light.fogEnd = 2000.0f;
+      r.SetLighting(light);
+      r.Submit(mesh, glm::vec4(1.0f), glm::scale(glm::translate(glm::mat4(1.0f), {0, -1.5f, 4}), scale));
+    });
+    return PixelUp(image, 270, 400);
+  };
+  const glm::ivec4 stretched = shade(gentle, {1, 3, 1});
+  const glm::ivec4 built = shade(steep, {1, 1, 1});
+  const glm::ivec4 flat = shade(gentle, {1, 1, 1});
+  EXPECT_NEAR(stretched.r, built.r, 4);
+  EXPECT_GT(std::abs(flat.r - built.r), 10) << "the two slopes must look different for this to test anything";
+}
+
 TEST_F(RendererTest, FullIslandStaysWithinTheDrawCallBudget) {
   SKIP_WITHOUT_GL();
   const auto catalog = ProceduralMeshes::Catalog();
