@@ -1,0 +1,291 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BodyRecord.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace {
+
+// Solids count as touching while their closest points are this near. It matches Bullet's
+// contact breaking distance, so a resting body does not flicker in and out of contact.
+constexpr float kTouchDistance = 0.02f;
+// Penetration a mover tolerates before its next move pushes it back out.
+constexpr float kPenetrationSlop = 0.005f;
+// Frame time that is this close to a whole step still runs the step (float rounding).
+constexpr double kStepEpsilon = 1e-6;
+
+}  // namespace
+
+struct PhysicsWorld::Filter final : btOverlapFilterCallback {
+  explicit Filter(const PhysicsWorld& world) : world(world) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+    return world.ShouldPair(objectA->getUserIndex(), objectB->getUserIndex());
+  }
+  const PhysicsWorld& world;
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
+  configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     configuration_.get());
+  world_->setGravity(ToBullet(gravity_));
+  // Resting and static things keep their boxes; whatever we move updates its own.
+  world_->setForceUpdateAllAabbs(false);
+  filter_ = std::make_unique<Filter>(*this);
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  scene_.AddPhaseHook(FramePhase::Physics, this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  scene_.RemovePhaseHook(this);
+  for (BodyRecord& r : records_) {
+    if (r.body) world_->removeRigidBody(r.body.get());
+    if (r.collider) {
+      r.collider->world_ = nullptr;
+      r.collider->slot_ = -1;
+    }
+    if (Rigidbody* rb = r.rigidbody.get(); rb && rb->world_ == this) {
+      rb->world_ = nullptr;
+      rb->bodySlot_ = -1;
+    }
+  }
+  records_.clear();
+  world_.reset();
+  solver_.reset();
+  broadphase_.reset();
+  dispatcher_.reset();
+  configuration_.reset();
+}
+
+// --- Settings ------------------------------------------------------------------------------
+
+void PhysicsWorld::SetFixedTimeStep(float seconds) {
+  if (seconds > 0 && std::isfinite(seconds)) fixedStep_ = seconds;
+}
+
+void PhysicsWorld::SetMaxStepsPerFrame(int steps) { maxSteps_ = std::max(1, steps); }
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+  gravity_ = g;
+  world_->setGravity(ToBullet(g));
+  // Bullet only hands the new gravity to awake bodies; resting ones need it too.
+  for (int32_t slot : dynamicSlots_) {
+    BodyRecord& r = records_[slot];
+    if (r.useGravity) r.body->setGravity(ToBullet(g));
+    r.body->activate(true);
+  }
+}
+
+void PhysicsWorld::SetLayersInteract(int a, int b, bool interact) {
+  if (!LayerMatrix::Valid(a) || !LayerMatrix::Valid(b) || layers_.Interact(a, b) == interact) return;
+  layers_.Set(a, b, interact);
+  layersChanged_ = true;
+}
+
+bool PhysicsWorld::LayersInteract(int a, int b) const {
+  return LayerMatrix::Valid(a) && LayerMatrix::Valid(b) && layers_.Interact(a, b);
+}
+
+size_t PhysicsWorld::bodyCount() const {
+  size_t n = 0;
+  for (const BodyRecord& r : records_) n += r.body ? 1 : 0;
+  return n;
+}
+
+size_t PhysicsWorld::awakeBodyCount() const {
+  size_t n = 0;
+  for (int32_t slot : dynamicSlots_) n += records_[slot].body->isActive() ? 1 : 0;
+  return n;
+}
+
+// --- Stepping ------------------------------------------------------------------------------
+
+void PhysicsWorld::RunPhase(FramePhase phase) {
+  if (phase != FramePhase::Physics) return;
+  accumulator_ += std::max(0.0f, scene_.time().deltaTime);
+  stepsLastFrame_ = 0;
+  FlushPending();
+  SyncRecords(true);
+  DeliverEvents();  // leaves of colliders switched off since the last frame
+  while (accumulator_ + kStepEpsilon >= fixedStep_ && stepsLastFrame_ < maxSteps_) {
+    // Handlers of the previous step may have moved or created things.
+    if (stepsLastFrame_ > 0) {
+      FlushPending();
+      SyncRecords(false);
+    }
+    StepOnce();
+    accumulator_ -= fixedStep_;
+    ++stepsLastFrame_;
+  }
+  // A frame longer than the steps allowed drops the rest instead of owing it to the next.
+  if (accumulator_ + kStepEpsilon >= fixedStep_) accumulator_ = 0;
+  accumulator_ = std::max(accumulator_, 0.0);
+}
+
+void PhysicsWorld::StepOnce() {
+  ForgetStaleContacts();
+  world_->stepSimulation(fixedStep_, 0, fixedStep_);
+  for (int32_t slot : wokenStatics_) {
+    BodyRecord& r = records_[slot];
+    if (!r.woken) continue;
+    r.woken = false;
+    if (r.body && r.kind == BodyKind::Static) r.body->setActivationState(ISLAND_SLEEPING);
+  }
+  wokenStatics_.clear();
+  WriteBackDynamics();
+  CollectPairs();
+  DeliverEvents();
+}
+
+void PhysicsWorld::ForgetStaleContacts() {
+  // Bullet keeps contact points from step to step and only refreshes them, which holds for
+  // bodies that push each other apart. Triggers and movers pass through or jump (teleports,
+  // sweeps), so their old points can claim overlaps long gone: let the coming step find
+  // them afresh. Pairs where both sides rest are not looked at by the step; they keep theirs.
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    if (!a->isActive() && !b->isActive()) continue;
+    if (a->getUserIndex() < 0 || b->getUserIndex() < 0) continue;
+    const BodyRecord& ra = records_[a->getUserIndex()];
+    const BodyRecord& rb = records_[b->getUserIndex()];
+    if (ra.trigger || rb.trigger || ra.kind == BodyKind::Mover || rb.kind == BodyKind::Mover) m->clearManifold();
+  }
+}
+
+bool PhysicsWorld::Interacts(const BodyRecord& a, const BodyRecord& b) const {
+  if (!layers_.Interact(a.layer, b.layer)) return false;
+  // The pieces of one body or one character are one thing.
+  if (a.owner && a.owner == b.owner) return false;
+  // A character never bumps into what it carries (coconuts parented to it keep their colliders).
+  if (a.kind == BodyKind::Mover && b.collider->transform().IsChildOf(a.collider->transform())) return false;
+  if (b.kind == BodyKind::Mover && a.collider->transform().IsChildOf(b.collider->transform())) return false;
+  return true;
+}
+
+bool PhysicsWorld::ShouldPair(int32_t slotA, int32_t slotB) const {
+  if (slotA < 0 || slotB < 0) return false;
+  const BodyRecord& a = records_[slotA];
+  const BodyRecord& b = records_[slotB];
+  if (!a.collider || !b.collider || a.kind == BodyKind::None || b.kind == BodyKind::None) return false;
+  // Two colliders that nothing moves but the game never report to each other.
+  if (a.kind == BodyKind::Static && b.kind == BodyKind::Static) return false;
+  if (!Interacts(a, b)) return false;
+  if (a.trigger || b.trigger) return true;
+  // Between solids only a moving body or a mover has something to collide or report.
+  return a.moving() || b.moving();
+}
+
+void PhysicsWorld::CollectPairs() {
+  pairs_.BeginStep();
+  for (int32_t slot : moverSlots_) records_[slot].depenetration = glm::vec3(0.0f);
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    const int32_t slotA = m->getBody0()->getUserIndex();
+    const int32_t slotB = m->getBody1()->getUserIndex();
+    if (slotA < 0 || slotB < 0) continue;
+    BodyRecord& a = records_[slotA];
+    BodyRecord& b = records_[slotB];
+    if (!a.collider || !b.collider) continue;
+    int deepest = 0;
+    for (int p = 1; p < points; ++p)
+      if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = p;
+    const btManifoldPoint& point = m->getContactPoint(deepest);
+    const float distance = point.getDistance();
+    if (a.trigger || b.trigger) {
+      if (distance < 0) pairs_.Add(a.serial, slotA, b.serial, slotB, true);
+      continue;
+    }
+    if (distance > kTouchDistance) continue;
+    pairs_.Add(a.serial, slotA, b.serial, slotB, false);
+    if (distance < -kPenetrationSlop) {
+      // Something pushed into a mover (a kinematic body, a teleport): its next move backs out.
+      const glm::vec3 push = ToGlm(point.m_normalWorldOnB) * -distance;
+      if (a.kind == BodyKind::Mover && b.kind != BodyKind::Dynamic) a.depenetration += push;
+      if (b.kind == BodyKind::Mover && a.kind != BodyKind::Dynamic) b.depenetration -= push;
+    }
+  }
+  changes_.clear();
+  pairs_.EndStep(changes_);
+  QueueChanges(true);
+}
+
+void PhysicsWorld::QueueChanges(bool withEvents) {
+  for (const PairTracker::Change& change : changes_) {
+    BodyRecord& a = records_[change.pair.slotA];
+    BodyRecord& b = records_[change.pair.slotB];
+    if (!a.collider || !b.collider) continue;
+    if (change.pair.trigger) {
+      if (withEvents) events_.push_back({change.began ? EventType::TriggerEnter : EventType::TriggerLeave, a.collider, b.collider});
+    } else if (change.began) {
+      if (withEvents) events_.push_back({EventType::ContactBegin, a.collider, b.collider});
+    } else {
+      // A body resting on something that went away must fall.
+      if (a.kind == BodyKind::Dynamic && a.body) a.body->activate(true);
+      if (b.kind == BodyKind::Dynamic && b.body) b.body->activate(true);
+    }
+  }
+  changes_.clear();
+}
+
+// --- Events --------------------------------------------------------------------------------
+
+void PhysicsWorld::DeliverEvents() {
+  if (delivering_) return;  // the delivery already running picks up what was queued
+  delivering_ = true;
+  struct Done {
+    PhysicsWorld& world;
+    ~Done() {
+      world.events_.clear();
+      world.delivering_ = false;
+    }
+  } done{*this};
+  // Handlers may queue more events (by switching colliders off): the loop reaches them too.
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const Event event = events_[i];
+    if (Collider* a = event.a.get(); a && event.b.get()) Send(*a, *event.b.get(), event.type);
+    if (Collider* b = event.b.get(); b && event.a.get()) Send(*b, *event.a.get(), event.type);
+  }
+}
+
+void PhysicsWorld::Send(Collider& self, Collider& other, EventType type) {
+  GameObject& go = self.gameObject();
+  // Behaviours added by a handler wait for the next event.
+  const size_t count = go.components().size();
+  for (size_t i = 0; i < count && i < go.components().size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(go.components()[i].get());
+    if (!b || !b->isLive() || go.isDestroyed() || !go.activeInHierarchy()) continue;
+    switch (type) {
+      case EventType::TriggerEnter:
+        b->OnTriggerEnter(other);
+        break;
+      case EventType::TriggerLeave:
+        b->OnTriggerLeave(other);
+        break;
+      case EventType::ContactBegin:
+        b->OnContactBegin(other);
+        break;
+    }
+  }
+}
+
+}  // namespace engine

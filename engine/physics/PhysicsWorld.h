@@ -1,0 +1,190 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PairTracker.h"
+#include "engine/physics/RaycastHit.h"
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+struct btOverlapFilterCallback;
+
+namespace engine {
+
+class CharacterMover;
+class Collider;
+class Rigidbody;
+struct BodyRecord;
+
+/// The scene's physics on Bullet (Scene::Service<PhysicsWorld>()), run in the physics phase
+/// of every frame.
+///
+/// Stepping: fixed steps (1/60 s by default) from an accumulator of frame time, at most
+/// maxStepsPerFrame() per frame (the rest of a long frame is dropped, so a hitch never
+/// snowballs). Before each step, colliders whose transform changed (teleports, parenting,
+/// tweens, navigation agents) are moved to it; after it, moving bodies write their placement
+/// back to their transforms.
+///
+/// Events, after each step: a trigger and anything it overlaps get OnTriggerEnter when the
+/// overlap begins and OnTriggerLeave when it ends; two solid colliders of which at least one
+/// is a moving body or a character mover get OnContactBegin when they start to touch. Each
+/// event goes to every live behaviour on both objects, each told about the other collider.
+/// Events are collected first and delivered after, in a stable order (each to the older
+/// collider's object first), so handlers may destroy objects, switch colliders off or create
+/// new ones. A collider that stops taking part (disabled, object deactivated or destroyed)
+/// while it overlaps triggers sends each overlap's leave exactly once, to both sides where
+/// they are still live: switched off during the physics phase, in that phase; switched off
+/// elsewhere, at the start of the next physics phase; destroyed, when the destruction runs
+/// at the end of the frame. New colliders take part from the next step. Nothing is sent
+/// twice, and the contacts a collider had simply end with it.
+///
+/// Layers: see LayerMatrix; what does not interact is invisible to each other everywhere.
+class PhysicsWorld final : public SceneSystem {
+ public:
+  static constexpr uint32_t kAllLayers = 0xffffffffu;
+
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void RunPhase(FramePhase phase) override;
+
+  /// Length of one simulation step, seconds.
+  float fixedTimeStep() const { return fixedStep_; }
+  /// Sets the step length, seconds (> 0).
+  void SetFixedTimeStep(float seconds);
+  /// Most steps run in one frame.
+  int maxStepsPerFrame() const { return maxSteps_; }
+  /// Sets the most steps run in one frame (>= 1).
+  void SetMaxStepsPerFrame(int steps);
+  /// Gravity, units per second squared (default 9.81 down).
+  glm::vec3 gravity() const { return gravity_; }
+  void SetGravity(const glm::vec3& g);
+
+  /// Lets colliders on layers `a` and `b` interact or not (takes effect at the next step).
+  void SetLayersInteract(int a, int b, bool interact);
+  /// Whether layers `a` and `b` interact.
+  bool LayersInteract(int a, int b) const;
+
+  /// The nearest collider along the ray from `origin` in `direction` within `maxDistance`
+  /// units, on the layers in `layerMask` (bit per layer), triggers included if asked.
+  std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                    uint32_t layerMask = kAllLayers, bool hitTriggers = false);
+  /// Appends to `out` every collider overlapping the sphere, on the layers in `layerMask`;
+  /// returns how many were appended. Pointers are valid for the current frame only.
+  size_t OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
+                       uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+
+  /// Steps run in the last physics phase.
+  int stepsLastFrame() const { return stepsLastFrame_; }
+  /// Colliders taking part in the simulation right now.
+  size_t bodyCount() const;
+  /// Moving bodies that are awake (not resting).
+  size_t awakeBodyCount() const;
+  /// Pairs currently touching or overlapping.
+  size_t pairCount() const { return pairs_.pairs().size(); }
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  friend class CharacterMover;
+  struct Filter;
+
+  enum class EventType : uint8_t { TriggerEnter, TriggerLeave, ContactBegin };
+  struct Event {
+    EventType type;
+    Ref<Collider> a;
+    Ref<Collider> b;
+  };
+  struct SweepHit {
+    float fraction = 1;
+    glm::vec3 normal{0.0f};
+    glm::vec3 point{0.0f};
+  };
+  struct Dirty {
+    int32_t slot;
+    uint32_t serial;
+  };
+  struct Classification;
+
+  // Registration, from the components (PhysicsWorldBodies.cpp).
+  void Register(Collider& c);
+  void Unregister(Collider& c, bool fromLifecycle);
+  void MarkDirty(Collider& c);
+  void MarkObjectDirty(GameObject& go, bool subtree);
+  bool InWorld(const Collider& c);
+  Classification Classify(Collider& c) const;
+  ColliderShape ShapeOf(Collider& c) const;
+  void FlushPending();
+  void Build(int32_t slot);
+  void DestroyBody(int32_t slot);
+  void Wake(int32_t slot);
+  void CreateShape(BodyRecord& r, const glm::vec3& scale);
+  void ApplyScale(BodyRecord& r, const glm::vec3& scale);
+  void ApplyBodySettings(BodyRecord& r);
+  void AddToWorld(BodyRecord& r);
+  void Push(BodyRecord& r);
+  void SyncRecords(bool full);
+  void WriteBackDynamics();
+
+  // Stepping and events (PhysicsWorld.cpp).
+  void StepOnce();
+  void ForgetStaleContacts();
+  void CollectPairs();
+  void QueueChanges(bool withEvents);
+  void DeliverEvents();
+  void Send(Collider& self, Collider& other, EventType type);
+  bool ShouldPair(int32_t slotA, int32_t slotB) const;
+  bool Interacts(const BodyRecord& a, const BodyRecord& b) const;
+
+  // Queries (PhysicsWorldQueries.cpp).
+  bool SweepMover(int32_t slot, const glm::vec3& from, const glm::vec3& to, SweepHit& hit);
+  bool RayForMover(int32_t slot, const glm::vec3& from, const glm::vec3& to, SweepHit& hit);
+  BodyRecord* RecordOf(const Collider& c);
+  btRigidBody* BodyOf(int32_t slot);
+  void AfterMoverMoved(int32_t slot);
+
+  Scene& scene_;
+  std::unique_ptr<btCollisionConfiguration> configuration_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+
+  std::vector<BodyRecord> records_;
+  std::vector<int32_t> freeSlots_;
+  std::vector<Dirty> dirty_;
+  std::vector<int32_t> dynamicSlots_;
+  std::vector<int32_t> moverSlots_;
+  std::vector<int32_t> wokenStatics_;
+  uint32_t nextSerial_ = 1;
+
+  PairTracker pairs_;
+  std::vector<PairTracker::Change> changes_;
+  std::vector<Event> events_;
+  bool delivering_ = false;
+
+  LayerMatrix layers_;
+  bool layersChanged_ = false;
+  glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+  float fixedStep_ = 1.0f / 60.0f;
+  int maxSteps_ = 4;
+  double accumulator_ = 0;
+  int stepsLastFrame_ = 0;
+};
+
+}  // namespace engine
