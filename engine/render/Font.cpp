@@ -1,11 +1,14 @@
 #include "engine/render/Font.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -89,16 +92,36 @@ bool Font::LoadFromMemory(std::vector<uint8_t> bytes, const std::string& name,
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
     b.advance = float(advance) * scale;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, pixelDistScale,
-                                           &b.width, &b.height, &b.xoff, &b.yoff);
-    if (sdf) {
-      b.pixels.assign(sdf, sdf + size_t(b.width) * size_t(b.height));
-      stbtt_FreeSDF(sdf, nullptr);
-    } else {
-      b.width = b.height = 0;
-    }
     baked.push_back(std::move(b));
   }
+  // Distance fields are slow to make (every pixel measures every edge), so the glyphs are
+  // shared out over a few threads: start-up then takes a fraction of a second, not several.
+  // Each thread reads the font through its own stb_truetype handle.
+  std::atomic<size_t> next{0};
+  auto bake = [&] {
+    stbtt_fontinfo local;
+    stbtt_InitFont(&local, bytes_.data(), 0);
+    for (size_t i = next++; i < baked.size(); i = next++) {
+      Baked& b = baked[i];
+      unsigned char* sdf = stbtt_GetGlyphSDF(&local, scale, b.glyphIndex, kPadding, kOnEdge,
+                                             pixelDistScale, &b.width, &b.height, &b.xoff, &b.yoff);
+      if (sdf) {
+        b.pixels.assign(sdf, sdf + size_t(b.width) * size_t(b.height));
+        stbtt_FreeSDF(sdf, nullptr);
+      } else {
+        b.width = b.height = 0;
+      }
+    }
+  };
+  const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u) - 1;
+  std::vector<std::thread> threads;
+  try {
+    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(bake);
+  } catch (const std::system_error&) {
+    // No threads to be had: the calling thread does the rest alone.
+  }
+  bake();
+  for (std::thread& t : threads) t.join();
   if (baked.empty() || baked.front().codepoint != '?') {
     if (error) *error = "font has no usable glyphs: " + name;
     return false;
