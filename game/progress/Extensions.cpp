@@ -4,7 +4,14 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <array>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 
 namespace island {
 namespace {
@@ -94,6 +101,29 @@ void Extensions::RotateTo(engine::Transform& transform, float angle) {
   glm::vec3 euler = transform.eulerAngles();
   euler.y = angle;
   transform.SetEulerAngles(euler);
+}
+
+void Extensions::ShowElements(engine::Transform* button, bool enable) {
+  if (!button) return;
+  for (engine::Transform* child : button->children()) {
+    engine::GameObject& go = child->gameObject();
+    if (go.GetComponent<engine::Image>()) go.SetActive(enable);
+    // Only the plain text kind: a rich-text label on a button is left to its owner.
+    if (go.GetComponent<engine::Text>()) go.SetActive(enable);
+  }
+}
+
+bool Extensions::rectOverlaps(const engine::RectTransform& rect1, const engine::RectTransform& rect2) {
+  // Each rect runs from its first corner (bottom-left) to its third (top-right). A rect
+  // squeezed past zero keeps its negative size: it is compared as laid out, not normalised.
+  std::array<glm::vec2, 4> a, b;
+  rect1.GetWorldCorners(a);
+  rect2.GetWorldCorners(b);
+  return b[2].x > a[0].x && b[0].x < a[2].x && b[2].y > a[0].y && b[0].y < a[2].y;
+}
+
+void Extensions::ScrollToLeft(engine::ScrollRect* scrollView) {
+  if (scrollView) scrollView->SetNormalizedPosition({0.0f, 0.0f});
 }
 
 std::optional<std::string> Extensions::ToUpperFirstLetter(const std::optional<std::string>& str) {

@@ -93,7 +93,8 @@ void UserManager::OnUpgradeListeners(UpgradeType upgradeType) {
   // Listeners registered during the walk are not called this time.
   const size_t count = upgradeListeners.size();
   for (size_t i = 0; i < count; ++i) {
-    if (upgradeListeners[i].owner) upgradeListeners[i].listener->OnUpgrade(upgradeType);
+    const Listener& l = upgradeListeners[i];
+    if (!l.owned || l.owner) l.listener->OnUpgrade(upgradeType);
   }
 }
 
@@ -113,8 +114,9 @@ float UserManager::GetHelperSpeed() {
 
 void UserManager::RegisterUpgradeListener(IUpgradeListener* upgradeListener) {
   if (!upgradeListener) return;
-  upgradeListeners.push_back({engine::Ref<engine::Object>(dynamic_cast<engine::Object*>(upgradeListener)),
-                              upgradeListener});
+  // A behaviour that goes away must not be called; anything else lives as long as its owner says.
+  engine::Object* owner = dynamic_cast<engine::Object*>(upgradeListener);
+  upgradeListeners.push_back({engine::Ref<engine::Object>(owner), owner != nullptr, upgradeListener});
 }
 
 void UserManager::SetHasSeenGameTutorial() {

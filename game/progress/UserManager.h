@@ -45,7 +45,7 @@ class UserManager final : public engine::Singleton<UserManager> {
   float GetWorkerSpeed();
   /// 0.75 + (L - 1)^1.05 x 0.05 for the helper speed level L.
   float GetHelperSpeed();
-  /// Adds a listener (not owned; skipped once its behaviour is destroyed). Twice means twice.
+  /// Adds a listener (not owned; a behaviour is skipped once destroyed). Twice means twice.
   void RegisterUpgradeListener(IUpgradeListener* upgradeListener);
 
   // Counters and flags
@@ -84,7 +84,8 @@ class UserManager final : public engine::Singleton<UserManager> {
   engine::PreferenceStore& store();
 
   struct Listener {
-    engine::Ref<engine::Object> owner;
+    engine::Ref<engine::Object> owner;  // the behaviour behind the listener, when it is one
+    bool owned;                         // whether `owner` decides if the listener still exists
     IUpgradeListener* listener;
   };
   std::vector<Listener> upgradeListeners;

@@ -73,21 +73,22 @@ std::string Utility::GetRandomUsername(engine::Random& random) {
   if (g_usernames.empty()) {
     if (engine::Resources* resources = GameServices::Current().resources) {
       if (std::optional<std::string> text = resources->LoadText("usernames")) {
-        // Split at every line feed, keeping empty entries.
+        // One name a line; a file written on another system keeps its carriage returns, and
+        // blank lines (the one after the final line break, too) are no names.
         size_t start = 0;
-        for (;;) {
-          const size_t nl = text->find('\n', start);
-          g_usernames.push_back(text->substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-          if (nl == std::string::npos) break;
-          start = nl + 1;
+        while (start <= text->size()) {
+          size_t end = text->find('\n', start);
+          if (end == std::string::npos) end = text->size();
+          std::string name = text->substr(start, end - start);
+          while (!name.empty() && name.back() == '\r') name.pop_back();
+          if (!name.empty()) g_usernames.push_back(std::move(name));
+          start = end + 1;
         }
       }
     }
   }
   if (g_usernames.empty()) return "Guest_" + std::to_string(random.Range(0, 10000));
-  std::string name = g_usernames[static_cast<size_t>(random.Range(0, static_cast<int>(g_usernames.size())))];
-  while (!name.empty() && (name.back() == '\r' || name.back() == '\n')) name.pop_back();
-  return name;
+  return g_usernames[static_cast<size_t>(random.Range(0, static_cast<int>(g_usernames.size())))];
 }
 
 std::string Utility::GetRandomAvatar(engine::Random& random) {

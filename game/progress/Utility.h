@@ -37,8 +37,8 @@ class Utility {
 
   /// English ordinal suffix of a rank: "st", "nd", "rd" for 1, 2, 3, else "th".
   static std::string GetRankingExtension(int rank);
-  /// A random line of the "usernames" text resource (trailing CR/LF removed), or
-  /// "Guest_N" with N in 0..9999 when there is no such resource.
+  /// A random non-blank line of the "usernames" text resource (trailing CR removed), or
+  /// "Guest_N" with N in 0..9999 when there is no such resource or it holds no name.
   static std::string GetRandomUsername(engine::Random& random);
   /// The name of a random image of the "Avatars" image set ("" when the set is empty).
   static std::string GetRandomAvatar(engine::Random& random);

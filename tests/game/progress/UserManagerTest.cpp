@@ -1,0 +1,353 @@
+// The progress store: what it writes where, the economy's numbers, the upgrade listeners and
+// the user's identity, all on a real preference store in a temporary data directory.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/platform/RecordingHaptics.h"
+#include "engine/storage/CredentialStore.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Label.h"
+#include "game/core/IUpgradeListener.h"
+#include "game/progress/UserManager.h"
+#include "game/progress/Utility.h"
+#include "tests/game/fixture/GameWorld.h"
+
+namespace island {
+namespace {
+
+using testing::GameWorld;
+
+// The store alone, and the store with the in-game gold label it refreshes.
+constexpr const char* kStoreScene = R"({"objects": [{"name": "Managers", "components": [{"type": "UserManager"}]}]})";
+constexpr const char* kStoreWithHud = R"({"objects": [
+  {"name": "Managers", "components": [{"type": "UserManager"}, {"type": "UIController", "inGameUI": "InGame"}]},
+  {"name": "InGame", "components": [{"type": "InGameUIController", "goldText": "InGame/Gold"}],
+   "children": [{"name": "Gold", "components": [{"type": "Label"}]}]}]})";
+
+class UserManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Utility::ClearCaches();
+    world.Load(kStoreScene);
+  }
+  UserManager& user() { return *UserManager::Instance(); }
+  engine::PreferenceStore& prefs() { return world.preferences(); }
+  void Restart(const char* scene = kStoreScene) {
+    world.Restart();
+    world.haptics().Reset();
+    world.Load(scene);
+  }
+
+  GameWorld world;
+};
+
+TEST_F(UserManagerTest, FreshDeviceStartsWithTwentyGoldAndEveryDefault) {
+  EXPECT_EQ(user().GetGoldNuggets(), 20);
+  EXPECT_EQ(prefs().GetInt("gold_nuggets", -1), 20);
+  EXPECT_EQ(world.haptics().pulses(), 1);
+  for (int u = 0; u <= 4; ++u) EXPECT_EQ(user().GetUpgradeLevel(static_cast<UpgradeType>(u)), 1) << u;
+  EXPECT_EQ(user().GetPlayerCapacity(false), 6);
+  EXPECT_EQ(user().GetPlayerCapacity(true), 6);
+  EXPECT_FLOAT_EQ(user().GetWorkerSpeed(), 1.0f);
+  EXPECT_FLOAT_EQ(user().GetHelperSpeed(), 0.75f);
+  for (int s = 0; s <= 4; ++s) EXPECT_FALSE(user().HasSpot(static_cast<SpotType>(s), 0)) << s;
+  EXPECT_FALSE(user().HasSeenGameTutorial());
+  EXPECT_EQ(user().GetNumberOfGamesPlayed(), 0);
+  EXPECT_FALSE(user().GetUserName());
+  EXPECT_FALSE(user().GetUserPseudo());
+  EXPECT_FALSE(user().GetUserPassword());
+}
+
+TEST_F(UserManagerTest, RestartKeepsTheGoldAndCreditsNothing) {
+  user().AddGoldNuggets(5);
+  Restart();
+  EXPECT_EQ(user().GetGoldNuggets(), 25);
+  EXPECT_EQ(world.haptics().pulses(), 0);
+
+  // Spent down to nothing: the key still exists, so there is no second welcome gift.
+  user().AddGoldNuggets(-25);
+  Restart();
+  EXPECT_EQ(user().GetGoldNuggets(), 0);
+  EXPECT_EQ(world.haptics().pulses(), 0);
+}
+
+TEST_F(UserManagerTest, GoldChangesPulseOnlyOnGainsAndAlwaysRefreshTheLabel) {
+  Restart(kStoreWithHud);
+  engine::Label& label = world.Get<engine::Label>("InGame/Gold");
+  struct Case {
+    int amount;
+    int pulses;
+    int gold;
+    const char* shown;
+  };
+  const Case cases[] = {{1, 1, 21, "21"}, {0, 0, 21, "21"}, {-120, 0, -99, "-99"}, {1099, 1, 1000, "1K"}};
+  for (const Case& c : cases) {
+    world.haptics().Reset();
+    label.SetText("stale");
+    user().AddGoldNuggets(c.amount);
+    EXPECT_EQ(world.haptics().pulses(), c.pulses) << c.amount;
+    EXPECT_EQ(user().GetGoldNuggets(), c.gold) << c.amount;
+    EXPECT_EQ(prefs().GetInt("gold_nuggets"), c.gold) << c.amount;
+    EXPECT_EQ(label.text(), c.shown) << c.amount;
+  }
+}
+
+TEST_F(UserManagerTest, EachOperationWritesItsOwnKey) {
+  struct Case {
+    const char* what;
+    std::function<void(UserManager&)> run;
+    const char* key;
+    int intValue;               // checked when text is null
+    const char* text = nullptr;  // a string value
+  };
+  const Case cases[] = {
+      {"bought factory 2", [](UserManager& u) { u.AddSpot(SpotType::Factory, 2); }, "factory-2", 1},
+      {"bought palm 0", [](UserManager& u) { u.AddSpot(SpotType::Coconut, 0); }, "coconut-0", 1},
+      {"bought hut 1", [](UserManager& u) { u.AddSpot(SpotType::Robinsons, 1); }, "robinsons-1", 1},
+      {"bought home 4", [](UserManager& u) { u.AddSpot(SpotType::Home, 4); }, "home-4", 1},
+      {"island spot has no name", [](UserManager& u) { u.AddSpot(SpotType::Island, 3); }, "-3", 1},
+      {"helper capacity", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::HelperCapacity); },
+       "helper_capacity_level", 2},
+      {"player capacity", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::PlayerCapacity); },
+       "player_capacity_level", 2},
+      {"worker speed", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::WorkerSpeed); }, "worker_speed_level", 2},
+      {"helper speed", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::HelperSpeed); }, "helper_speed_level", 2},
+      {"helper hire", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::HelperHire); }, "helper_hire_level", 2},
+      {"tutorial seen", [](UserManager& u) { u.SetHasSeenGameTutorial(); }, "game_tutorial", 1},
+      {"a game played", [](UserManager& u) { u.IncreaseNumberOfGamesPlayed(); }, "games_played", 1},
+      {"user name", [](UserManager& u) { u.SetUserName("Mango Joe"); }, "user_name", 0, "Mango Joe"},
+      {"avatar", [](UserManager& u) { u.SetUserAvatar("parrot", "u7"); }, "user_avatar_u7", 0, "parrot"},
+      {"avatar of no id", [](UserManager& u) { u.SetUserAvatar("crab", ""); }, "user_avatar_", 0, "crab"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(prefs().HasKey(c.key)) << c.what;
+    c.run(user());
+    if (c.text) {
+      EXPECT_EQ(prefs().GetString(c.key), c.text) << c.what;
+    } else {
+      EXPECT_EQ(prefs().GetInt(c.key, -1), c.intValue) << c.what;
+    }
+  }
+  EXPECT_TRUE(user().HasSpot(SpotType::Factory, 2));
+  EXPECT_FALSE(user().HasSpot(SpotType::Coconut, 2));
+  EXPECT_FALSE(user().HasSpot(SpotType::Factory, 3));
+  EXPECT_EQ(user().GetNumberOfGamesPlayed(), 1);
+  user().IncreaseNumberOfGamesPlayed();
+  EXPECT_EQ(user().GetNumberOfGamesPlayed(), 2);
+}
+
+TEST_F(UserManagerTest, HasSpotLooksOnlyAtPresence) {
+  prefs().SetInt("home-1", 0);
+  prefs().SetString("factory-5", "yes");
+  EXPECT_TRUE(user().HasSpot(SpotType::Home, 1));
+  EXPECT_TRUE(user().HasSpot(SpotType::Factory, 5));
+}
+
+TEST_F(UserManagerTest, GoldPaidIntoASpotIsKeptUntilTheSpotIsBought) {
+  EXPECT_EQ(user().GetSpotPaid(SpotType::Factory, 2), 0);
+  user().SetSpotPaid(SpotType::Factory, 2, 15);
+  EXPECT_EQ(prefs().GetInt("factory-2-paid"), 15);
+  EXPECT_EQ(user().GetSpotPaid(SpotType::Factory, 2), 15);
+  EXPECT_EQ(user().GetSpotPaid(SpotType::Coconut, 2), 0);
+  Restart();
+  EXPECT_EQ(user().GetSpotPaid(SpotType::Factory, 2), 15);
+  user().SetSpotPaid(SpotType::Factory, 2, 0);
+  EXPECT_FALSE(prefs().HasKey("factory-2-paid"));
+  user().SetSpotPaid(SpotType::Coconut, 1, 4);
+  user().AddSpot(SpotType::Coconut, 1);
+  EXPECT_FALSE(prefs().HasKey("coconut-1-paid"));
+  EXPECT_TRUE(user().HasSpot(SpotType::Coconut, 1));
+}
+
+TEST_F(UserManagerTest, EconomyFollowsTheStoredLevelsAtEveryCall) {
+  struct Case {
+    int level;
+    int capacity;
+    float workerSpeed;
+    float helperSpeed;
+  };
+  const Case cases[] = {{1, 6, 1.0f, 0.75f}, {2, 7, 1.1f, 0.8f}, {5, 10, 1.46f, 0.96f}, {10, 15, 2.12f, 1.25f}};
+  for (const Case& c : cases) {
+    prefs().SetInt("player_capacity_level", c.level);
+    prefs().SetInt("worker_speed_level", c.level);
+    prefs().SetInt("helper_speed_level", c.level);
+    EXPECT_EQ(user().GetPlayerCapacity(false), c.capacity) << c.level;
+    EXPECT_EQ(user().GetPlayerCapacity(true), 6) << "helpers read their own level";
+    EXPECT_NEAR(user().GetWorkerSpeed(), c.workerSpeed, 0.006f) << c.level;
+    EXPECT_NEAR(user().GetHelperSpeed(), c.helperSpeed, 0.006f) << c.level;
+  }
+  user().IncrementUpgradeLevel(UpgradeType::HelperCapacity);
+  EXPECT_EQ(user().GetPlayerCapacity(true), 7);
+  EXPECT_EQ(user().GetPlayerCapacity(false), 15);
+}
+
+// Remembers every call in one shared journal, with the level the store held at that moment.
+struct JournalListener : IUpgradeListener {
+  JournalListener(std::string name, std::vector<std::string>& journal) : name(std::move(name)), journal(journal) {}
+  void OnUpgrade(UpgradeType type) override {
+    journal.push_back(name + ":" + std::to_string(static_cast<int>(type)) + "@" +
+                      std::to_string(UserManager::Instance()->GetUpgradeLevel(type)));
+  }
+  std::string name;
+  std::vector<std::string>& journal;
+};
+
+TEST_F(UserManagerTest, ListenersHearEveryRiseInRegistrationOrderAfterTheWrite) {
+  std::vector<std::string> journal;
+  JournalListener a("a", journal), b("b", journal), c("c", journal);
+  user().RegisterUpgradeListener(&b);
+  user().RegisterUpgradeListener(&a);
+  user().RegisterUpgradeListener(&c);
+  user().RegisterUpgradeListener(&a);  // twice means twice
+  user().RegisterUpgradeListener(nullptr);
+  world.haptics().Reset();
+
+  user().IncrementUpgradeLevel(UpgradeType::HelperCapacity);
+  EXPECT_EQ(journal, (std::vector<std::string>{"b:3@2", "a:3@2", "c:3@2", "a:3@2"}));
+  EXPECT_EQ(world.haptics().pulses(), 1);
+
+  journal.clear();
+  user().IncrementUpgradeLevel(UpgradeType::HelperHire);
+  EXPECT_EQ(journal, (std::vector<std::string>{"b:4@2", "a:4@2", "c:4@2", "a:4@2"}));
+  EXPECT_EQ(prefs().GetInt("helper_hire_level"), 2);
+}
+
+// A behaviour that listens, as the characters and workers do.
+class ListeningBehaviour final : public engine::Behaviour, public IUpgradeListener {
+ public:
+  std::string_view TypeName() const override { return "ListeningBehaviour"; }
+  void OnUpgrade(UpgradeType) override { ++heard; }
+  int heard = 0;
+};
+
+TEST_F(UserManagerTest, ADestroyedListenerIsNoLongerCalled) {
+  engine::GameObject* object = world.scene().CreateObject("Listener");
+  auto* listener = object->AddComponent<ListeningBehaviour>();
+  user().RegisterUpgradeListener(listener);
+  user().IncrementUpgradeLevel(UpgradeType::WorkerSpeed);
+  EXPECT_EQ(listener->heard, 1);
+  world.scene().Destroy(object);
+  world.Step();
+  // Calling it now would touch freed memory (the sanitizer build reports that).
+  user().IncrementUpgradeLevel(UpgradeType::WorkerSpeed);
+  EXPECT_EQ(user().GetUpgradeLevel(UpgradeType::WorkerSpeed), 3);
+}
+
+TEST_F(UserManagerTest, ListenersStartEmptyOnEveryStart) {
+  std::vector<std::string> journal;
+  JournalListener a("a", journal);
+  user().RegisterUpgradeListener(&a);
+  Restart();
+  user().IncrementUpgradeLevel(UpgradeType::WorkerSpeed);
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(UserManagerTest, TheTutorialFlagStartsFromTheStore) {
+  EXPECT_FALSE(user().HasSeenGameTutorial());
+  user().SetHasSeenGameTutorial();
+  EXPECT_TRUE(user().HasSeenGameTutorial());
+  Restart();
+  EXPECT_TRUE(user().HasSeenGameTutorial());
+}
+
+TEST_F(UserManagerTest, EmptyNamesReadAsNone) {
+  prefs().SetString("user_name", "");
+  prefs().SetString("user_pseudo", "");
+  EXPECT_FALSE(user().GetUserName());
+  EXPECT_FALSE(user().GetUserPseudo());
+  prefs().SetString("user_pseudo", "Captain Coco");
+  EXPECT_EQ(user().GetUserPseudo(), "Captain Coco");
+}
+
+// Every byte the preference store keeps on disk, to look for a secret in the clear.
+std::string StoreBytes(const GameWorld& world) {
+  std::string all;
+  for (const char* suffix : {"", "-wal", "-journal"}) {
+    std::ifstream in(world.dataDir() / (std::string(engine::PreferenceStore::kFileName) + suffix), std::ios::binary);
+    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
+}
+
+TEST_F(UserManagerTest, PasswordLivesInTheCredentialStoreOnly) {
+  user().SetUser("Mango Joe", "s3cret-Palm!");
+  EXPECT_EQ(user().GetUserName(), "Mango Joe");
+  EXPECT_EQ(user().GetUserPassword(), "s3cret-Palm!");
+  EXPECT_EQ(world.credentials().Get("user_password"), "s3cret-Palm!");
+  EXPECT_FALSE(prefs().HasKey("user_password"));
+  EXPECT_EQ(StoreBytes(world).find("s3cret-Palm!"), std::string::npos);
+
+  user().SetUserPassword("second-Reef");
+  Restart();
+  EXPECT_EQ(user().GetUserPassword(), "second-Reef");
+}
+
+TEST_F(UserManagerTest, ALegacyPasswordIsMovedOnFirstRead) {
+  prefs().SetString("user_password", "old-Lagoon");
+  EXPECT_EQ(user().GetUserPassword(), "old-Lagoon");
+  EXPECT_FALSE(prefs().HasKey("user_password"));
+  EXPECT_EQ(world.credentials().Get("user_password"), "old-Lagoon");
+  Restart();
+  EXPECT_EQ(user().GetUserPassword(), "old-Lagoon");
+  EXPECT_EQ(StoreBytes(world).find("old-Lagoon"), std::string::npos) << "the old clear text is still on disk";
+}
+
+TEST_F(UserManagerTest, SettingAPasswordDropsTheLegacyOne) {
+  prefs().SetString("user_password", "old-Lagoon");
+  user().SetUserPassword("new-Reef");
+  EXPECT_FALSE(prefs().HasKey("user_password"));
+  EXPECT_EQ(user().GetUserPassword(), "new-Reef");
+}
+
+TEST_F(UserManagerTest, AnEmptyCredentialFallsBackToTheLegacyValue) {
+  world.credentials().Set("user_password", "");
+  EXPECT_FALSE(user().GetUserPassword());
+  prefs().SetString("user_password", "old-Lagoon");
+  EXPECT_EQ(user().GetUserPassword(), "old-Lagoon");
+}
+
+TEST_F(UserManagerTest, WithoutACredentialStoreTheLegacyPasswordStaysReadable) {
+  GameServices noSecrets = GameServices::Current();
+  noSecrets.credentials = nullptr;
+  GameServices::Install(&noSecrets);
+  prefs().SetString("user_password", "old-Lagoon");
+  EXPECT_EQ(user().GetUserPassword(), "old-Lagoon");
+  EXPECT_EQ(user().GetUserPassword(), "old-Lagoon");
+  EXPECT_TRUE(prefs().HasKey("user_password"));
+  // A new password has nowhere safe to go; it is never written in the clear instead.
+  user().SetUserPassword("new-Reef");
+  EXPECT_FALSE(prefs().HasKey("user_password"));
+  EXPECT_EQ(StoreBytes(world).find("new-Reef"), std::string::npos);
+  GameServices::Install(nullptr);
+}
+
+TEST_F(UserManagerTest, AUserKeepsTheAvatarDrawnForThem) {
+  const std::string first = user().GetUserAvatar("u1");
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(prefs().GetString("user_avatar_u1"), first);
+  EXPECT_EQ(user().GetUserAvatar("u1"), first);
+  user().SetUserAvatar("chosen", "u2");
+  EXPECT_EQ(user().GetUserAvatar("u2"), "chosen");
+  EXPECT_FALSE(user().GetUserAvatar("").empty());
+  EXPECT_TRUE(prefs().HasKey("user_avatar_"));
+}
+
+TEST_F(UserManagerTest, DeleteAllForgetsEverythingIncludingThePassword) {
+  user().SetUser("Mango Joe", "s3cret-Palm!");
+  user().AddSpot(SpotType::Factory, 1);
+  user().DeleteAll();
+  EXPECT_FALSE(prefs().HasKey("gold_nuggets"));
+  EXPECT_FALSE(user().HasSpot(SpotType::Factory, 1));
+  EXPECT_FALSE(user().GetUserName());
+  EXPECT_FALSE(user().GetUserPassword());
+  EXPECT_FALSE(world.credentials().Get("user_password"));
+}
+
+}  // namespace
+}  // namespace island
