@@ -54,6 +54,20 @@ struct Island {
     }
     surface = scene.CreateObject("Navigation")->AddComponent<NavMeshSurface>();
   }
+
+  /// A random walkable point (the mesh must be built).
+  glm::vec3 RandomPoint() {
+    std::uniform_real_distribution<float> coord(-kIsland * 0.45f, kIsland * 0.45f);
+    for (;;) {
+      NavMeshHit hit;
+      if (surface->SamplePosition({coord(rng), 0, coord(rng)}, 1.0f, hit)) return hit.position;
+    }
+  }
+  /// Sends every agent that has arrived somewhere new.
+  void SendOn(const std::vector<NavMeshAgent*>& agents) {
+    for (NavMeshAgent* a : agents)
+      if (!a->hasPath() && !a->pathPending()) a->SetDestination(RandomPoint());
+  }
 };
 
 void BM_FullBuild(benchmark::State& state) {
@@ -69,11 +83,28 @@ void BM_FullBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_FullBuild)->Unit(benchmark::kMillisecond);
 
-// A purchase: one more building pops in and the mesh is rebuilt in the same call. Each
-// iteration uses another spot; taking it away again is not timed.
+// Walking agents on the island, each heading for a random point on the mesh.
+std::vector<NavMeshAgent*> AddWalkers(Island& island, int count, int quality) {
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < count; ++i) {
+    GameObject* go = island.scene.CreateObject("Helper");
+    go->transform().SetPosition(island.RandomPoint());
+    auto* a = go->AddComponent<NavMeshAgent>();
+    a->avoidanceQuality = quality;
+    a->SetDestination(island.RandomPoint());
+    agents.push_back(a);
+  }
+  for (int i = 0; i < 60; ++i) island.scene.Step(1.0f / 60);  // routes planned, everyone walking
+  return agents;
+}
+
+// A purchase: one more building pops in and the mesh is rebuilt in the same call, with the
+// given number of agents walking (those whose routes cross the new building plan again).
+// Each iteration uses another spot; taking it away again is not timed.
 void BM_RebuildAfterAddingOneBuilding(benchmark::State& state) {
   Island island;
   island.surface->BuildNavMesh();
+  const std::vector<NavMeshAgent*> agents = AddWalkers(island, static_cast<int>(state.range(0)), 2);
   std::vector<GameObject*> spots;
   std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
   for (int i = 0; i < 16; ++i) {
@@ -93,11 +124,13 @@ void BM_RebuildAfterAddingOneBuilding(benchmark::State& state) {
     if (island.surface->lastBuild().fullBuild) state.SkipWithError("rebuild was a full build");
     spot->SetActive(false);
     island.surface->BuildNavMesh();
+    island.scene.Step(1.0f / 60);
+    island.SendOn(agents);
     state.ResumeTiming();
   }
   state.counters["tiles"] = benchmark::Counter(tiles, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_RebuildAfterAddingOneBuilding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildAfterAddingOneBuilding)->Arg(0)->Arg(200)->ArgName("agents")->Unit(benchmark::kMicrosecond);
 
 // Calling BuildNavMesh when nothing changed (a spot that builds nothing).
 void BM_RebuildWithNothingChanged(benchmark::State& state) {
@@ -112,29 +145,12 @@ BENCHMARK(BM_RebuildWithNothingChanged)->Unit(benchmark::kMicrosecond);
 void BM_CrowdUpdate200(benchmark::State& state) {
   Island island;
   island.surface->BuildNavMesh();
-  std::uniform_real_distribution<float> coord(-kIsland * 0.45f, kIsland * 0.45f);
-  auto randomPoint = [&] {
-    for (;;) {
-      NavMeshHit hit;
-      if (island.surface->SamplePosition({coord(island.rng), 0, coord(island.rng)}, 1.0f, hit)) return hit.position;
-    }
-  };
-  std::vector<NavMeshAgent*> agents;
-  for (int i = 0; i < 200; ++i) {
-    GameObject* go = island.scene.CreateObject("Helper");
-    go->transform().SetPosition(randomPoint());
-    auto* a = go->AddComponent<NavMeshAgent>();
-    a->avoidanceQuality = static_cast<int>(state.range(0));
-    a->SetDestination(randomPoint());
-    agents.push_back(a);
-  }
-  for (int i = 0; i < 60; ++i) island.scene.Step(1.0f / 60);  // routes planned, everyone walking
+  const std::vector<NavMeshAgent*> agents = AddWalkers(island, 200, static_cast<int>(state.range(0)));
   NavigationWorld& world = island.scene.Service<NavigationWorld>();
   for (auto _ : state) {
     world.RunPhase(FramePhase::Navigation);
     state.PauseTiming();
-    for (NavMeshAgent* a : agents)
-      if (!a->hasPath() && !a->pathPending()) a->SetDestination(randomPoint());
+    island.SendOn(agents);
     state.ResumeTiming();
   }
 }

@@ -109,8 +109,8 @@ void NavigationWorld::OnSurfaceBuilt(NavMeshSurface& surface, bool meshReplaced)
     return;
   }
   // Same mesh, some tiles rebuilt: polygons on them have new references. Agents that stood on
-  // them were lost by the crowd; agents whose routes cross them, or whose routes were still
-  // being searched, plan again to the same target.
+  // them were lost by the crowd; agents whose routes cross them plan again to the same target.
+  // (A search still under way retries by itself if it runs into a stale polygon.)
   for (const Ref<NavMeshAgent>& r : agents_) {
     NavMeshAgent* a = r.get();
     if (!a || a->crowdIndex_ < 0) continue;
@@ -118,7 +118,7 @@ void NavigationWorld::OnSurfaceBuilt(NavMeshSurface& surface, bool meshReplaced)
     if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
       Leave(*a);
       Join(*a);
-    } else if (a->wantsPath_ && (Planning(*ag) || RouteBroken(*a))) {
+    } else if (a->wantsPath_ && RouteBroken(*a)) {
       RequestTarget(*a);
     }
   }
