@@ -566,9 +566,9 @@ MeshData ProceduralMeshes::Home() {
     const glm::vec3 a{-1.5f, eaveY, z}, bb{1.5f, eaveY, z}, c{1.5f, ridgeY, 0.0f},
         d{-1.5f, ridgeY, 0.0f};
     b.AddQuadFacing(a, bb, c, d, {0.0f, 1.0f, float(side)}, palette::kHouseRoof);
-    b.AddQuadFacing(a, bb, c, d, {0.0f, -1.0f, -float(side)}, palette::kHouseRoof * 0.6f);
+    b.AddQuadFacing(a, bb, c, d, {0.0f, -1.0f, -float(side)}, palette::kHouseRoof * 0.78f);
   }
-  b.AddBox({-1.52f, ridgeY - 0.06f, -0.08f}, {1.52f, ridgeY + 0.06f, 0.08f},
+  b.AddBox({-1.5f, ridgeY - 0.06f, -0.08f}, {1.5f, ridgeY + 0.06f, 0.08f},
            palette::kHouseRoof * 0.8f);
   // Door with a step and a knob, windows with white frames, a brick chimney.
   b.AddBox({-0.3f, 0.15f, 1.1f}, {0.3f, 1.2f, 1.15f}, palette::kWood);
