@@ -1,5 +1,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 
+#include <cmath>
+
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavigationWorld.h"
@@ -14,6 +16,18 @@ void NavMeshAgent::Describe(FieldVisitor& v) {
   v.Field("height", height);
   v.Field("stoppingDistance", stoppingDistance);
   v.Field("avoidanceQuality", avoidanceQuality);
+}
+
+std::string NavMeshAgent::Validate() const {
+  auto atLeast = [](float x, float low) { return std::isfinite(x) && x >= low; };
+  if (!atLeast(speed, 0)) return "speed must be 0 or more";
+  if (!atLeast(angularSpeed, 0)) return "angularSpeed must be 0 or more";
+  if (!atLeast(acceleration, 0)) return "acceleration must be 0 or more";
+  if (!atLeast(radius, 0) || radius == 0 || radius > 2) return "radius must be above 0 and at most 2";
+  if (!atLeast(height, 0) || height == 0) return "height must be above 0";
+  if (!atLeast(stoppingDistance, 0)) return "stoppingDistance must be 0 or more";
+  if (avoidanceQuality < 0 || avoidanceQuality > 4) return "avoidanceQuality must be 0..4";
+  return {};
 }
 
 NavigationWorld* NavMeshAgent::world() const { return scene().FindService<NavigationWorld>(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -31,6 +32,9 @@ class NavMeshAgent final : public Component {
   float stoppingDistance = 0.0f;   ///< The destination counts as reached this close, units.
   /// How hard it looks for a way past other agents: 0 off, 1 low .. 4 high. Higher costs more.
   int avoidanceQuality = 2;
+
+  /// What is wrong with the fields above, naming the field; "" when they are usable.
+  std::string Validate() const override;
 
   /// Asks for a route to the mesh point nearest `target`. False when the agent is not live,
   /// stands off the mesh, or no mesh lies near `target` (the current route is then kept). Before

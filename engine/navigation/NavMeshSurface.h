@@ -38,6 +38,9 @@ class NavMeshSurface final : public Component {
 
   NavMeshSettings settings;  ///< How the mesh is built; a change makes the next build a full one.
 
+  /// What is wrong with the settings, naming the field; "" when they can build.
+  std::string Validate() const override { return settings.Validate(); }
+
   /// Builds the mesh from the live sources, or brings it up to date. A source that cannot be
   /// used, or settings that cannot build, are reported on one line each (stderr and
   /// lastError()) and the call returns false; unusable sources are left out (or kept as last

@@ -341,6 +341,36 @@ TEST(NavMeshSourceFields, SceneFileNamesAndNumbersAreChecked) {
   }
 }
 
+TEST(NavigationComponents, AgentAndSurfaceFieldsAreChecked) {
+  struct Case {
+    const char* type;
+    const char* json;
+    const char* error;  // "" when valid
+  };
+  const Case cases[] = {
+      {"NavMeshAgent", R"({"speed": 2, "radius": 0.4, "avoidanceQuality": 4})", ""},
+      {"NavMeshAgent", R"({"speed": -1})", "speed must be 0 or more"},
+      {"NavMeshAgent", R"({"radius": 3})", "radius must be above 0 and at most 2"},
+      {"NavMeshAgent", R"({"avoidanceQuality": 7})", "avoidanceQuality must be 0..4"},
+      {"NavMeshSurface", R"({"tileSize": 32, "cellSize": 0.3})", ""},
+      {"NavMeshSurface", R"({"tileSize": 300})", "tileSize must be 16..255"},
+      {"NavMeshSurface", R"({"automaticBounds": false})", "boundsSize must be above 0"},
+  };
+  RegisterNavigationComponents();
+  for (const Case& c : cases) {
+    std::unique_ptr<Component> component = ComponentRegistry::Global().Create(c.type);
+    ASSERT_TRUE(component);
+    JsonFields fields(nlohmann::json::parse(c.json));
+    component->Describe(fields);
+    const std::string error = component->Validate();
+    if (std::string(c.error).empty()) {
+      EXPECT_EQ(error, "") << c.type << " " << c.json;
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.type << " " << c.json << " -> " << error;
+    }
+  }
+}
+
 TEST(NavigationComponents, ClonesKeepEveryField) {
   RegisterNavigationComponents();
   Scene scene;
