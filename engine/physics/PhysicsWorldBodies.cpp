@@ -511,8 +511,15 @@ void PhysicsWorld::SyncRecords(bool full) {
     }
   }
   for (BodyRecord& r : records_) {
-    if (!r.collider || !r.body || r.pending) continue;
+    if (!r.collider) continue;
     Collider& c = *r.collider;
+    if (!c.isLive()) {
+      // Destroyed by a handler earlier in this physics phase: it goes at the end of the
+      // frame, but takes no part in the steps left (its leaves go out with the next step).
+      Unregister(c, true);
+      continue;
+    }
+    if (!r.body || r.pending) continue;
     if (full) {
       GameObject& go = c.gameObject();
       bool roleChanged = c.layer != r.layerField || (r.kind != BodyKind::Mover && c.isTrigger != r.trigger);
@@ -528,7 +535,7 @@ void PhysicsWorld::SyncRecords(bool full) {
         }
         continue;
       }
-      const ColliderShape shape = ShapeOf(c);
+      const ColliderShape shape = r.kind == BodyKind::Mover ? ShapeOf(c) : c.shape();
       if (!(shape == r.shape)) {
         if (shape.type != r.shape.type || shape.axis != r.shape.axis || shape.meshVersion != r.shape.meshVersion ||
             shape.type == ColliderShape::Type::Mesh) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include "PhysicsFixture.h"
@@ -45,6 +46,24 @@ TEST_P(WalkThroughZoneTest, OneEnterAndOneLeaveOnBothSides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, WalkThroughZoneTest, ::testing::Values(Walk::ByMove, Walk::ByTransform));
+
+TEST_F(PhysicsTest, CharacterRoamingDeepInsideABigZoneNeverSeemsToLeave) {
+  // A palm's zone is taller than a character: the capsule is wholly inside it, where the
+  // overlap comes from penetration depth rather than touching surfaces.
+  Ground();
+  CharacterMover* hero = Character("hero", {1.5f, 0, 0});
+  hero->center = {0, 0.9f, 0};
+  hero->radius = 0.35f;
+  hero->height = 1.8f;
+  Zone("palm", {0, 1, 0}, {5.2f, 2, 5.2f});
+  for (int i = 0; i < 600; ++i) {
+    const float a = 0.02f * static_cast<float>(i);
+    const glm::vec3 target(1.5f * std::cos(a) + 0.4f * std::sin(3 * a), 0, 1.5f * std::sin(a));
+    hero->Move(target - hero->transform().position() + glm::vec3(0, -0.05f, 0));
+    Frames(1);
+  }
+  EXPECT_THAT(Triggers(), UnorderedElementsAre("palm enter hero", "hero enter palm"));
+}
 
 TEST_F(PhysicsTest, ResidentsOfAZoneStayInsideWhileTheyRest) {
   Ground();
@@ -180,10 +199,15 @@ TEST_F(PhysicsTest, HandlerDestroyingTheOtherObjectGetsOneLeave) {
   Ground();
   Character("hero", {0, 0, 0});
   GameObject* zone = Zone("zone", {0, 1, 0});
-  zone->AddComponent<OnEnter>()->action = [&](Collider& other) { scene.Destroy(&other.gameObject()); };
-  Frames(3);
+  zone->AddComponent<OnEnter>()->action = [&](Collider& other) {
+    // The hero is replaced by a probe where it stood (as a coconut by its two halves).
+    scene.Destroy(&other.gameObject());
+    Zone("probe", other.transform().position() + glm::vec3(0, 1, 0), {0.5f, 0.5f, 0.5f});
+  };
+  // Long frames: the steps after the handler must not see the doomed hero any more.
+  Frames(3, 4 * kDt);
   // The hero (older) heard its enter first; the zone then destroyed it, so only the zone
-  // hears the leave.
+  // hears the leave, and the probe never meets it.
   EXPECT_THAT(Triggers(), ElementsAre("hero enter zone", "zone enter hero", "zone leave hero"));
   EXPECT_EQ(scene.Find("hero"), nullptr);
 }
