@@ -43,7 +43,9 @@ class Renderer {
     bool builtinMeshes = true; ///< register every ProceduralMeshes kind under its name
   };
 
+  /// An idle renderer; Init makes it ready.
   Renderer();
+  /// Frees the GL resources: the context must still be current.
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
