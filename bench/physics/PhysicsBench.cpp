@@ -1,9 +1,8 @@
 // A busy island: 500 coconuts resting on the ground (most asleep), 50 characters walking
 // with their movers and 40 trigger zones, stepped at 60 frames a second.
 
-#include <benchmark/benchmark.h>
-
 #include <LinearMath/btAlignedAllocator.h>
+#include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cmath>
@@ -87,7 +86,8 @@ struct Island {
       box->isTrigger = true;
       for (int c = 0; c < 20; ++c) {
         GameObject* coconut = scene.CreateObject("coconut", &zone->transform());
-        coconut->transform().SetPosition(palm + glm::vec3(-2.0f + 0.45f * (c % 10), 0.2f + 0.3f * (c / 10), 2.5f));
+        coconut->transform().SetPosition(
+            palm + glm::vec3(-2.0f + 0.45f * (c % 10), 0.2f + 0.3f * (c / 10), 2.5f));
         coconut->AddComponent<SphereCollider>()->radius = 0.15f;
         coconut->AddComponent<Rigidbody>()->mass = 0.5f;
       }
@@ -106,7 +106,8 @@ struct Island {
       auto* walker = go->AddComponent<Walker>();
       walker->radius = 6.0f + 0.8f * static_cast<float>(i);
       walker->angle = 0.7f * static_cast<float>(i);
-      go->transform().SetPosition({walker->radius * std::cos(walker->angle), 0.05f, -walker->radius * std::sin(walker->angle)});
+      go->transform().SetPosition({walker->radius * std::cos(walker->angle), 0.05f,
+                                   -walker->radius * std::sin(walker->angle)});
       auto* mover = go->AddComponent<CharacterMover>();
       mover->center = {0, 1, 0};
       mover->radius = 0.4f;
@@ -131,7 +132,8 @@ void RunFrames(benchmark::State& state, int characters) {
   state.counters["bodies"] = static_cast<double>(world.bodyCount());
   state.counters["awake"] = static_cast<double>(world.awakeBodyCount());
   state.counters["pairs"] = static_cast<double>(world.pairCount());
-  state.counters["allocs/frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+  state.counters["allocs/frame"] =
+      frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }
 
 void BM_IslandFrame(benchmark::State& state) { RunFrames(state, 50); }

@@ -29,18 +29,18 @@ struct BodyRecord {
   Collider* collider = nullptr;  ///< Set while registered; cleared before the collider goes.
   uint32_t serial = 0;           ///< Identity in pairs; kept across rebuilds.
   BodyKind kind = BodyKind::None;
-  bool pending = false;          ///< Waiting in the dirty list for a (re)build.
-  bool woken = false;            ///< Static, kept awake for the current step only.
+  bool pending = false;  ///< Waiting in the dirty list for a (re)build.
+  bool woken = false;    ///< Static, kept awake for the current step only.
   bool trigger = false;
-  int layer = 0;                 ///< Layer in use (a bad field value falls back to 0).
-  int layerField = 0;            ///< The collider's layer field when built.
-  bool rbKinematic = false;      ///< The Rigidbody's isKinematic when built.
-  ColliderShape shape;           ///< As last built or updated.
-  glm::vec3 scale{1.0f};         ///< Object scale last applied to the shape.
-  uint64_t stamp = 0;            ///< Transform change stamp last pushed or written back.
-  uint64_t lineage = 0;          ///< Signature of the ancestor chain at the last push.
-  ObjectId owner;                ///< Nearest object at or above with a Rigidbody or mover.
-  Ref<Rigidbody> rigidbody;      ///< The Rigidbody whose settings this body carries.
+  int layer = 0;             ///< Layer in use (a bad field value falls back to 0).
+  int layerField = 0;        ///< The collider's layer field when built.
+  bool rbKinematic = false;  ///< The Rigidbody's isKinematic when built.
+  ColliderShape shape;       ///< As last built or updated.
+  glm::vec3 scale{1.0f};     ///< Object scale last applied to the shape.
+  uint64_t stamp = 0;        ///< Transform change stamp last pushed or written back.
+  uint64_t lineage = 0;      ///< Signature of the ancestor chain at the last push.
+  ObjectId owner;            ///< Nearest object at or above with a Rigidbody or mover.
+  Ref<Rigidbody> rigidbody;  ///< The Rigidbody whose settings this body carries.
   float mass = 0, drag = 0, angularDrag = 0;
   bool useGravity = true;
   glm::vec3 depenetration{0.0f};  ///< Mover only: push out of solids found in the last step.

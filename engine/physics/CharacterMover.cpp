@@ -47,7 +47,8 @@ void CharacterMover::Describe(FieldVisitor& v) {
 std::string CharacterMover::Validate() const {
   if (std::string problem = Collider::Validate(); !problem.empty()) return problem;
   if (!(radius >= 0) || !(height >= 0)) return "radius and height must not be negative";
-  if (!(stepOffset >= 0) || !(skinWidth >= 0)) return "stepOffset and skinWidth must not be negative";
+  if (!(stepOffset >= 0) || !(skinWidth >= 0))
+    return "stepOffset and skinWidth must not be negative";
   if (!(slopeLimit >= 0 && slopeLimit <= 90)) return "slopeLimit must be between 0 and 90 degrees";
   return {};
 }
@@ -107,8 +108,8 @@ uint32_t CharacterMover::Move(const glm::vec3& displacement) {
     inward *= 0.02f / len;
     PhysicsWorld::SweepHit below;
     const glm::vec3 from = hit.point + inward + glm::vec3(0.0f, 0.05f, 0.0f);
-    return w->RayForMover(self, from, from - glm::vec3(0.0f, 0.1f, 0.0f), below) && below.normal.y >= groundY &&
-           below.point.y - feetY <= stepOffset + skin;
+    return w->RayForMover(self, from, from - glm::vec3(0.0f, 0.1f, 0.0f), below) &&
+           below.normal.y >= groundY && below.point.y - feetY <= stepOffset + skin;
   };
 
   // Collide and slide: sweep the capsule, stop just short of what it meets and carry on
@@ -182,9 +183,11 @@ uint32_t CharacterMover::Move(const glm::vec3& displacement) {
         SlideState over;
         const glm::vec3 beyond = slide(raised, across, Pass::Across, over);
         SlideState down;
-        const glm::vec3 landed = slide(beyond, glm::vec3(0.0f, -(climbed + skin), 0.0f), Pass::Land, down);
+        const glm::vec3 landed =
+            slide(beyond, glm::vec3(0.0f, -(climbed + skin), 0.0f), Pass::Land, down);
         const glm::vec3 dir = across / glm::length(across);
-        if (down.landed && HorizontalProgress(pos, landed, dir) > HorizontalProgress(pos, flatEnd, dir) + 1e-4f) {
+        if (down.landed &&
+            HorizontalProgress(pos, landed, dir) > HorizontalProgress(pos, flatEnd, dir) + 1e-4f) {
           chosen = landed;
           chosenState.flags = over.flags | down.flags;
           chosenState.grounded = true;

@@ -29,12 +29,12 @@ class CharacterMover final : public Collider {
   /// What a move touched, as bits.
   enum CollisionFlags : uint32_t { None = 0, Sides = 1, Above = 2, Below = 4 };
 
-  glm::vec3 center{0.0f};  ///< Capsule centre in local space, units.
-  float radius = 0.5f;     ///< Capsule radius, units.
-  float height = 2.0f;     ///< Capsule height, caps included, units.
-  float stepOffset = 0.3f; ///< Tallest step climbed without a slope, units.
-  float slopeLimit = 45;   ///< Steepest walkable ground, degrees from level.
-  float skinWidth = 0.01f; ///< Gap kept to surfaces so the capsule never rests inside them, units.
+  glm::vec3 center{0.0f};   ///< Capsule centre in local space, units.
+  float radius = 0.5f;      ///< Capsule radius, units.
+  float height = 2.0f;      ///< Capsule height, caps included, units.
+  float stepOffset = 0.3f;  ///< Tallest step climbed without a slope, units.
+  float slopeLimit = 45;    ///< Steepest walkable ground, degrees from level.
+  float skinWidth = 0.01f;  ///< Gap kept to surfaces so the capsule never rests inside them, units.
 
   /// Moves at once by `displacement` (world units, not scaled by frame time), stopping at
   /// and sliding along solid colliders. Returns what the move touched. Does nothing while

@@ -15,11 +15,11 @@ struct ColliderShape {
   enum class Axis : uint8_t { X, Y, Z };
 
   Type type = Type::Box;
-  glm::vec3 center{0.0f};  ///< Centre in the object's local space, units.
-  glm::vec3 size{1.0f};    ///< Box edge lengths, units.
-  float radius = 0.5f;     ///< Sphere, capsule or cylinder radius, units.
-  float height = 2.0f;     ///< Capsule (caps included) or cylinder height, units.
-  Axis axis = Axis::Y;     ///< Capsule or cylinder axis.
+  glm::vec3 center{0.0f};    ///< Centre in the object's local space, units.
+  glm::vec3 size{1.0f};      ///< Box edge lengths, units.
+  float radius = 0.5f;       ///< Sphere, capsule or cylinder radius, units.
+  float height = 2.0f;       ///< Capsule (caps included) or cylinder height, units.
+  Axis axis = Axis::Y;       ///< Capsule or cylinder axis.
   uint64_t meshVersion = 0;  ///< Changes whenever a mesh collider's triangles change.
 
   bool operator==(const ColliderShape&) const = default;

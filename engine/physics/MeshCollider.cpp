@@ -40,7 +40,8 @@ ColliderShape MeshCollider::shape() const {
   return s;
 }
 
-void MeshCollider::SetMesh(const std::vector<glm::vec3>& points, const std::vector<uint32_t>& indices) {
+void MeshCollider::SetMesh(const std::vector<glm::vec3>& points,
+                           const std::vector<uint32_t>& indices) {
   kind = "triangles";
   vertices.clear();
   vertices.reserve(points.size() * 3);
@@ -57,11 +58,13 @@ std::string MeshCollider::Validate() const {
   }
   if (kind != "triangles") return "kind '" + kind + "' is not \"triangles\" or \"cylinder\"";
   if (vertices.empty() || vertices.size() % 3 != 0)
-    return "vertices must hold x, y, z triples (got " + std::to_string(vertices.size()) + " numbers)";
+    return "vertices must hold x, y, z triples (got " + std::to_string(vertices.size()) +
+           " numbers)";
   for (float f : vertices)
     if (!std::isfinite(f)) return "vertices hold a number that is not finite";
   if (triangles.empty() || triangles.size() % 3 != 0)
-    return "triangles must hold three indices per triangle (got " + std::to_string(triangles.size()) + ")";
+    return "triangles must hold three indices per triangle (got " +
+           std::to_string(triangles.size()) + ")";
   const size_t count = vertices.size() / 3;
   for (size_t i = 0; i < triangles.size(); ++i) {
     const float t = triangles[i];

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-void PairTracker::Add(uint32_t serialA, int32_t slotA, uint32_t serialB, int32_t slotB, bool trigger) {
+void PairTracker::Add(uint32_t serialA, int32_t slotA, uint32_t serialB, int32_t slotB,
+                      bool trigger) {
   if (serialA > serialB) {
     std::swap(serialA, serialB);
     std::swap(slotA, slotB);
@@ -15,7 +16,8 @@ void PairTracker::Add(uint32_t serialA, int32_t slotA, uint32_t serialB, int32_t
 void PairTracker::EndStep(std::vector<Change>& changes) {
   auto byKey = [](const Pair& a, const Pair& b) { return a.key < b.key; };
   std::sort(next_.begin(), next_.end(), byKey);
-  next_.erase(std::unique(next_.begin(), next_.end(), [](const Pair& a, const Pair& b) { return a.key == b.key; }),
+  next_.erase(std::unique(next_.begin(), next_.end(),
+                          [](const Pair& a, const Pair& b) { return a.key == b.key; }),
               next_.end());
   // Both lists are sorted: one merge pass finds what is new and what is gone.
   size_t i = 0, j = 0;

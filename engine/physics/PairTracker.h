@@ -11,9 +11,9 @@ namespace engine {
 class PairTracker {
  public:
   struct Pair {
-    uint64_t key = 0;  ///< Lower serial in the high half, higher serial in the low half.
-    int32_t slotA = -1;  ///< Slot of the collider with the lower serial.
-    int32_t slotB = -1;  ///< Slot of the collider with the higher serial.
+    uint64_t key = 0;      ///< Lower serial in the high half, higher serial in the low half.
+    int32_t slotA = -1;    ///< Slot of the collider with the lower serial.
+    int32_t slotB = -1;    ///< Slot of the collider with the higher serial.
     bool trigger = false;  ///< An overlap with a trigger (else a contact between solids).
   };
   struct Change {

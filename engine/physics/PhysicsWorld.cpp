@@ -39,8 +39,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     configuration_.get());
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                     solver_.get(), configuration_.get());
   world_->setGravity(ToBullet(gravity_));
   // Resting and static things keep their boxes; whatever we move updates its own.
   world_->setForceUpdateAllAabbs(false);
@@ -90,7 +90,8 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
 }
 
 void PhysicsWorld::SetLayersInteract(int a, int b, bool interact) {
-  if (!LayerMatrix::Valid(a) || !LayerMatrix::Valid(b) || layers_.Interact(a, b) == interact) return;
+  if (!LayerMatrix::Valid(a) || !LayerMatrix::Valid(b) || layers_.Interact(a, b) == interact)
+    return;
   layers_.Set(a, b, interact);
   layersChanged_ = true;
 }
@@ -165,7 +166,8 @@ void PhysicsWorld::ForgetStaleContacts() {
     if (a->getUserIndex() < 0 || b->getUserIndex() < 0) continue;
     const BodyRecord& ra = records_[a->getUserIndex()];
     const BodyRecord& rb = records_[b->getUserIndex()];
-    if (ra.trigger || rb.trigger || ra.kind == BodyKind::Mover || rb.kind == BodyKind::Mover) m->clearManifold();
+    if (ra.trigger || rb.trigger || ra.kind == BodyKind::Mover || rb.kind == BodyKind::Mover)
+      m->clearManifold();
   }
 }
 
@@ -174,8 +176,10 @@ bool PhysicsWorld::Interacts(const BodyRecord& a, const BodyRecord& b) const {
   // The pieces of one body or one character are one thing.
   if (a.owner && a.owner == b.owner) return false;
   // A character never bumps into what it carries (coconuts parented to it keep their colliders).
-  if (a.kind == BodyKind::Mover && b.collider->transform().IsChildOf(a.collider->transform())) return false;
-  if (b.kind == BodyKind::Mover && a.collider->transform().IsChildOf(b.collider->transform())) return false;
+  if (a.kind == BodyKind::Mover && b.collider->transform().IsChildOf(a.collider->transform()))
+    return false;
+  if (b.kind == BodyKind::Mover && a.collider->transform().IsChildOf(b.collider->transform()))
+    return false;
   return true;
 }
 
@@ -183,7 +187,8 @@ bool PhysicsWorld::ShouldPair(int32_t slotA, int32_t slotB) const {
   if (slotA < 0 || slotB < 0) return false;
   const BodyRecord& a = records_[slotA];
   const BodyRecord& b = records_[slotB];
-  if (!a.collider || !b.collider || a.kind == BodyKind::None || b.kind == BodyKind::None) return false;
+  if (!a.collider || !b.collider || a.kind == BodyKind::None || b.kind == BodyKind::None)
+    return false;
   // Two colliders that nothing moves but the game never report to each other.
   if (a.kind == BodyKind::Static && b.kind == BodyKind::Static) return false;
   if (!Interacts(a, b)) return false;
@@ -208,7 +213,8 @@ void PhysicsWorld::CollectPairs() {
     if (!a.collider || !b.collider) continue;
     int deepest = 0;
     for (int p = 1; p < points; ++p)
-      if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = p;
+      if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance())
+        deepest = p;
     const btManifoldPoint& point = m->getContactPoint(deepest);
     const float distance = point.getDistance();
     if (a.trigger || b.trigger) {
@@ -235,7 +241,9 @@ void PhysicsWorld::QueueChanges(bool withEvents) {
     BodyRecord& b = records_[change.pair.slotB];
     if (!a.collider || !b.collider) continue;
     if (change.pair.trigger) {
-      if (withEvents) events_.push_back({change.began ? EventType::TriggerEnter : EventType::TriggerLeave, a.collider, b.collider});
+      if (withEvents)
+        events_.push_back({change.began ? EventType::TriggerEnter : EventType::TriggerLeave,
+                           a.collider, b.collider});
     } else if (change.began) {
       if (withEvents) events_.push_back({EventType::ContactBegin, a.collider, b.collider});
     } else {

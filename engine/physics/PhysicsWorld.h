@@ -81,8 +81,9 @@ class PhysicsWorld final : public SceneSystem {
 
   /// The nearest collider along the ray from `origin` in `direction` within `maxDistance`
   /// units, on the layers in `layerMask` (bit per layer), triggers included if asked.
-  std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                    uint32_t layerMask = kAllLayers, bool hitTriggers = false);
+  std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                    float maxDistance, uint32_t layerMask = kAllLayers,
+                                    bool hitTriggers = false);
   /// Appends to `out` every collider overlapping the sphere, on the layers in `layerMask`;
   /// returns how many were appended. Pointers are valid for the current frame only.
   size_t OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
@@ -124,6 +125,7 @@ class PhysicsWorld final : public SceneSystem {
   void Register(Collider& c);
   void Unregister(Collider& c, bool fromLifecycle);
   void MarkDirty(Collider& c);
+  void RefreshNeighbours(Collider& c);
   void MarkObjectDirty(GameObject& go, bool subtree);
   bool InWorld(const Collider& c);
   Classification Classify(Collider& c) const;

@@ -78,7 +78,8 @@ ObjectId OwnerOf(const Transform& t) {
 
 std::string PathOf(const GameObject& go) {
   std::string path = go.name();
-  for (const Transform* p = go.transform().parent(); p; p = p->parent()) path = p->gameObject().name() + "/" + path;
+  for (const Transform* p = go.transform().parent(); p; p = p->parent())
+    path = p->gameObject().name() + "/" + path;
   return path;
 }
 
@@ -116,10 +117,7 @@ void PhysicsWorld::Register(Collider& c) {
   c.world_ = this;
   c.slot_ = slot;
   dirty_.push_back({slot, r.serial});
-  // A mover absorbs the capsule collider beside it, and a Rigidbody's choice of body
-  // collider depends on every collider on its object.
-  GameObject& go = c.gameObject();
-  if (dynamic_cast<CharacterMover*>(&c) || go.GetComponent<Rigidbody>()) MarkObjectDirty(go, false);
+  RefreshNeighbours(c);
 }
 
 void PhysicsWorld::Unregister(Collider& c, bool fromLifecycle) {
@@ -139,11 +137,21 @@ void PhysicsWorld::Unregister(Collider& c, bool fromLifecycle) {
   c.slot_ = -1;
   // From the destructor the object may be half torn down: touch nothing more.
   if (!fromLifecycle) return;
-  GameObject& go = c.gameObject();
-  if (dynamic_cast<CharacterMover*>(&c) || go.GetComponent<Rigidbody>()) MarkObjectDirty(go, false);
+  RefreshNeighbours(c);
   // The leaves wait for the next delivery (the next physics phase, or the collider's
   // destruction, whichever comes first), so switching a collider off never calls game
   // code from inside the switch.
+}
+
+void PhysicsWorld::RefreshNeighbours(Collider& c) {
+  // A mover absorbs the capsule collider beside it and carries what is below it; a
+  // Rigidbody's choice of body collider depends on every collider on its object.
+  GameObject& go = c.gameObject();
+  if (dynamic_cast<CharacterMover*>(&c)) {
+    MarkObjectDirty(go, true);
+  } else if (go.GetComponent<Rigidbody>()) {
+    MarkObjectDirty(go, false);
+  }
 }
 
 void PhysicsWorld::MarkDirty(Collider& c) {
@@ -231,16 +239,16 @@ void PhysicsWorld::Build(int32_t slot) {
   if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) {
     mesh->error_ = mesh->Validate();
     if (!mesh->error_.empty()) {
-      std::fprintf(stderr, "physics: MeshCollider on '%s': %s; it takes no part\n", PathOf(c.gameObject()).c_str(),
-                   mesh->error_.c_str());
+      std::fprintf(stderr, "physics: MeshCollider on '%s': %s; it takes no part\n",
+                   PathOf(c.gameObject()).c_str(), mesh->error_.c_str());
       return;
     }
   }
   r.layerField = c.layer;
   r.layer = c.layer;
   if (!LayerMatrix::Valid(c.layer)) {
-    std::fprintf(stderr, "physics: %s on '%s': layer %d is not 0..31; using layer 0\n", std::string(c.TypeName()).c_str(),
-                 PathOf(c.gameObject()).c_str(), c.layer);
+    std::fprintf(stderr, "physics: %s on '%s': layer %d is not 0..31; using layer 0\n",
+                 std::string(c.TypeName()).c_str(), PathOf(c.gameObject()).c_str(), c.layer);
     r.layer = 0;
   }
   r.kind = cls.kind;
@@ -279,9 +287,10 @@ void PhysicsWorld::Build(int32_t slot) {
     r.body->setFlags(r.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     ApplyBodySettings(r);
     // Small fast bodies (coconuts falling from a crown) must not tunnel through the ground.
-    const float reach = shape.type == ColliderShape::Type::Box
-                            ? 0.5f * std::min(shape.size.x, std::min(shape.size.y, shape.size.z)) * Largest(r.scale)
-                            : shape.radius * Largest(r.scale);
+    const float reach =
+        shape.type == ColliderShape::Type::Box
+            ? 0.5f * std::min(shape.size.x, std::min(shape.size.y, shape.size.z)) * Largest(r.scale)
+            : shape.radius * Largest(r.scale);
     r.body->setCcdMotionThreshold(std::max(reach, kMinExtent));
     r.body->setCcdSweptSphereRadius(std::max(reach * 0.8f, kMinExtent));
     r.body->setRollingFriction(0.05f);
@@ -307,7 +316,8 @@ void PhysicsWorld::Build(int32_t slot) {
 void PhysicsWorld::AddToWorld(BodyRecord& r) {
   // Filtering is done by our own pair filter; group and mask only keep Bullet's default
   // filter out of the way.
-  world_->addRigidBody(r.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  world_->addRigidBody(r.body.get(), btBroadphaseProxy::DefaultFilter,
+                       btBroadphaseProxy::AllFilter);
   if (r.kind == BodyKind::Dynamic) ApplyBodySettings(r);  // adding resets gravity
 }
 
@@ -338,7 +348,8 @@ void PhysicsWorld::DestroyBody(int32_t slot) {
   r.meshVertices.clear();
   r.meshIndices.clear();
   if (r.kind == BodyKind::Dynamic) {
-    dynamicSlots_.erase(std::remove(dynamicSlots_.begin(), dynamicSlots_.end(), slot), dynamicSlots_.end());
+    dynamicSlots_.erase(std::remove(dynamicSlots_.begin(), dynamicSlots_.end(), slot),
+                        dynamicSlots_.end());
   }
   if (r.kind == BodyKind::Mover) {
     moverSlots_.erase(std::remove(moverSlots_.begin(), moverSlots_.end(), slot), moverSlots_.end());
@@ -378,12 +389,15 @@ void PhysicsWorld::CreateShape(BodyRecord& r, const glm::vec3& scale) {
       // The scale is baked into the vertices: a triangle tree is costly to rescale anyway.
       const auto& mesh = static_cast<const MeshCollider&>(*r.collider);
       r.meshVertices.resize(mesh.vertices.size());
-      for (size_t i = 0; i < mesh.vertices.size(); ++i) r.meshVertices[i] = mesh.vertices[i] * scale[i % 3];
+      for (size_t i = 0; i < mesh.vertices.size(); ++i)
+        r.meshVertices[i] = mesh.vertices[i] * scale[i % 3];
       r.meshIndices.resize(mesh.triangles.size());
-      for (size_t i = 0; i < mesh.triangles.size(); ++i) r.meshIndices[i] = static_cast<int>(mesh.triangles[i]);
+      for (size_t i = 0; i < mesh.triangles.size(); ++i)
+        r.meshIndices[i] = static_cast<int>(mesh.triangles[i]);
       r.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
-          static_cast<int>(r.meshIndices.size() / 3), r.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
-          static_cast<int>(r.meshVertices.size() / 3), r.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+          static_cast<int>(r.meshIndices.size() / 3), r.meshIndices.data(),
+          static_cast<int>(3 * sizeof(int)), static_cast<int>(r.meshVertices.size() / 3),
+          r.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
       r.btShape = std::make_unique<btBvhTriangleMeshShape>(r.meshInterface.get(), true);
       r.scale = scale;
       return;
@@ -406,13 +420,15 @@ void PhysicsWorld::ApplyScale(BodyRecord& r, const glm::vec3& scale) {
       break;
     }
     case ColliderShape::Type::Sphere:
-      static_cast<btSphereShape&>(*r.btShape).setUnscaledRadius(std::max(std::abs(s.radius) * Largest(scale), kMinExtent));
+      static_cast<btSphereShape&>(*r.btShape)
+          .setUnscaledRadius(std::max(std::abs(s.radius) * Largest(scale), kMinExtent));
       break;
     case ColliderShape::Type::Capsule: {
       const int axis = static_cast<int>(s.axis);
       const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
       const float radius = std::max(std::abs(s.radius) * across, kMinExtent);
-      const float halfStraight = std::max(0.5f * std::abs(s.height) * scale[axis] - radius, kMinExtent * 0.1f);
+      const float halfStraight =
+          std::max(0.5f * std::abs(s.height) * scale[axis] - radius, kMinExtent * 0.1f);
       btVector3 scaling(radius, radius, radius);
       scaling[axis] = halfStraight;
       r.btShape->setLocalScaling(scaling);
@@ -522,7 +538,8 @@ void PhysicsWorld::SyncRecords(bool full) {
     if (!r.body || r.pending) continue;
     if (full) {
       GameObject& go = c.gameObject();
-      bool roleChanged = c.layer != r.layerField || (r.kind != BodyKind::Mover && c.isTrigger != r.trigger);
+      bool roleChanged =
+          c.layer != r.layerField || (r.kind != BodyKind::Mover && c.isTrigger != r.trigger);
       if (r.rigidbody.wasSet()) {
         const Rigidbody* rb = r.rigidbody.get();
         roleChanged = roleChanged || !rb || rb->isKinematic != r.rbKinematic;
@@ -537,8 +554,8 @@ void PhysicsWorld::SyncRecords(bool full) {
       }
       const ColliderShape shape = r.kind == BodyKind::Mover ? ShapeOf(c) : c.shape();
       if (!(shape == r.shape)) {
-        if (shape.type != r.shape.type || shape.axis != r.shape.axis || shape.meshVersion != r.shape.meshVersion ||
-            shape.type == ColliderShape::Type::Mesh) {
+        if (shape.type != r.shape.type || shape.axis != r.shape.axis ||
+            shape.meshVersion != r.shape.meshVersion || shape.type == ColliderShape::Type::Mesh) {
           MarkDirty(c);
           continue;
         }

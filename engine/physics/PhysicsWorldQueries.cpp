@@ -23,8 +23,9 @@ void PhysicsWorld::AfterMoverMoved(int32_t slot) {
   if (r.body && !r.pending) Push(r);
 }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                                uint32_t layerMask, bool hitTriggers) {
+std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                                float maxDistance, uint32_t layerMask,
+                                                bool hitTriggers) {
   const float length = glm::length(direction);
   if (!(length > 0) || !(maxDistance > 0) || !std::isfinite(maxDistance)) return std::nullopt;
   FlushPending();
@@ -33,10 +34,12 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
   const btVector3 to = ToBullet(origin + dir * maxDistance);
 
   struct Closest final : btCollisionWorld::ClosestRayResultCallback {
-    Closest(const btVector3& from, const btVector3& to, const PhysicsWorld& world, uint32_t mask, bool triggers)
+    Closest(const btVector3& from, const btVector3& to, const PhysicsWorld& world, uint32_t mask,
+            bool triggers)
         : ClosestRayResultCallback(from, to), world(world), mask(mask), triggers(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const int32_t slot = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+      const int32_t slot =
+          static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
       if (slot < 0) return false;
       const BodyRecord& r = world.records_[slot];
       return r.collider && (triggers || !r.trigger) && ((mask >> r.layer) & 1u) != 0;
@@ -57,7 +60,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
   return hit;
 }
 
-size_t PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask,
+size_t PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius,
+                                   std::vector<Collider*>& out, uint32_t layerMask,
                                    bool includeTriggers) {
   if (!(radius > 0)) return 0;
   FlushPending();
@@ -71,7 +75,8 @@ size_t PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::v
     Gather(const PhysicsWorld& world, std::vector<Collider*>& out, uint32_t mask, bool triggers)
         : world(world), out(out), mask(mask), triggers(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const int32_t slot = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+      const int32_t slot =
+          static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
       if (slot < 0) return false;
       const BodyRecord& r = world.records_[slot];
       return r.collider && (triggers || !r.trigger) && ((mask >> r.layer) & 1u) != 0;
@@ -83,7 +88,9 @@ size_t PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::v
       if (slot < 0) slot = b->getCollisionObject()->getUserIndex();
       if (slot < 0) return 0;
       Collider* c = world.records_[slot].collider;
-      if (c && std::find(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), c) == out.end()) out.push_back(c);
+      if (c &&
+          std::find(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), c) == out.end())
+        out.push_back(c);
       return 0;
     }
     const PhysicsWorld& world;
@@ -97,7 +104,8 @@ size_t PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::v
   return out.size() - gather.first;
 }
 
-bool PhysicsWorld::SweepMover(int32_t slot, const glm::vec3& from, const glm::vec3& to, SweepHit& hit) {
+bool PhysicsWorld::SweepMover(int32_t slot, const glm::vec3& from, const glm::vec3& to,
+                              SweepHit& hit) {
   const BodyRecord& self = records_[slot];
   if (!self.body || glm::length(to - from) <= 0) return false;
 
@@ -105,15 +113,19 @@ bool PhysicsWorld::SweepMover(int32_t slot, const glm::vec3& from, const glm::ve
     Nearest(const PhysicsWorld& world, const BodyRecord& self, const btVector3& dir)
         : world(world), self(self), dir(dir) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const int32_t other = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+      const int32_t other =
+          static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
       if (other < 0) return false;
       const BodyRecord& r = world.records_[other];
       if (&r == &self || !r.collider || r.trigger || r.kind == BodyKind::None) return false;
       return world.Interacts(self, r);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-      btVector3 n = normalInWorldSpace ? result.m_hitNormalLocal
-                                       : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                             bool normalInWorldSpace) override {
+      btVector3 n = normalInWorldSpace
+                        ? result.m_hitNormalLocal
+                        : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                              result.m_hitNormalLocal;
       // Surfaces the move does not go into (it slides along or leaves them) do not block:
       // this is what lets a mover that was pushed into something walk out of it.
       if (n.dot(dir) >= -1e-4f) return m_closestHitFraction;
@@ -140,16 +152,20 @@ bool PhysicsWorld::SweepMover(int32_t slot, const glm::vec3& from, const glm::ve
   return true;
 }
 
-bool PhysicsWorld::RayForMover(int32_t slot, const glm::vec3& from, const glm::vec3& to, SweepHit& hit) {
+bool PhysicsWorld::RayForMover(int32_t slot, const glm::vec3& from, const glm::vec3& to,
+                               SweepHit& hit) {
   const BodyRecord& self = records_[slot];
   struct Closest final : btCollisionWorld::ClosestRayResultCallback {
-    Closest(const btVector3& from, const btVector3& to, const PhysicsWorld& world, const BodyRecord& self)
+    Closest(const btVector3& from, const btVector3& to, const PhysicsWorld& world,
+            const BodyRecord& self)
         : ClosestRayResultCallback(from, to), world(world), self(self) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const int32_t other = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+      const int32_t other =
+          static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
       if (other < 0) return false;
       const BodyRecord& r = world.records_[other];
-      return &r != &self && r.collider && !r.trigger && r.kind != BodyKind::None && world.Interacts(self, r);
+      return &r != &self && r.collider && !r.trigger && r.kind != BodyKind::None &&
+             world.Interacts(self, r);
     }
     const PhysicsWorld& world;
     const BodyRecord& self;

@@ -25,11 +25,11 @@ class Rigidbody final : public Component {
   /// "" when usable; else what is wrong (mass not positive, damping outside 0..1).
   std::string Validate() const override;
 
-  float mass = 1.0f;         ///< Mass, kg (> 0).
-  bool useGravity = true;    ///< Whether the world's gravity pulls it.
-  bool isKinematic = false;  ///< Moved by its transform only, never by forces or contacts.
-  float drag = 0.0f;         ///< Linear damping, fraction of velocity lost per second (0..1).
-  float angularDrag = 0.05f; ///< Angular damping, fraction lost per second (0..1).
+  float mass = 1.0f;          ///< Mass, kg (> 0).
+  bool useGravity = true;     ///< Whether the world's gravity pulls it.
+  bool isKinematic = false;   ///< Moved by its transform only, never by forces or contacts.
+  float drag = 0.0f;          ///< Linear damping, fraction of velocity lost per second (0..1).
+  float angularDrag = 0.05f;  ///< Angular damping, fraction lost per second (0..1).
 
   /// Switches between kinematic and simulated (the same as setting isKinematic).
   void SetKinematic(bool kinematic);

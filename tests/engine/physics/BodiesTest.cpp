@@ -49,7 +49,8 @@ TEST_P(BallOnGroundTest, DroppedBallComesToRestWithOneFirstContact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grounds, BallOnGroundTest,
-                         ::testing::Values(GroundKind::Box, GroundKind::Mesh, GroundKind::Cylinder));
+                         ::testing::Values(GroundKind::Box, GroundKind::Mesh,
+                                           GroundKind::Cylinder));
 
 TEST_F(PhysicsTest, BodyWritesPlacementBackAndColliderCentreIsKept) {
   Ground();
@@ -187,8 +188,8 @@ TEST_F(PhysicsTest, FixedStepsFollowFrameTimeUpToTheCap) {
     float dt;
     int steps;
   };
-  for (const Case& c : {Case{kDt, 1}, Case{2 * kDt, 2}, Case{kDt / 2, 0}, Case{kDt / 2, 1}, Case{0, 0},
-                        Case{1.0f, 4}, Case{kDt, 1}}) {
+  for (const Case& c : {Case{kDt, 1}, Case{2 * kDt, 2}, Case{kDt / 2, 0}, Case{kDt / 2, 1},
+                        Case{0, 0}, Case{1.0f, 4}, Case{kDt, 1}}) {
     scene.Step(c.dt);
     EXPECT_EQ(world.stepsLastFrame(), c.steps) << "frame of " << c.dt << " s";
   }
@@ -247,14 +248,36 @@ TEST(PhysicsFieldsTest, BadValuesFromSceneFilesAreNamed) {
       {box({1, 1, 1}, 0), ""},
       {box({1, -1, 1}, 0), "size"},
       {box({1, 1, 1}, 32), "layer 32"},
-      {[] { auto c = std::make_unique<SphereCollider>(); c->radius = -1; return std::unique_ptr<Component>(std::move(c)); },
+      {[] {
+         auto c = std::make_unique<SphereCollider>();
+         c->radius = -1;
+         return std::unique_ptr<Component>(std::move(c));
+       },
        "radius"},
-      {[] { auto c = std::make_unique<CapsuleCollider>(); c->height = -2; return std::unique_ptr<Component>(std::move(c)); },
+      {[] {
+         auto c = std::make_unique<CapsuleCollider>();
+         c->height = -2;
+         return std::unique_ptr<Component>(std::move(c));
+       },
        "height"},
-      {[] { auto c = std::make_unique<CharacterMover>(); c->slopeLimit = 120; return std::unique_ptr<Component>(std::move(c)); },
+      {[] {
+         auto c = std::make_unique<CharacterMover>();
+         c->slopeLimit = 120;
+         return std::unique_ptr<Component>(std::move(c));
+       },
        "slopeLimit"},
-      {[] { auto c = std::make_unique<Rigidbody>(); c->mass = 0; return std::unique_ptr<Component>(std::move(c)); }, "mass"},
-      {[] { auto c = std::make_unique<Rigidbody>(); c->drag = 3; return std::unique_ptr<Component>(std::move(c)); }, "drag"},
+      {[] {
+         auto c = std::make_unique<Rigidbody>();
+         c->mass = 0;
+         return std::unique_ptr<Component>(std::move(c));
+       },
+       "mass"},
+      {[] {
+         auto c = std::make_unique<Rigidbody>();
+         c->drag = 3;
+         return std::unique_ptr<Component>(std::move(c));
+       },
+       "drag"},
   };
   for (const Case& c : cases) {
     const std::unique_ptr<Component> component = c.make();
@@ -262,7 +285,8 @@ TEST(PhysicsFieldsTest, BadValuesFromSceneFilesAreNamed) {
     if (*c.expected == 0) {
       EXPECT_EQ(problem, "") << component->TypeName();
     } else {
-      EXPECT_NE(problem.find(c.expected), std::string::npos) << component->TypeName() << ": " << problem;
+      EXPECT_NE(problem.find(c.expected), std::string::npos)
+          << component->TypeName() << ": " << problem;
     }
   }
 }

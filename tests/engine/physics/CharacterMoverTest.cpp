@@ -62,9 +62,9 @@ TEST_F(MoverTest, CornersHoldItWithoutJitter) {
 
 struct ObstacleCase {
   const char* name;
-  float stepHeight;  // a box in the way this high, or
-  float rampDegrees; // a ramp this steep
-  bool passes;       // whether walking on gets the character past it
+  float stepHeight;   // a box in the way this high, or
+  float rampDegrees;  // a ramp this steep
+  bool passes;        // whether walking on gets the character past it
 };
 
 class ObstacleTest : public MoverTest, public ::testing::WithParamInterface<ObstacleCase> {};

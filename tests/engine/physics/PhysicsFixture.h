@@ -58,7 +58,8 @@ class PhysicsTest : public ::testing::Test {
   std::vector<std::string> Triggers() const {
     std::vector<std::string> out;
     for (const std::string& s : log)
-      if (s.find(" enter ") != std::string::npos || s.find(" leave ") != std::string::npos) out.push_back(s);
+      if (s.find(" enter ") != std::string::npos || s.find(" leave ") != std::string::npos)
+        out.push_back(s);
     return out;
   }
 
@@ -91,7 +92,8 @@ class PhysicsTest : public ::testing::Test {
     return mover;
   }
 
-  GameObject* Zone(const std::string& name, const glm::vec3& position, const glm::vec3& size = {2, 2, 2}) {
+  GameObject* Zone(const std::string& name, const glm::vec3& position,
+                   const glm::vec3& size = {2, 2, 2}) {
     GameObject* go = Object(name, position);
     auto* box = go->AddComponent<BoxCollider>();
     box->size = size;

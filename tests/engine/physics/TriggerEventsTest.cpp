@@ -32,11 +32,13 @@ TEST_P(WalkThroughZoneTest, OneEnterAndOneLeaveOnBothSides) {
     }
     const size_t before = log.size();
     Frames(1);
-    if (log.size() > before && log.back().find("enter") != std::string::npos) enteredAt.push_back(i);
+    if (log.size() > before && log.back().find("enter") != std::string::npos)
+      enteredAt.push_back(i);
     if (log.size() > before && log.back().find("leave") != std::string::npos) leftAt.push_back(i);
   }
   // Each event goes to the older collider's object first.
-  EXPECT_THAT(Triggers(), ElementsAre("hero enter zone", "zone enter hero", "hero leave zone", "zone leave hero"));
+  EXPECT_THAT(Triggers(), ElementsAre("hero enter zone", "zone enter hero", "hero leave zone",
+                                      "zone leave hero"));
   ASSERT_EQ(enteredAt.size(), 1u);
   ASSERT_EQ(leftAt.size(), 1u);
   // The capsule (radius 0.5) reaches the zone (x = -1) after about 2.5 units of walking and
@@ -45,7 +47,8 @@ TEST_P(WalkThroughZoneTest, OneEnterAndOneLeaveOnBothSides) {
   EXPECT_NEAR(leftAt[0] * 0.05f, 5.5f, 0.15f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, WalkThroughZoneTest, ::testing::Values(Walk::ByMove, Walk::ByTransform));
+INSTANTIATE_TEST_SUITE_P(Walks, WalkThroughZoneTest,
+                         ::testing::Values(Walk::ByMove, Walk::ByTransform));
 
 TEST_F(PhysicsTest, CharacterRoamingDeepInsideABigZoneNeverSeemsToLeave) {
   // A palm's zone is taller than a character: the capsule is wholly inside it, where the
@@ -105,7 +108,7 @@ enum class Gone { DisableCollider, DeactivateObject, DestroyObject, DestroyColli
 
 struct GoneCase {
   Gone how;
-  bool zoneGoes;    // the zone goes instead of the character
+  bool zoneGoes;            // the zone goes instead of the character
   bool goneSideHearsLeave;  // the side that goes is still live to hear its own leave
 };
 
@@ -121,7 +124,8 @@ TEST_P(LeaveWhenGoneTest, SendsOneLeaveAndNothingMore) {
   log.clear();
 
   GameObject* goer = c.zoneGoes ? zone : &hero->gameObject();
-  Collider* collider = c.zoneGoes ? static_cast<Collider*>(zone->GetComponent<BoxCollider>()) : hero;
+  Collider* collider =
+      c.zoneGoes ? static_cast<Collider*>(zone->GetComponent<BoxCollider>()) : hero;
   switch (c.how) {
     case Gone::DisableCollider:
       collider->SetEnabled(false);
@@ -150,11 +154,13 @@ TEST_P(LeaveWhenGoneTest, SendsOneLeaveAndNothingMore) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, LeaveWhenGoneTest,
-    ::testing::Values(GoneCase{Gone::DisableCollider, false, true}, GoneCase{Gone::DeactivateObject, false, false},
-                      GoneCase{Gone::DestroyObject, false, false}, GoneCase{Gone::DestroyCollider, false, true},
-                      GoneCase{Gone::DisableCollider, true, true}, GoneCase{Gone::DestroyObject, true, false}));
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveWhenGoneTest,
+                         ::testing::Values(GoneCase{Gone::DisableCollider, false, true},
+                                           GoneCase{Gone::DeactivateObject, false, false},
+                                           GoneCase{Gone::DestroyObject, false, false},
+                                           GoneCase{Gone::DestroyCollider, false, true},
+                                           GoneCase{Gone::DisableCollider, true, true},
+                                           GoneCase{Gone::DestroyObject, true, false}));
 
 TEST_F(PhysicsTest, ReenabledColliderEntersAgain) {
   Ground();
@@ -281,7 +287,8 @@ TEST_F(PhysicsTest, KinematicBodyOnAMovingParentFollowsItAndItsEventsToo) {
   auto hit = world.Raycast({cart->transform().position().x, 5, 0}, {0, -1, 0}, 10);
   ASSERT_TRUE(hit);
   EXPECT_EQ(&hit->collider->gameObject(), load);
-  EXPECT_EQ(load->GetComponent<SphereCollider>()->attachedRigidbody(), load->GetComponent<Rigidbody>());
+  EXPECT_EQ(load->GetComponent<SphereCollider>()->attachedRigidbody(),
+            load->GetComponent<Rigidbody>());
 }
 
 TEST_F(PhysicsTest, CollidersOfOneBodyNeverReportEachOther) {
