@@ -12,6 +12,7 @@
 #include "game/progress/UserManager.h"
 #include "game/ui/InGameUIController.h"
 #include "tests/game/fixture/GameWorld.h"
+#include "tests/game/core/CoreSceneText.h"
 #include "tests/game/fixture/SceneText.h"
 
 namespace island {
@@ -29,7 +30,7 @@ std::string Zone(const std::string& name, const std::string& tag, float x, float
 class SteeringTest : public ::testing::Test {
  protected:
   void Load(bool ground = true, glm::vec3 at = {0, 0, 0}, std::initializer_list<std::string> extra = {}) {
-    std::initializer_list<std::string> base = {SceneText::Managers(), SceneText::Player("Player", at)};
+    std::initializer_list<std::string> base = {testing::CoreManagers(), SceneText::Player("Player", at)};
     std::string text = R"({"objects": [)" + *base.begin() + "," + *(base.begin() + 1);
     if (ground) text += "," + SceneText::Ground();
     for (const std::string& e : extra) text += "," + e;
@@ -170,17 +171,18 @@ TEST_F(SteeringTest, ASecondPressMovesTheCentreAndKeepsTheRun) {
 
 TEST_F(SteeringTest, FallsWithGravityTwenty) {
   Load(false, {0, 100, 0});
-  // Starting with no speed: after t seconds the drop is 10 t^2 (up to one frame's step).
-  const float y0 = position().y;
-  const double t0 = world.scene().time().time;
   world.Run(1.0);
-  const double t = world.scene().time().time - t0;
-  EXPECT_NEAR(y0 - position().y, 10 * t * t, 20 * t * world.dt + 1e-3);
+  // From rest, each frame adds 20 x dt to the fall speed, then moves by it: after n frames
+  // the drop is 20 dt^2 n (n + 1) / 2, close to 10 t^2.
+  const double n = static_cast<double>(world.scene().time().frameCount);
+  const double dt = world.dt;
+  EXPECT_NEAR(100 - position().y, 10 * dt * dt * n * (n + 1), 1e-3);
+  EXPECT_NEAR(position().x, 0, 1e-4);
 }
 
 TEST_F(SteeringTest, ReleasedInTheAirItFallsStraightDown) {
   // A small floor: running off its edge leaves the player in the air, still moving.
-  world.Load(R"({"objects": [)" + SceneText::Managers() + "," + SceneText::Player("Player", {0, 0, 0}) +
+  world.Load(R"({"objects": [)" + testing::CoreManagers() + "," + SceneText::Player("Player", {0, 0, 0}) +
              R"(, {"name": "Ledge", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [3, 1, 3]}]}]})");
   GameManager::Instance()->playerController = &player();
   world.Step(5);
@@ -204,7 +206,7 @@ TEST_F(SteeringTest, ReleasedInTheAirItFallsStraightDown) {
 }
 
 TEST_F(SteeringTest, TurningInTheAirChangesTheFacingNotThePath) {
-  world.Load(R"({"objects": [)" + SceneText::Managers() + "," + SceneText::Player("Player", {0, 0, 0}) +
+  world.Load(R"({"objects": [)" + testing::CoreManagers() + "," + SceneText::Player("Player", {0, 0, 0}) +
              R"(, {"name": "Ledge", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [3, 1, 3]}]}]})");
   GameManager::Instance()->playerController = &player();
   world.Step(5);
@@ -302,7 +304,7 @@ TEST_F(SteeringTest, CapacityFollowsUpgradesOfItsOwnKindAtOnce) {
 }
 
 TEST_F(SteeringTest, AHelperIgnoresTheFinger) {
-  world.Load(R"({"objects": [)" + SceneText::Managers() + "," + SceneText::Ground() + "," +
+  world.Load(R"({"objects": [)" + testing::CoreManagers() + "," + SceneText::Ground() + "," +
              SceneText::Player("Helper", {0, 0, 0}) + "]}");
   auto& helper = world.Get<PlayerController>("Helper");
   helper.isHelper = true;  // before its first frame, as the helper template sets it

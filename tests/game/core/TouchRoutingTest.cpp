@@ -14,6 +14,7 @@
 #include "game/core/TutorialUIController.h"
 #include "game/ui/UIController.h"
 #include "tests/game/fixture/GameWorld.h"
+#include "tests/game/core/CoreSceneText.h"
 #include "tests/game/fixture/SceneText.h"
 
 namespace island {
@@ -56,7 +57,7 @@ std::string Canvas(bool tutorialShown) {
 class TouchRoutingTest : public ::testing::Test {
  protected:
   void Load(bool tutorialShown = false) {
-    world.Load(SceneText::Scene({SceneText::Managers(), SceneText::Ground(), SceneText::Player("Player", {0, 0, 0}),
+    world.Load(SceneText::Scene({testing::CoreManagers(false), SceneText::Ground(), SceneText::Player("Player", {0, 0, 0}),
                                  R"({"name": "Screens", "components": [{"type": "UIController",
                                    "tutoUI": "Canvas/Tutorial", "inGameUI": "Canvas/InGame"}, {"type": "MainManager"}]})",
                                  Canvas(tutorialShown)}));
