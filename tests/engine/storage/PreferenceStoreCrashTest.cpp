@@ -48,13 +48,19 @@ bool DoWrite(PreferenceStore& store, int i) {
 }
 
 std::string IntegrityCheck(const std::filesystem::path& file) {
+  // Opened the way the game opens it: a store killed mid-write leaves a log that only a
+  // writer may fold back in.
   sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  std::string result;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    result = std::string("cannot open: ") + sqlite3_errmsg(db);
+  } else {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW) {
       result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    } else {
+      result = std::string("cannot check: ") + sqlite3_errmsg(db);
     }
     sqlite3_finalize(statement);
   }
