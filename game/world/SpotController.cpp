@@ -32,9 +32,16 @@ void SpotController::OnCreate() {
 void SpotController::OnStart() {
   UserManager* user = UserManager::Instance();
   if (!user->HasSpot(spotType, index_)) {
-    priceLeft_ = std::max(0, price - user->GetSpotPaid(spotType, index_));
-    UpdateUI();
-    return;
+    // A damaged record pays nothing; a record of the whole price or more (the spot became
+    // cheaper in a newer scene) is a finished purchase, so the gold is never lost in a spot
+    // that can no longer be bought.
+    const int paid = std::max(0, user->GetSpotPaid(spotType, index_));
+    if (paid < price) {
+      priceLeft_ = price - paid;
+      UpdateUI();
+      return;
+    }
+    user->AddSpot(spotType, index_);
   }
   priceLeft_ = 0;
   ProductionManager::Instance()->Instantiate(spotType, transform().position());
