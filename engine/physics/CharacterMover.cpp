@@ -72,11 +72,9 @@ uint32_t CharacterMover::Move(const glm::vec3& displacement) {
   }
   Transform& t = transform();
   PhysicsWorld* w = world();
+  // Colliders created since the last physics phase block the move too.
+  if (w) w->FlushPending();
   BodyRecord* r = w ? w->RecordOf(*this) : nullptr;
-  if (r && r->pending) {
-    w->FlushPending();
-    r = w->RecordOf(*this);
-  }
   if (!r || !r->body) {
     // Not in the world (nothing to collide with): the move is free.
     t.SetPosition(t.position() + displacement);

@@ -34,11 +34,12 @@ class CharacterMover final : public Collider {
   float height = 2.0f;      ///< Capsule height, caps included, units.
   float stepOffset = 0.3f;  ///< Tallest step climbed without a slope, units.
   float slopeLimit = 45;    ///< Steepest walkable ground, degrees from level.
-  float skinWidth = 0.01f;  ///< Gap kept to surfaces so the capsule never rests inside them, units.
+  float skinWidth = 0.01f;  ///< How far short of what it runs into the capsule stops, units.
 
   /// Moves at once by `displacement` (world units, not scaled by frame time), stopping at
   /// and sliding along solid colliders. Returns what the move touched. Does nothing while
-  /// the mover is not live.
+  /// the mover is not live. Other colliders are where the last physics phase put them (or
+  /// where they were created since), not where this frame's code has moved them meanwhile.
   uint32_t Move(const glm::vec3& displacement);
   /// Whether the last move ended on walkable ground.
   bool isGrounded() const { return grounded_; }

@@ -52,6 +52,13 @@ TEST_F(MoverTest, WallStopsItAndItSlidesAlong) {
   EXPECT_EQ(Count("wall contact hero"), 1);
 }
 
+TEST_F(MoverTest, WallBuiltThisFrameAlreadyBlocks) {
+  Walk({0, 0, 0}, 3);
+  Block("wall", {1.5f, 1, 0}, {1, 2, 4});  // face at x = 1, no physics phase since
+  hero->Move({2, 0, 0});
+  EXPECT_NEAR(Feet().x, 0.5f, 0.03f);
+}
+
 TEST_F(MoverTest, CornersHoldItWithoutJitter) {
   Block("east", {2.5f, 1, 0}, {1, 2, 6});
   Block("north", {0, 1, 2.5f}, {6, 2, 1});
