@@ -223,11 +223,13 @@ bool PlayerController::GrabCoconut(engine::GameObject* coconut) {
         ct, [self, k] { return self ? self->GetGrabDestination(k) : glm::vec3(0.0f); }, AnimationWorld::Global, 0.25f,
         AnimationManager::Linear, AnimationEnd::None, 0, [self, coconutRef] {
           PlayerController* me = self.get();
-          Transform* c = coconutRef.get();
-          if (!me || !c) return;
+          if (!me) return;
+          // The flight's entry goes even when the coconut itself is gone.
           auto& fl = me->flights;
-          fl.erase(std::remove_if(fl.begin(), fl.end(), [&](const Flight& f) { return f.coconut.get() == c; }),
+          fl.erase(std::remove_if(fl.begin(), fl.end(), [&](const Flight& f) { return f.coconut == coconutRef; }),
                    fl.end());
+          Transform* c = coconutRef.get();
+          if (!c) return;
           // Only a coconut that is still ours lands on our stack.
           if (std::find(me->coconuts.begin(), me->coconuts.end(), coconutRef) != me->coconuts.end()) {
             c->SetParent(&me->transform(), true);

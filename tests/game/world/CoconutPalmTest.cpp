@@ -144,14 +144,16 @@ TEST_F(CoconutPalmTest, ACoconutAlreadyHandedOutIsLeftAloneByBreakCoconut) {
 TEST_F(CoconutPalmTest, CharactersInsideTakeTurnsEveryTick) {
   world.preferences().SetInt("helper_capacity_level", 10);  // the helper carries 15
   world.dt = 0.01f;
-  world.Load(SceneText::Scene({SceneText::Managers(), SceneText::Ground(),
-                               SceneText::Instance("CoconutPalm", "Palm", {0, 0, 0}),
+  // No floor: nothing cracks, so the turns alone decide who gets what. The player stands
+  // still without gravity; helpers have none.
+  world.Load(SceneText::Scene({SceneText::Managers(), SceneText::Instance("CoconutPalm", "Palm", {0, 0, 0}),
                                SceneText::Player("Player", {1, 0, 0}),
                                SceneText::Instance("Helper", "Helper", {-1, 0, 0})}));
-  world.Step();
-  for (int i = 0; i < 14; ++i) palm().GiveCoconut();
   auto& player = world.Get<PlayerController>("Player");
   auto& helper = world.Get<PlayerController>("Helper");
+  player.DisableMovements();
+  world.Step();
+  for (int i = 0; i < 14; ++i) palm().GiveCoconut();
   struct Take {
     char who;
     double at;
