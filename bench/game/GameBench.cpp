@@ -1,0 +1,62 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/storage/PreferenceStore.h"
+#include "game/characters/HelperManager.h"
+#include "game/world/ProductionManager.h"
+#include "tests/game/fixture/GameWorld.h"
+
+namespace {
+
+using island::testing::GameWorld;
+
+// Every palm and factory spot of the island, by store key.
+constexpr const char* kProductionSpots[] = {"coconut-0", "factory-1", "coconut-2", "coconut-3",
+                                            "factory-4", "coconut-6", "factory-7"};
+constexpr const char* kOtherSpots[] = {"home-5", "robinsons-8"};
+
+// One frame of the whole island (game logic, physics, navigation, animation) with 50 helpers
+// working every palm and factory, after a minute of play has filled the world.
+void BM_IslandFrameWith50Helpers(benchmark::State& state) {
+  GameWorld world;
+  world.preferences().SetInt("helper_hire_level", 51);
+  for (const char* key : kProductionSpots) world.preferences().SetInt(key, 1);
+  world.LoadIsland();
+  world.Run(60);
+  if (island::HelperManager::Instance()->helperCount() != 50) state.SkipWithError("not 50 helpers");
+  for (auto _ : state) world.Step();
+  state.counters["helpers"] = island::HelperManager::Instance()->helperCount();
+  state.counters["targets_listed"] = static_cast<double>(island::ProductionManager::Instance()->handedOut().size());
+}
+BENCHMARK(BM_IslandFrameWith50Helpers)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Start-up: loading the island and its first two frames (where every behaviour starts and every
+// bought spot is built, with its navigation-mesh rebuild), on a fresh store or one with every
+// spot bought.
+void StartUp(benchmark::State& state, bool everythingBought) {
+  GameWorld world;
+  if (everythingBought) {
+    for (const char* key : kProductionSpots) world.preferences().SetInt(key, 1);
+    for (const char* key : kOtherSpots) world.preferences().SetInt(key, 1);
+  }
+  int built = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.Restart();
+    state.ResumeTiming();
+    world.LoadIsland();
+    world.Step(2);
+    state.PauseTiming();
+    built = static_cast<int>(island::ProductionManager::Instance()->builtPalms().size() +
+                             island::ProductionManager::Instance()->builtFactories().size());
+    state.ResumeTiming();
+  }
+  state.counters["palms_and_factories_built"] = built;
+}
+void BM_StartUpFreshStore(benchmark::State& state) { StartUp(state, false); }
+void BM_StartUpEverySpotBought(benchmark::State& state) { StartUp(state, true); }
+BENCHMARK(BM_StartUpFreshStore)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_StartUpEverySpotBought)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
