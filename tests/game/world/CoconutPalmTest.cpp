@@ -48,6 +48,17 @@ TEST_F(CoconutPalmTest, GrowsOnItsScheduleUntilFifteenWait) {
       if (palm().GetNumberOfCoconuts() != last) {
         last = palm().GetNumberOfCoconuts();
         grownAt.push_back(world.scene().time().time);
+        // The newest one: grown at one of the crown's three points, sized 0.9 to 1.2 times
+        // the template, and falling.
+        engine::GameObject* newest = Waiting().back();
+        bool atGrowPoint = false;
+        for (const char* point : {"Palm/Coconut-1", "Palm/Coconut-2", "Palm/Coconut-3"})
+          atGrowPoint |= glm::distance(newest->transform().position(), world.Find(point).transform().position()) < 0.2f;
+        EXPECT_TRUE(atGrowPoint);
+        const float size = newest->transform().localScale().x / 0.2f;
+        EXPECT_TRUE(size >= 0.9f - 1e-5f && size <= 1.2f + 1e-5f) << size;
+        auto* body = newest->GetComponent<engine::Rigidbody>();
+        EXPECT_TRUE(body->useGravity && !body->isKinematic);
       }
       ASSERT_EQ(marker.activeSelf(), palm().GetNumberOfCoconuts() >= 15) << "at " << world.scene().time().time;
     }
