@@ -61,8 +61,7 @@ TEST_F(CarryingTest, APlayerFillsUpUnderAPalmOneTickAtATimeAndThenRefuses) {
   world.dt = 0.01f;
   Load({SceneText::Instance("CoconutPalm", "Palm", {0, 0, 15})});
   auto& palm = world.Get<CoconutPalmController>("Palm");
-  // No floor, so that no coconut cracks and the palm's count is what was grown; the player
-  // stands still without gravity.
+  // No floor to land on; the player stands still without gravity.
   world.scene().Destroy(&world.Find("Ground"));
   player().DisableMovements();
   for (int i = 0; i < 10; ++i) palm.GiveCoconut();
@@ -82,7 +81,12 @@ TEST_F(CarryingTest, APlayerFillsUpUnderAPalmOneTickAtATimeAndThenRefuses) {
   ASSERT_EQ(at.size(), 6u);
   EXPECT_NEAR(at[5] - at[0], 0.6, 0.011);
   EXPECT_TRUE(MarkerShown());
-  EXPECT_EQ(palm.GetNumberOfCoconuts(), 4) << "the refused coconuts stay with the palm";
+  // The refused coconuts stay with the palm (whose count only grows now: growth and cracks).
+  const int waiting = palm.GetNumberOfCoconuts();
+  EXPECT_GE(waiting, 4);
+  world.Run(1);
+  EXPECT_GE(palm.GetNumberOfCoconuts(), waiting);
+  EXPECT_EQ(player().coconutStack().size(), 6u);
 }
 
 struct Character {
