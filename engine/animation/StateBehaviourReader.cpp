@@ -1,44 +1,12 @@
 #include "engine/animation/StateBehaviourReader.h"
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
+
+#include "engine/core/JsonValues.h"
 
 namespace engine {
 
 using nlohmann::json;
-
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool ParseHexColor(const std::string& text, Color& out) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
-  int bytes[4] = {0, 0, 0, 255};
-  for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-    const int hi = HexDigit(text[1 + i * 2]);
-    const int lo = HexDigit(text[2 + i * 2]);
-    if (hi < 0 || lo < 0) return false;
-    bytes[i] = hi * 16 + lo;
-  }
-  out = Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
-  return true;
-}
-
-bool ReadFloat(const json& value, float& out) {
-  if (!value.is_number()) return false;
-  const double d = value.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-  out = static_cast<float>(d);
-  return true;
-}
-
-}  // namespace
 
 StateBehaviourReader::StateBehaviourReader(const json& object, std::string prefix)
     : object_(object), prefix_(std::move(prefix)) {
@@ -99,20 +67,12 @@ void StateBehaviourReader::Field(std::string_view name, bool& value) {
 
 void StateBehaviourReader::Field(std::string_view name, int& value) {
   const json* v = Take(name);
-  if (!v) return;
-  if (v->is_number_integer()) {
-    const auto i = v->get<int64_t>();
-    if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) {
-      value = static_cast<int>(i);
-      return;
-    }
-  }
-  Expected(name, "an integer", *v);
+  if (v && !JsonValues::ReadInt(*v, value)) Expected(name, "an integer", *v);
 }
 
 void StateBehaviourReader::Field(std::string_view name, float& value) {
   const json* v = Take(name);
-  if (v && !ReadFloat(*v, value)) Expected(name, "a number", *v);
+  if (v && !JsonValues::ReadFloat(*v, value)) Expected(name, "a number", *v);
 }
 
 void StateBehaviourReader::Field(std::string_view name, std::string& value) {
@@ -127,9 +87,7 @@ void StateBehaviourReader::ReadFloats(std::string_view name, float* out, const c
   const json* v = Take(name);
   if (!v) return;
   float tmp[N];
-  bool ok = v->is_array() && v->size() == N;
-  for (size_t i = 0; ok && i < N; ++i) ok = ReadFloat((*v)[i], tmp[i]);
-  if (!ok) Expected(name, expected, *v);
+  if (!JsonValues::ReadFloats(*v, N, tmp)) Expected(name, expected, *v);
   for (size_t i = 0; i < N; ++i) out[i] = tmp[i];
 }
 
@@ -154,18 +112,8 @@ void StateBehaviourReader::Field(std::string_view name, glm::quat& value) {
 
 void StateBehaviourReader::Field(std::string_view name, Color& value) {
   const json* v = Take(name);
-  if (!v) return;
-  if (v->is_string() && ParseHexColor(v->get<std::string>(), value)) return;
-  if (v->is_array() && (v->size() == 3 || v->size() == 4)) {
-    float c[4] = {1, 1, 1, 1};
-    bool ok = true;
-    for (size_t i = 0; ok && i < v->size(); ++i) ok = ReadFloat((*v)[i], c[i]) && c[i] >= 0 && c[i] <= 1;
-    if (ok) {
-      value = {c[0], c[1], c[2], c[3]};
-      return;
-    }
-  }
-  Expected(name, "a colour [r, g, b(, a)] in 0..1 or \"#RRGGBB\"", *v);
+  if (v && !JsonValues::ReadColor(*v, value))
+    Expected(name, "a colour [r, g, b(, a)] in 0..1 or \"#RRGGBB\"", *v);
 }
 
 void StateBehaviourReader::Field(std::string_view name, std::vector<std::string>& value) {
@@ -182,7 +130,7 @@ void StateBehaviourReader::Field(std::string_view name, std::vector<float>& valu
   if (!v) return;
   std::vector<float> out(v->is_array() ? v->size() : 0);
   bool ok = v->is_array();
-  for (size_t i = 0; ok && i < out.size(); ++i) ok = ReadFloat((*v)[i], out[i]);
+  for (size_t i = 0; ok && i < out.size(); ++i) ok = JsonValues::ReadFloat((*v)[i], out[i]);
   if (!ok) Expected(name, "an array of numbers", *v);
   value = std::move(out);
 }

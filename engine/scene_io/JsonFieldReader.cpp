@@ -1,41 +1,12 @@
 #include "engine/scene_io/JsonFieldReader.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
+
+#include "engine/core/JsonValues.h"
 
 namespace engine {
 
 using nlohmann::json;
-
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "#RRGGBB" or "#RRGGBBAA", as designers copy them out of a paint program.
-bool ParseHexColor(const std::string& text, Color& out) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
-  int bytes[4] = {0, 0, 0, 255};
-  for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-    const int hi = HexDigit(text[1 + i * 2]);
-    const int lo = HexDigit(text[2 + i * 2]);
-    if (hi < 0 || lo < 0) return false;
-    bytes[i] = hi * 16 + lo;
-  }
-  out = Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
-  return true;
-}
-
-bool ReadUnit(const json& value, float& out) {
-  return JsonFieldReader::ReadFloat(value, out) && out >= 0.0f && out <= 1.0f;
-}
-
-}  // namespace
 
 JsonFieldReader::JsonFieldReader(const json& object, Pass pass, Host& host, std::string prefix,
                                  const KeySet* skip)
@@ -68,21 +39,6 @@ std::string JsonFieldReader::Found(const json& value) {
     default:
       return "binary data";
   }
-}
-
-bool JsonFieldReader::ReadFloat(const json& value, float& out) {
-  if (!value.is_number()) return false;
-  const double d = value.get<double>();
-  if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
-  out = static_cast<float>(d);
-  return true;
-}
-
-bool JsonFieldReader::ReadFloats(const json& value, size_t count, float* out) {
-  if (!value.is_array() || value.size() != count) return false;
-  for (size_t i = 0; i < count; ++i)
-    if (!ReadFloat(value[i], out[i])) return false;
-  return true;
 }
 
 const json* JsonFieldReader::Take(std::string_view name) {
@@ -129,23 +85,13 @@ void JsonFieldReader::Field(std::string_view name, int& value) {
   const json* v = Take(name);
   if (!v || !valuesPass()) return;
   if (!v->is_number_integer()) Expected(name, "an integer", *v);
-  constexpr auto lo = std::numeric_limits<int>::min();
-  constexpr auto hi = std::numeric_limits<int>::max();
-  if (v->is_number_unsigned()) {
-    const auto u = v->get<uint64_t>();
-    if (u > static_cast<uint64_t>(hi)) Expected(name, "an integer that fits 32 bits", *v);
-    value = static_cast<int>(u);
-  } else {
-    const auto i = v->get<int64_t>();
-    if (i < lo || i > hi) Expected(name, "an integer that fits 32 bits", *v);
-    value = static_cast<int>(i);
-  }
+  if (!JsonValues::ReadInt(*v, value)) Expected(name, "an integer that fits 32 bits", *v);
 }
 
 void JsonFieldReader::Field(std::string_view name, float& value) {
   const json* v = Take(name);
   if (!v || !valuesPass()) return;
-  if (!ReadFloat(*v, value)) Expected(name, "a number that fits a float", *v);
+  if (!JsonValues::ReadFloat(*v, value)) Expected(name, "a number that fits a float", *v);
 }
 
 void JsonFieldReader::Field(std::string_view name, std::string& value) {
@@ -159,7 +105,7 @@ void JsonFieldReader::Field(std::string_view name, glm::vec2& value) {
   const json* v = Take(name);
   if (!v || !valuesPass()) return;
   float f[2];
-  if (!ReadFloats(*v, 2, f)) Expected(name, "an array of 2 numbers", *v);
+  if (!JsonValues::ReadFloats(*v, 2, f)) Expected(name, "an array of 2 numbers", *v);
   value = {f[0], f[1]};
 }
 
@@ -167,7 +113,7 @@ void JsonFieldReader::Field(std::string_view name, glm::vec3& value) {
   const json* v = Take(name);
   if (!v || !valuesPass()) return;
   float f[3];
-  if (!ReadFloats(*v, 3, f)) Expected(name, "an array of 3 numbers", *v);
+  if (!JsonValues::ReadFloats(*v, 3, f)) Expected(name, "an array of 3 numbers", *v);
   value = {f[0], f[1], f[2]};
 }
 
@@ -175,7 +121,7 @@ void JsonFieldReader::Field(std::string_view name, glm::vec4& value) {
   const json* v = Take(name);
   if (!v || !valuesPass()) return;
   float f[4];
-  if (!ReadFloats(*v, 4, f)) Expected(name, "an array of 4 numbers", *v);
+  if (!JsonValues::ReadFloats(*v, 4, f)) Expected(name, "an array of 4 numbers", *v);
   value = {f[0], f[1], f[2], f[3]};
 }
 
@@ -183,23 +129,22 @@ void JsonFieldReader::Field(std::string_view name, glm::quat& value) {
   const json* v = Take(name);
   if (!v || !valuesPass()) return;
   float f[3];
-  if (!ReadFloats(*v, 3, f)) Expected(name, "Euler angles in degrees [x, y, z]", *v);
+  if (!JsonValues::ReadFloats(*v, 3, f)) Expected(name, "Euler angles in degrees [x, y, z]", *v);
   value = QuatFromEuler({f[0], f[1], f[2]});
 }
 
 void JsonFieldReader::Field(std::string_view name, Color& value) {
   const json* v = Take(name);
-  if (!v || !valuesPass()) return;
+  if (!v || !valuesPass() || JsonValues::ReadColor(*v, value)) return;
+  // Point at the channel that is off when the shape is right, the whole value otherwise.
   constexpr const char* kColor = R"(a colour: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" or "#RRGGBBAA")";
-  if (v->is_string()) {
-    if (!ParseHexColor(v->get_ref<const std::string&>(), value)) Expected(name, kColor, *v);
-    return;
+  if (v->is_array() && (v->size() == 3 || v->size() == 4)) {
+    float channel;
+    for (size_t i = 0; i < v->size(); ++i)
+      if (!JsonValues::ReadUnitFloat((*v)[i], channel))
+        Expected(Item(name, i), "a number in 0..1", (*v)[i]);
   }
-  if (!v->is_array() || (v->size() != 3 && v->size() != 4)) Expected(name, kColor, *v);
-  float f[4] = {1, 1, 1, 1};
-  for (size_t i = 0; i < v->size(); ++i)
-    if (!ReadUnit((*v)[i], f[i])) Expected(Item(name, i), "a number in 0..1", (*v)[i]);
-  value = {f[0], f[1], f[2], f[3]};
+  Expected(name, kColor, *v);
 }
 
 void JsonFieldReader::Field(std::string_view name, std::vector<std::string>& value) {
@@ -221,7 +166,8 @@ void JsonFieldReader::Field(std::string_view name, std::vector<float>& value) {
   if (!v->is_array()) Expected(name, "an array of numbers", *v);
   std::vector<float> out(v->size());
   for (size_t i = 0; i < v->size(); ++i)
-    if (!ReadFloat((*v)[i], out[i])) Expected(Item(name, i), "a number that fits a float", (*v)[i]);
+    if (!JsonValues::ReadFloat((*v)[i], out[i]))
+      Expected(Item(name, i), "a number that fits a float", (*v)[i]);
   value = std::move(out);
 }
 

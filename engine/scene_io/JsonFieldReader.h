@@ -70,11 +70,6 @@ class JsonFieldReader final : public FieldVisitor {
   void StructList(std::string_view name, StructListAccess& list) override;
   using FieldVisitor::Field;
 
-  /// Reads `value` as a number that fits a float; false when it is not one.
-  static bool ReadFloat(const nlohmann::json& value, float& out);
-  /// Reads `value` as an array of exactly `count` such numbers into `out`; false otherwise.
-  static bool ReadFloats(const nlohmann::json& value, size_t count, float* out);
-
  private:
   /// The value of a declared field in this pass, or nullptr when absent or skipped.
   const nlohmann::json* Take(std::string_view name);

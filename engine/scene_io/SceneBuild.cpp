@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonValues.h"
 #include "engine/scene_io/SceneError.h"
 
 namespace engine {
@@ -253,7 +254,7 @@ GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context
     const auto it = node.find(key);
     if (it == node.end()) return;
     float f[3];
-    if (!JsonFieldReader::ReadFloats(*it, 3, f)) {
+    if (!JsonValues::ReadFloats(*it, 3, f)) {
       FailAt(file, path, std::string("key \"") + key + "\": expected an array of 3 numbers, found " +
                              JsonFieldReader::Found(*it));
     }

@@ -63,6 +63,9 @@ TEST_F(AnimationTest, BrokenDefinitionsGiveOneLineErrorsNamingThePart) {
        "controller.states[0] \"idle\".behaviours[0].type: unknown state behaviour \"Nope\" (registered: "},
       {R"({"states": [{"name": "idle", "behaviours": [{"type": "Tuned", "count": "3"}]}]})",
        "controller.states[0] \"idle\".behaviours[0].count: expected an integer, found \"3\""},
+      // Too large for a signed 64-bit read: it must not wrap round into a small integer.
+      {R"({"states": [{"name": "idle", "behaviours": [{"type": "Tuned", "count": 18446744073709551615}]}]})",
+       "controller.states[0] \"idle\".behaviours[0].count: expected an integer, found 18446744073709551615"},
       {R"({"states": [{"name": "idle", "behaviours": [{"type": "Tuned", "rat": 2}]}]})",
        "controller.states[0] \"idle\".behaviours[0].rat: no such field"},
       {R"({"states": [{"name": "idle"}], "transitions": [{"from": "idle", "to": "run", "hasExitTime": true}]})",
