@@ -30,10 +30,16 @@ constexpr float kDragRadius = 150.0f;
 // Presses keep this far from the screen's edges, pixels, so a push never leaves the screen.
 constexpr float kPressMargin = 180.0f;
 
-// Pile sizes worth a walk: a full trip's worth, or a handful when the pile is close by.
+// Pile sizes worth a walk: a full trip's worth (less once helpers fill the piles, which
+// stop growing at 48), or a handful when the pile is close by.
 constexpr int kRichPile = 20;
+constexpr int kRichPileWithHelpers = 10;
+constexpr int kRichPileWithCrew = 6;  // three helpers or more carry faster than the player
 constexpr int kNearPile = 4;
 constexpr float kNearPileDistance = 7.0f;
+
+// What a spot's price counts for against an upgrade's when choosing what to save for.
+constexpr float kSpotWeight = 0.6f;
 
 // How long one task may take in all before the bot gives up on it, game seconds.
 constexpr double kTaskBudget = 45.0;
@@ -118,13 +124,16 @@ bool Autopilot::UpgradeWanted(UpgradeType type) const {
   }
 }
 
-bool Autopilot::BestPurchase(int gold, double now, Purchase& out) const {
-  (void)gold;
+bool Autopilot::BestPurchase(double now, Purchase& out) const {
+  // The cheapest thing first, where a spot counts for less than its price: what it builds
+  // earns (or shelters) for the rest of the game, while an upgrade only speeds things up.
   bool found = false;
-  out.price = INT_MAX;
+  float bestCost = 1e30f;
   for (const IslandView::Spot& s : view_.spots()) {
     if (!s.spot || Failed(s.spot.get(), now)) continue;
-    if (s.priceLeft < out.price) {
+    const float cost = kSpotWeight * static_cast<float>(s.priceLeft);
+    if (cost < bestCost) {
+      bestCost = cost;
       out = {};
       out.spot = true;
       out.price = s.priceLeft;
@@ -141,7 +150,8 @@ bool Autopilot::BestPurchase(int gold, double now, Purchase& out) const {
     }
     if (!zoneUsable) continue;
     const int price = UpgradeUIController::PriceAt(level);
-    if (price < out.price) {
+    if (static_cast<float>(price) < bestCost) {
+      bestCost = static_cast<float>(price);
       out = {};
       out.price = price;
       out.upgrade = r.type;
@@ -152,14 +162,17 @@ bool Autopilot::BestPurchase(int gold, double now, Purchase& out) const {
   return found;
 }
 
-const IslandView::Factory* Autopilot::NearestFactory(const glm::vec3& from, double now) const {
+const IslandView::Factory* Autopilot::BestFactory(const glm::vec3& from, double now) const {
+  // Seconds until the coconuts turn into gold: the walk there, and the queue in the basket
+  // that the worker must get through first (1.33 s a coconut at the base speed).
+  const float perCoconut = 1.33f / std::max(0.1f, view_.workerSpeed());
   const IslandView::Factory* best = nullptr;
-  float bestDistance = 1e9f;
+  float bestCost = 1e30f;
   for (const IslandView::Factory& f : view_.factories()) {
     if (!f.factory || Failed(f.factory.get(), now)) continue;
-    const float d = GroundDistance(from, f.position);
-    if (d < bestDistance) {
-      bestDistance = d;
+    const float cost = GroundDistance(from, f.position) / 5.0f + static_cast<float>(f.basket) * perCoconut;
+    if (cost < bestCost) {
+      bestCost = cost;
       best = &f;
     }
   }
@@ -176,7 +189,7 @@ void Autopilot::Decide(double now) {
 
   // 1. Spend: the cheapest thing there is, once the gold covers it.
   Purchase buy;
-  const bool haveBuy = BestPurchase(gold, now, buy);
+  const bool haveBuy = BestPurchase(now, buy);
   if (haveBuy && gold >= buy.price) {
     if (buy.spot) {
       SpotController* spot = buy.spotRef.get();
@@ -205,7 +218,9 @@ void Autopilot::Decide(double now) {
   }
   const int need = haveBuy ? buy.price - gold : INT_MAX;
   const IslandView::Factory* pile = nearPile;
-  if (!pile && richest && (richest->nuggets >= need || richest->nuggets >= kRichPile)) pile = richest;
+  const int helpers = view_.helpers();
+  const int rich = helpers >= 3 ? kRichPileWithCrew : helpers > 0 ? kRichPileWithHelpers : kRichPile;
+  if (!pile && richest && (richest->nuggets >= need || richest->nuggets >= rich)) pile = richest;
   if (pile) {
     missed_.clear();
     nugget_.reset();
@@ -214,7 +229,7 @@ void Autopilot::Decide(double now) {
   }
 
   // 3. Carry: a full stack goes to a factory; otherwise fill it at the best palm.
-  const IslandView::Factory* factory = NearestFactory(pos, now);
+  const IslandView::Factory* factory = BestFactory(pos, now);
   if (stack >= capacity && factory) {
     Start(Task::Deliver, factory->factory.get(), FactoryStandPoint(*factory), 0.4f, now, kTaskBudget);
     return;
@@ -263,7 +278,8 @@ void Autopilot::Decide(double now) {
 
 glm::vec3 Autopilot::PalmStandPoint(const IslandView::Palm& palm, const glm::vec3& from) const {
   // Beside the trunk on the player's side, turned round the palm until the point lies in no
-  // spot (a release there would pay into it) and no upgrade zone.
+  // spot (a release there would pay into it), no factory (it would take the stack) and no
+  // upgrade zone.
   glm::vec3 dir(from.x - palm.position.x, 0.0f, from.z - palm.position.z);
   const float len = std::sqrt(dir.x * dir.x + dir.z * dir.z);
   dir = len > 1e-3f ? dir / len : glm::vec3(0, 0, 1);
@@ -272,26 +288,19 @@ glm::vec3 Autopilot::PalmStandPoint(const IslandView::Palm& palm, const glm::vec
     const float a = kStep * static_cast<float>((i + 1) / 2) * ((i % 2) ? 1.0f : -1.0f);
     const float c = std::cos(a), s = std::sin(a);
     const glm::vec3 d(dir.x * c - dir.z * s, 0.0f, dir.x * s + dir.z * c);
-    glm::vec3 point = palm.position + d * 1.4f;
-    bool blocked = view_.InsideOtherSpot(point, nullptr);
-    for (const IslandView::Zone& z : view_.zones()) {
-      if (z.zone && IslandView::InsideTrigger(*z.zone, point, 0.4f)) blocked = true;
-    }
-    if (!blocked) return point;
+    const glm::vec3 point = palm.position + d * 1.4f;
+    if (!view_.InsideOtherTrigger(point, nullptr)) return point;
   }
   return palm.position + dir * 1.4f;
 }
 
 glm::vec3 Autopilot::FactoryStandPoint(const IslandView::Factory& factory) const {
-  // In front of the building by the basket, away from spots and zones.
+  // In front of the building by the basket, outside every other trigger: the last trigger
+  // entered hears the release, and it must be this factory's.
   static constexpr glm::vec3 kOffsets[] = {{-1.2f, 0, 2.4f}, {-2.2f, 0, 1.6f}, {0, 0, 3.0f}, {2.2f, 0, 1.6f}};
   for (const glm::vec3& offset : kOffsets) {
     const glm::vec3 point = factory.position + factory.rotation * offset;
-    bool blocked = view_.InsideOtherSpot(point, nullptr);
-    for (const IslandView::Zone& z : view_.zones()) {
-      if (z.zone && IslandView::InsideTrigger(*z.zone, point, 0.4f)) blocked = true;
-    }
-    if (!blocked) return point;
+    if (!view_.InsideOtherTrigger(point, factory.factory ? &factory.factory->transform() : nullptr)) return point;
   }
   return factory.position + factory.rotation * kOffsets[0];
 }
@@ -434,7 +443,9 @@ void Autopilot::RunGather(double now) {
   }
   // A palm grows one coconut every 4 seconds: wait about that long for the next one.
   const double idle = now - lastChange_;
-  if (palm->GetNumberOfCoconuts() == 0 && ((stack > 0 && idle > 4.5) || idle > 8.0)) Finish();
+  // Helpers under the same palm take turns with the player, so a palm that still has
+  // coconuts can keep the player waiting too.
+  if ((stack > 0 && (idle > 4.5 || now - actStart_ > 20.0)) || idle > 8.0) Finish();
 }
 
 void Autopilot::RunDeliver(double now) {

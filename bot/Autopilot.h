@@ -94,9 +94,9 @@ class Autopilot {
 
   bool Failed(const engine::Object* target, double now) const;
   void MarkFailed(const engine::Object* target, double now, double seconds);
-  bool BestPurchase(int gold, double now, Purchase& out) const;
+  bool BestPurchase(double now, Purchase& out) const;
   bool UpgradeWanted(UpgradeType type) const;
-  const IslandView::Factory* NearestFactory(const glm::vec3& from, double now) const;
+  const IslandView::Factory* BestFactory(const glm::vec3& from, double now) const;
   glm::vec3 PalmStandPoint(const IslandView::Palm& palm, const glm::vec3& from) const;
   glm::vec3 FactoryStandPoint(const IslandView::Factory& factory) const;
   bool TapAffordableRow(bool managerPanel);

@@ -109,6 +109,11 @@ int IslandView::level(UpgradeType type) const {
   return user ? user->GetUpgradeLevel(type) : 1;
 }
 
+float IslandView::workerSpeed() const {
+  UserManager* user = UserManager::Instance();
+  return user ? user->GetWorkerSpeed() : 1.0f;
+}
+
 int IslandView::helpers() const {
   HelperManager* hm = HelperManager::Instance();
   return hm ? hm->helperCount() : 0;
@@ -144,10 +149,19 @@ void IslandView::Nuggets(const FactoryController& factory, std::vector<engine::R
   }
 }
 
-bool IslandView::InsideOtherSpot(const glm::vec3& point, const SpotController* except) const {
+bool IslandView::InsideOtherTrigger(const glm::vec3& point, const engine::Transform* own) const {
+  // A margin of the player's width: standing there, its capsule must not touch the box.
+  constexpr float kMargin = 0.4f;
   for (const Spot& s : spots_) {
     SpotController* spot = s.spot.get();
-    if (spot && spot != except && InsideTrigger(spot->transform(), point, 0.4f)) return true;
+    if (spot && &spot->transform() != own && InsideTrigger(spot->transform(), point, kMargin)) return true;
+  }
+  for (const Factory& f : factories_) {
+    FactoryController* factory = f.factory.get();
+    if (factory && &factory->transform() != own && InsideTrigger(factory->transform(), point, kMargin)) return true;
+  }
+  for (const Zone& z : zones_) {
+    if (z.zone && z.zone.get() != own && InsideTrigger(*z.zone, point, kMargin)) return true;
   }
   return false;
 }

@@ -76,6 +76,8 @@ class IslandView {
   int gold() const;
   /// Stored level of an upgrade.
   int level(UpgradeType type) const;
+  /// The factory workers' speed factor.
+  float workerSpeed() const;
   /// Helpers hired so far.
   int helpers() const;
   /// Whether palms and factories built from spots exist, so helpers have somewhere to go.
@@ -101,8 +103,9 @@ class IslandView {
 
   /// Nuggets still to collect on a factory's pile, appended to `out`.
   void Nuggets(const FactoryController& factory, std::vector<engine::Ref<GoldNuggetController>>& out) const;
-  /// Whether `point` (world) lies inside the trigger box of an open spot other than `except`.
-  bool InsideOtherSpot(const glm::vec3& point, const SpotController* except) const;
+  /// Whether `point` (world) lies where a release would reach something other than `own`:
+  /// inside the trigger box of an open spot, an upgrade zone, or a factory other than `own`.
+  bool InsideOtherTrigger(const glm::vec3& point, const engine::Transform* own) const;
   /// Whether `point` (world) lies inside the trigger box on `object` (grown by `margin` units).
   static bool InsideTrigger(const engine::Transform& object, const glm::vec3& point, float margin = 0);
   /// Whether `object` is still a live part of the scene.
