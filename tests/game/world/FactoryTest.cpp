@@ -185,6 +185,34 @@ TEST_F(FactoryTest, AWorkerSpeedUpgradeShortensTheNextCycleNotTheCurrentOne) {
   EXPECT_NEAR(world.scene().time().time - firstEnd, 1.33 / 1.1, 0.03);
 }
 
+// The worker takes the newest coconut even while it still flies into the basket; that flight
+// stops there, so only the worker's three tweens run on it.
+TEST_F(FactoryTest, ACoconutTakenByTheWorkerMidFlightStopsItsBasketFlight) {
+  world.dt = 0.01f;
+  Load();
+  auto& worker = world.Get<FactoryWorkerController>("Factory/worker");
+  Give(player(), 1);
+  Walk(world.Find("Player"), {0, 0, 2});
+  GameManager::Instance()->HandleTouchUp({540, 900});
+  ASSERT_TRUE(world.RunUntil([&] { return player().coconutStack().empty(); }, 1));
+  Walk(world.Find("Player"), {0, 0, 20});
+  ASSERT_TRUE(world.RunUntil([&] { return worker.IsWorking(); }, 2));
+  const double started = world.scene().time().time;
+  Give(player(), 1);
+  world.Run(started + 1.15 - world.scene().time().time);
+  // The second coconut goes in 0.15 s before the worker is done with the first one, so it is
+  // still on its 0.3 s way into the basket when the worker comes for it.
+  Walk(world.Find("Player"), {0, 0, 2});
+  GameManager::Instance()->HandleTouchUp({540, 900});
+  ASSERT_TRUE(world.RunUntil([&] { return factory().nuggetsMade() == 1; }, 1));
+  const double taken = world.scene().time().time;
+  ASSERT_TRUE(worker.IsWorking()) << "the worker goes on with the newest coconut at once";
+  ASSERT_EQ(factory().GetNumberOfCoconuts(), 0);
+  world.Step(3);
+  ASSERT_LT(world.scene().time().time, taken + 0.1) << "the basket flight would still run";
+  EXPECT_EQ(world.scene().routines().size(), 3u) << "only the worker's three tweens run";
+}
+
 // --- The nugget pile --------------------------------------------------------------------------
 
 glm::vec3 SlotOffset(int i) {
