@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "engine/core/Clock.h"
 #include "engine/platform/Analytics.h"
+#include "tests/support/TempDir.h"
 
 namespace engine::test {
 namespace {

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptPlayer.h"
+#include "tests/support/TempDir.h"
 
 namespace engine::test {
 namespace {

@@ -4,8 +4,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "TempDir.h"
 #include "engine/platform/Resources.h"
+#include "tests/support/TempDir.h"
 
 namespace engine::test {
 namespace {

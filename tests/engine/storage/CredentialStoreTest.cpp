@@ -9,13 +9,16 @@
 
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/FileCredentialStore.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using engine::CredentialBackend;
 using engine::CredentialStore;
 using engine::FileCredentialStore;
+using engine::test::TempDir;
+using engine::test::ReadFile;
+using engine::test::WriteFile;
 namespace fs = std::filesystem;
 
 const std::string kSecret = "correct horse battery staple 7d1e";
@@ -57,7 +60,7 @@ TEST(FileCredentialStore, FilesAreOwnerOnlyAndHoldNoPlaintext) {
     struct stat info {};
     ASSERT_EQ(stat(entry.path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    const std::string bytes = ReadBytes(entry.path());
+    const std::string bytes = ReadFile(entry.path());
     EXPECT_EQ(bytes.find(kSecret), std::string::npos);
     EXPECT_EQ(bytes.find("user_password"), std::string::npos);
   }
@@ -68,9 +71,9 @@ TEST(FileCredentialStore, EveryWriteUsesAFreshNonce) {
   TempDir dir;
   FileCredentialStore store(dir.path());
   ASSERT_TRUE(store.Set("user_password", kSecret));
-  const std::string first = ReadBytes(dir / FileCredentialStore::kFileName);
+  const std::string first = ReadFile(dir / FileCredentialStore::kFileName);
   ASSERT_TRUE(store.Set("user_password", kSecret));
-  const std::string second = ReadBytes(dir / FileCredentialStore::kFileName);
+  const std::string second = ReadFile(dir / FileCredentialStore::kFileName);
   ASSERT_EQ(first.size(), second.size());
   EXPECT_NE(first.substr(8, 24), second.substr(8, 24));
   EXPECT_NE(first, second);
@@ -89,16 +92,16 @@ TEST(FileCredentialStore, DamagedFilesReadAsMissingAndAreKept) {
       {"emptied", [&](const fs::path& d) { fs::resize_file(d / secrets, 0); }, 1},
       {"one byte flipped",
        [&](const fs::path& d) {
-         std::string bytes = ReadBytes(d / secrets);
+         std::string bytes = ReadFile(d / secrets);
          bytes[bytes.size() - 3] ^= 0x01;
-         WriteBytes(d / secrets, bytes);
+         WriteFile(d / secrets, bytes);
        },
        1},
-      {"not ours", [&](const fs::path& d) { WriteBytes(d / secrets, "user_password=hunter2\n"); },
+      {"not ours", [&](const fs::path& d) { WriteFile(d / secrets, "user_password=hunter2\n"); },
        1},
-      {"key replaced", [&](const fs::path& d) { WriteBytes(d / key, std::string(32, 'k')); }, 1},
+      {"key replaced", [&](const fs::path& d) { WriteFile(d / key, std::string(32, 'k')); }, 1},
       {"key lost", [&](const fs::path& d) { fs::remove(d / key); }, 1},
-      {"key damaged", [&](const fs::path& d) { WriteBytes(d / key, "short"); }, 2},
+      {"key damaged", [&](const fs::path& d) { WriteFile(d / key, "short"); }, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

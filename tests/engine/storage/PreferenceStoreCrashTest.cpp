@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "engine/storage/PreferenceStore.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using engine::PreferenceStore;
+using engine::test::TempDir;
 
 // Write number i of the stream; the same i always does the same thing, so a write that a
 // killed writer may or may not have finished can simply be done again.

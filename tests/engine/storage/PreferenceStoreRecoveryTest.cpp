@@ -10,12 +10,15 @@
 
 #include "engine/storage/FileQuarantine.h"
 #include "engine/storage/PreferenceStore.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using engine::FileQuarantine;
 using engine::PreferenceStore;
+using engine::test::TempDir;
+using engine::test::ReadFile;
+using engine::test::WriteFile;
 namespace fs = std::filesystem;
 
 void Sql(const fs::path& file, const char* sql) {
@@ -55,13 +58,13 @@ struct Damage {
 
 const Damage kDamages[] = {
     {"text instead of a database",
-     [](const fs::path& f) { WriteBytes(f, "gold_nuggets=20\nuser_name=ana\n"); }, true},
+     [](const fs::path& f) { WriteFile(f, "gold_nuggets=20\nuser_name=ana\n"); }, true},
     {"random bytes",
      [](const fs::path& f) {
        std::mt19937 random(7);
        std::string bytes(8192, '\0');
        for (char& c : bytes) c = static_cast<char>(random());
-       WriteBytes(f, bytes);
+       WriteFile(f, bytes);
      },
      true},
     {"truncated",
@@ -73,10 +76,10 @@ const Damage kDamages[] = {
     {"overwritten page",
      [](const fs::path& f) {
        MakeFullStore(f);
-       std::string bytes = ReadBytes(f);
+       std::string bytes = ReadFile(f);
        ASSERT_GT(bytes.size(), 4u * 4096u);
        for (size_t i = 2 * 4096 + 16; i < 2 * 4096 + 600; ++i) bytes[i] = static_cast<char>(0xA5);
-       WriteBytes(f, bytes);
+       WriteFile(f, bytes);
      },
      true},
     {"some other program's database",
@@ -103,13 +106,13 @@ const Damage kDamages[] = {
          PreferenceStore store(f);
          store.SetInt("gold_nuggets", 9);
        }
-       std::string bytes = ReadBytes(f);
+       std::string bytes = ReadFile(f);
        bytes[18] = 3;  // write version
-       WriteBytes(f, bytes);
+       WriteFile(f, bytes);
      },
      true},
     {"a folder in the way", [](const fs::path& f) { fs::create_directory(f); }, true},
-    {"empty file", [](const fs::path& f) { WriteBytes(f, ""); }, false},
+    {"empty file", [](const fs::path& f) { WriteFile(f, ""); }, false},
 };
 
 TEST(PreferenceStoreRecovery, DamagedStoresAreKeptAsideAndAFreshOneStarts) {
@@ -119,7 +122,7 @@ TEST(PreferenceStoreRecovery, DamagedStoresAreKeptAsideAndAFreshOneStarts) {
     const fs::path file = dir / "progress.db";
     damage.make(file);
     const bool wasFolder = fs::is_directory(file);
-    const std::string damagedBytes = wasFolder ? "" : ReadBytes(file);
+    const std::string damagedBytes = wasFolder ? "" : ReadFile(file);
 
     testing::internal::CaptureStderr();
     std::optional<PreferenceStore> store;
@@ -135,7 +138,7 @@ TEST(PreferenceStoreRecovery, DamagedStoresAreKeptAsideAndAFreshOneStarts) {
     }
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].filename().string().rfind("progress.db.corrupt-", 0), 0u) << kept[0];
-    EXPECT_EQ(wasFolder ? "" : ReadBytes(kept[0]), damagedBytes) << "kept file was changed";
+    EXPECT_EQ(wasFolder ? "" : ReadFile(kept[0]), damagedBytes) << "kept file was changed";
     EXPECT_EQ(fs::is_directory(kept[0]), wasFolder);
 
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
@@ -158,9 +161,9 @@ TEST(PreferenceStoreRecovery, DamagedStoresAreKeptAsideAndAFreshOneStarts) {
 TEST(PreferenceStoreRecovery, JournalFilesMoveWithTheStore) {
   TempDir dir;
   const fs::path file = dir / "progress.db";
-  WriteBytes(file, "not a database at all, but long enough to have a header....................");
-  WriteBytes(dir / "progress.db-wal", "old log");
-  WriteBytes(dir / "progress.db-shm", "old index");
+  WriteFile(file, "not a database at all, but long enough to have a header....................");
+  WriteFile(dir / "progress.db-wal", "old log");
+  WriteFile(dir / "progress.db-shm", "old index");
 
   testing::internal::CaptureStderr();
   PreferenceStore store(file);
@@ -169,8 +172,8 @@ TEST(PreferenceStoreRecovery, JournalFilesMoveWithTheStore) {
 
   const std::vector<fs::path> kept = KeptFiles(dir.path());
   ASSERT_EQ(kept.size(), 3u);
-  EXPECT_EQ(ReadBytes(kept[1].string()), "old index") << kept[1];
-  EXPECT_EQ(ReadBytes(kept[2].string()), "old log") << kept[2];
+  EXPECT_EQ(ReadFile(kept[1].string()), "old index") << kept[1];
+  EXPECT_EQ(ReadFile(kept[2].string()), "old log") << kept[2];
   EXPECT_EQ(kept[1], kept[0].string() + "-shm");
   EXPECT_EQ(kept[2], kept[0].string() + "-wal");
   EXPECT_TRUE(store.SetInt("gold_nuggets", 1));
@@ -204,17 +207,17 @@ TEST(FileQuarantine, PicksTheFirstFreeNameAndNeverOverwrites) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    for (const std::string& name : c.existing) WriteBytes(dir / name, "earlier " + name);
-    WriteBytes(dir / "progress.db", "damaged");
-    WriteBytes(dir / "progress.db-wal", "damaged log");
+    for (const std::string& name : c.existing) WriteFile(dir / name, "earlier " + name);
+    WriteFile(dir / "progress.db", "damaged");
+    WriteFile(dir / "progress.db-wal", "damaged log");
 
     const fs::path moved = FileQuarantine::MoveAside(dir / "progress.db", companions, when);
     EXPECT_EQ(moved, dir / c.expected);
-    EXPECT_EQ(ReadBytes(moved), "damaged");
-    EXPECT_EQ(ReadBytes(moved.string() + "-wal"), "damaged log");
+    EXPECT_EQ(ReadFile(moved), "damaged");
+    EXPECT_EQ(ReadFile(moved.string() + "-wal"), "damaged log");
     EXPECT_FALSE(fs::exists(dir / "progress.db"));
     EXPECT_FALSE(fs::exists(dir / "progress.db-wal"));
-    for (const std::string& name : c.existing) EXPECT_EQ(ReadBytes(dir / name), "earlier " + name);
+    for (const std::string& name : c.existing) EXPECT_EQ(ReadFile(dir / name), "earlier " + name);
   }
 }
 

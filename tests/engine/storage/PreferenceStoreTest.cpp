@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "engine/storage/PreferenceStore.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using engine::PreferenceStore;
+using engine::test::TempDir;
+using engine::test::WriteFile;
 
 TEST(PreferenceStore, ValuesSurviveReopen) {
   TempDir dir;
@@ -186,7 +188,7 @@ TEST_F(DataDirectoryTest, ResolvesOverrideThenXdgThenHome) {
 }
 
 TEST_F(DataDirectoryTest, ADirectoryThatCannotBeMadeIsAnError) {
-  WriteBytes(root_ / "taken", "a file, not a folder");
+  WriteFile(root_ / "taken", "a file, not a folder");
   EXPECT_THROW(PreferenceStore::DataDirectory(root_ / "taken"), std::runtime_error);
   EXPECT_THROW(PreferenceStore::DataDirectory(root_ / "taken" / "below"), std::runtime_error);
 }
