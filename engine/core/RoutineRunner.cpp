@@ -69,27 +69,21 @@ void RoutineRunner::StopAll(const Behaviour& host) {
   }
 }
 
-void RoutineRunner::ResumeDue(const Time& time) {
-  const size_t count = entries_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Entry& e = entries_[i];
-    if (e.stopped || e.wait == RoutineWait::EndOfFrame || e.startedFrame >= time.frameCount) continue;
-    if (e.wait == RoutineWait::Seconds && time.time + kEpsilon < e.resumeAt) continue;
-    Behaviour* host = e.host.get();
-    if (!host || host->gameObject().isDestroyed() || !host->gameObject().activeInHierarchy()) {
-      Stop(e.id);
-      continue;
-    }
-    Step(i, time);
-  }
-  Compact();
+void RoutineRunner::ResumeDue(const Time& time) { ResumePass(time, false); }
+
+void RoutineRunner::ResumeEndOfFrame(const Time& time) { ResumePass(time, true); }
+
+bool RoutineRunner::IsDue(const Entry& e, const Time& time, bool endOfFrame) {
+  if (endOfFrame) return e.wait == RoutineWait::EndOfFrame;
+  if (e.wait == RoutineWait::EndOfFrame || e.startedFrame >= time.frameCount) return false;
+  return e.wait != RoutineWait::Seconds || !(time.time + kEpsilon < e.resumeAt);
 }
 
-void RoutineRunner::ResumeEndOfFrame(const Time& time) {
-  const size_t count = entries_.size();
+void RoutineRunner::ResumePass(const Time& time, bool endOfFrame) {
+  const size_t count = entries_.size();  // routines started during the pass wait for the next
   for (size_t i = 0; i < count; ++i) {
     Entry& e = entries_[i];
-    if (e.stopped || e.wait != RoutineWait::EndOfFrame) continue;
+    if (e.stopped || !IsDue(e, time, endOfFrame)) continue;
     Behaviour* host = e.host.get();
     if (!host || host->gameObject().isDestroyed() || !host->gameObject().activeInHierarchy()) {
       Stop(e.id);

@@ -45,6 +45,10 @@ class RoutineRunner {
     bool stopped;
   };
 
+  /// Whether `e` waits for this pass (end of frame, or the routine pass) and the wait is over.
+  static bool IsDue(const Entry& e, const Time& time, bool endOfFrame);
+  /// Resumes the routines due in this pass; one whose host has gone or is inactive is dropped.
+  void ResumePass(const Time& time, bool endOfFrame);
   void Step(size_t index, const Time& time);
   void Compact();
 
