@@ -27,7 +27,8 @@ void BM_IslandFrameWith50Helpers(benchmark::State& state) {
   if (island::HelperManager::Instance()->helperCount() != 50) state.SkipWithError("not 50 helpers");
   for (auto _ : state) world.Step();
   state.counters["helpers"] = island::HelperManager::Instance()->helperCount();
-  state.counters["targets_listed"] = static_cast<double>(island::ProductionManager::Instance()->handedOut().size());
+  state.counters["targets_listed"] =
+      static_cast<double>(island::ProductionManager::Instance()->handedOut().size());
 }
 BENCHMARK(BM_IslandFrameWith50Helpers)->Unit(benchmark::kMillisecond)->MinTime(3);
 

@@ -49,8 +49,9 @@ void EndAction(Scene& scene, Transform* t, AnimationEnd end) {
 // pointer.
 
 Routine MoveRoutine(Scene& scene, Ref<Transform> target, DestinationFunction destinationFunction,
-                    AnimationWorld animationWorld, float duration, InterpolationFunction interpolationFunction,
-                    AnimationEnd animationEnd, float delay, CompletionFunction completionFunction) {
+                    AnimationWorld animationWorld, float duration,
+                    InterpolationFunction interpolationFunction, AnimationEnd animationEnd,
+                    float delay, CompletionFunction completionFunction) {
   const bool global = animationWorld == AnimationWorld::Global;
   float t = 0;
   const float rate = RateOf(duration);
@@ -74,8 +75,9 @@ Routine MoveRoutine(Scene& scene, Ref<Transform> target, DestinationFunction des
   if (completionFunction) completionFunction();
 }
 
-Routine ScaleRoutine(Scene& scene, Ref<Transform> target, float startScale, float endScale, float duration,
-                     InterpolationFunction interpolationFunction, AnimationEnd animationEnd, float delay,
+Routine ScaleRoutine(Scene& scene, Ref<Transform> target, float startScale, float endScale,
+                     float duration, InterpolationFunction interpolationFunction,
+                     AnimationEnd animationEnd, float delay,
                      CompletionFunction completionFunction) {
   float t = 0;
   const float rate = RateOf(duration);
@@ -92,8 +94,9 @@ Routine ScaleRoutine(Scene& scene, Ref<Transform> target, float startScale, floa
   if (completionFunction) completionFunction();
 }
 
-Routine ScaleByRoutine(Scene& scene, Ref<Transform> target, float startScale, float endScale, float duration,
-                       InterpolationFunction interpolationFunction, AnimationEnd animationEnd, float delay) {
+Routine ScaleByRoutine(Scene& scene, Ref<Transform> target, float startScale, float endScale,
+                       float duration, InterpolationFunction interpolationFunction,
+                       AnimationEnd animationEnd, float delay) {
   float t = 0;
   const float rate = RateOf(duration);
   if (delay > 0) co_await WaitSeconds{delay};
@@ -122,8 +125,10 @@ Routine RotateRoutine(Scene& scene, Ref<Transform> target, glm::vec3 degrees, fl
   }
 }
 
-Routine RotateAroundRoutine(Scene& scene, Ref<Transform> target, glm::vec3 pivotPoint, glm::vec3 axis, float angle,
-                            float duration, InterpolationFunction interpolationFunction, AnimationEnd animationEnd) {
+Routine RotateAroundRoutine(Scene& scene, Ref<Transform> target, glm::vec3 pivotPoint,
+                            glm::vec3 axis, float angle, float duration,
+                            InterpolationFunction interpolationFunction,
+                            AnimationEnd animationEnd) {
   float t = 0;
   const float rate = RateOf(duration);
   while (t <= 1) {
@@ -136,8 +141,9 @@ Routine RotateAroundRoutine(Scene& scene, Ref<Transform> target, glm::vec3 pivot
   EndAction(scene, target.get(), animationEnd);
 }
 
-Routine FadeOutRoutine(Scene& scene, Ref<Transform> target, float duration, InterpolationFunction interpolationFunction,
-                       AnimationEnd animationEnd, float delay) {
+Routine FadeOutRoutine(Scene& scene, Ref<Transform> target, float duration,
+                       InterpolationFunction interpolationFunction, AnimationEnd animationEnd,
+                       float delay) {
   float t = 0;
   const float rate = RateOf(duration);
   if (delay > 0) co_await WaitSeconds{delay};
@@ -166,8 +172,9 @@ Routine FadeOutRoutine(Scene& scene, Ref<Transform> target, float duration, Inte
   EndAction(scene, target.get(), animationEnd);
 }
 
-Routine FillRoutine(Scene& scene, Ref<engine::Image> target, float startValue, float endValue, float duration,
-                    InterpolationFunction interpolationFunction, AnimationEnd animationEnd, float delay) {
+Routine FillRoutine(Scene& scene, Ref<engine::Image> target, float startValue, float endValue,
+                    float duration, InterpolationFunction interpolationFunction,
+                    AnimationEnd animationEnd, float delay) {
   float t = 0;
   const float rate = RateOf(duration);
   if (delay > 0) co_await WaitSeconds{delay};
@@ -187,22 +194,26 @@ Routine WaitRoutine(float delay) { co_await WaitSeconds{delay}; }
 
 Routine AnimationManager::MoveCoconut(Transform* transform, DestinationFunction destinationFunction,
                                       AnimationWorld animationWorld, float duration,
-                                      InterpolationFunction interpolationFunction, AnimationEnd animationEnd,
-                                      float delay, CompletionFunction completionFunction) {
-  return MoveRoutine(scene(), Ref<Transform>(transform), std::move(destinationFunction), animationWorld, duration,
-                     std::move(interpolationFunction), animationEnd, delay, std::move(completionFunction));
+                                      InterpolationFunction interpolationFunction,
+                                      AnimationEnd animationEnd, float delay,
+                                      CompletionFunction completionFunction) {
+  return MoveRoutine(scene(), Ref<Transform>(transform), std::move(destinationFunction),
+                     animationWorld, duration, std::move(interpolationFunction), animationEnd,
+                     delay, std::move(completionFunction));
 }
 
-Routine AnimationManager::Scale(Transform* transform, float startScale, float endScale, float duration,
-                                InterpolationFunction interpolationFunction, AnimationEnd animationEnd, float delay,
+Routine AnimationManager::Scale(Transform* transform, float startScale, float endScale,
+                                float duration, InterpolationFunction interpolationFunction,
+                                AnimationEnd animationEnd, float delay,
                                 CompletionFunction completionFunction) {
   return ScaleRoutine(scene(), Ref<Transform>(transform), startScale, endScale, duration,
-                      std::move(interpolationFunction), animationEnd, delay, std::move(completionFunction));
+                      std::move(interpolationFunction), animationEnd, delay,
+                      std::move(completionFunction));
 }
 
-Routine AnimationManager::ScaleBy(Transform* transform, float startScale, float endScale, float duration,
-                                  InterpolationFunction interpolationFunction, AnimationEnd animationEnd,
-                                  float delay) {
+Routine AnimationManager::ScaleBy(Transform* transform, float startScale, float endScale,
+                                  float duration, InterpolationFunction interpolationFunction,
+                                  AnimationEnd animationEnd, float delay) {
   return ScaleByRoutine(scene(), Ref<Transform>(transform), startScale, endScale, duration,
                         std::move(interpolationFunction), animationEnd, delay);
 }
@@ -211,22 +222,24 @@ Routine AnimationManager::Rotate(Transform* transform, glm::vec3 degrees, float 
   return RotateRoutine(scene(), Ref<Transform>(transform), degrees, time);
 }
 
-Routine AnimationManager::RotateAround(Transform* transform, glm::vec3 pivotPoint, glm::vec3 axis, float angle,
-                                       float duration, InterpolationFunction interpolationFunction,
+Routine AnimationManager::RotateAround(Transform* transform, glm::vec3 pivotPoint, glm::vec3 axis,
+                                       float angle, float duration,
+                                       InterpolationFunction interpolationFunction,
                                        AnimationEnd animationEnd) {
   return RotateAroundRoutine(scene(), Ref<Transform>(transform), pivotPoint, axis, angle, duration,
                              std::move(interpolationFunction), animationEnd);
 }
 
-Routine AnimationManager::FadeOut(Transform* transform, float duration, InterpolationFunction interpolationFunction,
+Routine AnimationManager::FadeOut(Transform* transform, float duration,
+                                  InterpolationFunction interpolationFunction,
                                   AnimationEnd animationEnd, float delay) {
-  return FadeOutRoutine(scene(), Ref<Transform>(transform), duration, std::move(interpolationFunction), animationEnd,
-                        delay);
+  return FadeOutRoutine(scene(), Ref<Transform>(transform), duration,
+                        std::move(interpolationFunction), animationEnd, delay);
 }
 
-Routine AnimationManager::FillAmount(engine::Image* image, float startValue, float endValue, float duration,
-                                     InterpolationFunction interpolationFunction, AnimationEnd animationEnd,
-                                     float delay) {
+Routine AnimationManager::FillAmount(engine::Image* image, float startValue, float endValue,
+                                     float duration, InterpolationFunction interpolationFunction,
+                                     AnimationEnd animationEnd, float delay) {
   return FillRoutine(scene(), Ref<engine::Image>(image), startValue, endValue, duration,
                      std::move(interpolationFunction), animationEnd, delay);
 }

@@ -42,27 +42,35 @@ class AnimationManager final : public engine::Singleton<AnimationManager> {
   /// onto its latest position one frame after the last update.
   engine::Routine MoveCoconut(engine::Transform* transform, DestinationFunction destinationFunction,
                               AnimationWorld animationWorld, float duration,
-                              InterpolationFunction interpolationFunction, AnimationEnd animationEnd, float delay,
+                              InterpolationFunction interpolationFunction,
+                              AnimationEnd animationEnd, float delay,
                               CompletionFunction completionFunction = nullptr);
   /// Uniform local scale from `startScale` to `endScale`.
-  engine::Routine Scale(engine::Transform* transform, float startScale, float endScale, float duration,
-                        InterpolationFunction interpolationFunction, AnimationEnd animationEnd, float delay,
+  engine::Routine Scale(engine::Transform* transform, float startScale, float endScale,
+                        float duration, InterpolationFunction interpolationFunction,
+                        AnimationEnd animationEnd, float delay,
                         CompletionFunction completionFunction = nullptr);
   /// Local scale as factors of the scale the object has when the delay ends.
-  engine::Routine ScaleBy(engine::Transform* transform, float startScale, float endScale, float duration,
-                          InterpolationFunction interpolationFunction, AnimationEnd animationEnd, float delay = 0);
-  /// Turns the world rotation by Euler `degrees` in the object's own axes over `time` seconds (no easing).
+  engine::Routine ScaleBy(engine::Transform* transform, float startScale, float endScale,
+                          float duration, InterpolationFunction interpolationFunction,
+                          AnimationEnd animationEnd, float delay = 0);
+  /// Turns the world rotation by Euler `degrees` in the object's own axes over `time` seconds (no
+  /// easing).
   engine::Routine Rotate(engine::Transform* transform, glm::vec3 degrees, float time);
   /// Turns the object about the world line through `pivotPoint` along `axis` by `angle` degrees.
-  engine::Routine RotateAround(engine::Transform* transform, glm::vec3 pivotPoint, glm::vec3 axis, float angle,
-                               float duration, InterpolationFunction interpolationFunction,
+  engine::Routine RotateAround(engine::Transform* transform, glm::vec3 pivotPoint, glm::vec3 axis,
+                               float angle, float duration,
+                               InterpolationFunction interpolationFunction,
                                AnimationEnd animationEnd = AnimationEnd::None);
   /// Alpha 1 - f(t) on the images and texts of the object and its active descendants.
-  engine::Routine FadeOut(engine::Transform* transform, float duration, InterpolationFunction interpolationFunction,
-                          AnimationEnd animationEnd, float delay = 0);
-  /// The image's fill amount from `startValue` to `endValue` (eased progress clamped, no smoothstep).
+  engine::Routine FadeOut(engine::Transform* transform, float duration,
+                          InterpolationFunction interpolationFunction, AnimationEnd animationEnd,
+                          float delay = 0);
+  /// The image's fill amount from `startValue` to `endValue` (eased progress clamped, no
+  /// smoothstep).
   engine::Routine FillAmount(engine::Image* image, float startValue, float endValue, float duration,
-                             InterpolationFunction interpolationFunction, AnimationEnd animationEnd, float delay = 0);
+                             InterpolationFunction interpolationFunction, AnimationEnd animationEnd,
+                             float delay = 0);
   /// Waits `delay` seconds, then finishes.
   engine::Routine Wait(float delay);
 };

@@ -25,8 +25,10 @@ void SpotController::Describe(engine::FieldVisitor& v) {
 
 void SpotController::OnCreate() {
   index_ = transform().GetSiblingIndex();
-  if (engine::Transform* p = transform().Find("Progress")) progressBackgroundImage = p->gameObject().GetComponent<engine::Image>();
-  if (engine::Transform* t = transform().Find("Value/CoinLeftText")) coinLeftText = t->gameObject().GetComponent<engine::Label>();
+  if (engine::Transform* p = transform().Find("Progress"))
+    progressBackgroundImage = p->gameObject().GetComponent<engine::Image>();
+  if (engine::Transform* t = transform().Find("Value/CoinLeftText"))
+    coinLeftText = t->gameObject().GetComponent<engine::Label>();
 }
 
 void SpotController::OnStart() {
@@ -59,11 +61,13 @@ void SpotController::UpdateUI() {
 }
 
 void SpotController::OnTriggerEnter(engine::Collider& other) {
-  if (other.gameObject().CompareTag(TagManager::PLAYER) && CanBuySpot()) GameManager::Instance()->RegisterTouchListener(this);
+  if (other.gameObject().CompareTag(TagManager::PLAYER) && CanBuySpot())
+    GameManager::Instance()->RegisterTouchListener(this);
 }
 
 void SpotController::OnTriggerLeave(engine::Collider& other) {
-  if (other.gameObject().CompareTag(TagManager::PLAYER)) GameManager::Instance()->UnRegisterTouchListener(this);
+  if (other.gameObject().CompareTag(TagManager::PLAYER))
+    GameManager::Instance()->UnRegisterTouchListener(this);
 }
 
 void SpotController::OnTouchUp() {

@@ -29,7 +29,8 @@ class CarryingTest : public ::testing::Test {
     std::string managers = SceneText::Managers();
     managers.replace(managers.find(R"({"type": "GameManager"})"), 23,
                      R"({"type": "GameManager", "playerController": "Player"})");
-    std::vector<std::string> objects{managers, SceneText::Ground(), SceneText::Player("Player", {0, 0, 0}),
+    std::vector<std::string> objects{managers, SceneText::Ground(),
+                                     SceneText::Player("Player", {0, 0, 0}),
                                      SceneText::Instance("Helper", "Helper", {-20, 0, -20})};
     objects.insert(objects.end(), extra.begin(), extra.end());
     std::string text = "{\"objects\": [";
@@ -94,7 +95,8 @@ struct Character {
   bool pulses;
 };
 
-class CarryingByCharacterTest : public CarryingTest, public ::testing::WithParamInterface<Character> {};
+class CarryingByCharacterTest : public CarryingTest,
+                                public ::testing::WithParamInterface<Character> {};
 
 TEST_P(CarryingByCharacterTest, HoldingFollowsTheStackAndOnlyThePlayerFeelsEachCoconut) {
   Load();
@@ -140,7 +142,8 @@ TEST_F(CarryingTest, TheStackIsAColumnInFrontOfTheCharacterThatMovesWithIt) {
     for (size_t k = 0; k < stack.size(); ++k) {
       const glm::vec3 slot = t.position() + glm::vec3(0, 0.3f * 1.8f, 0) + 0.5f * t.forward() +
                              0.3f * static_cast<float>(k) * t.up();
-      EXPECT_NEAR(glm::distance(stack[k]->position(), slot), 0, 2e-3f) << when << ", coconut " << k + 1;
+      EXPECT_NEAR(glm::distance(stack[k]->position(), slot), 0, 2e-3f)
+          << when << ", coconut " << k + 1;
       EXPECT_EQ(stack[k]->parent(), &t) << when;
     }
   };
@@ -184,8 +187,10 @@ TEST_F(CarryingTest, ACoconutHandedOverMidFlightEndsWithTheTaker) {
   handed->SetLocalPosition({0, 1, 0});
   world.Run(0.5);
   EXPECT_EQ(handed->parent(), &taker.transform());
-  EXPECT_NEAR(glm::distance(handed->localPosition(), glm::vec3(0, 1, 0)), 0, 1e-5f) << "moved after the hand-over";
-  EXPECT_EQ(first->transform().parent(), &player().transform()) << "the coconut still carried lands as usual";
+  EXPECT_NEAR(glm::distance(handed->localPosition(), glm::vec3(0, 1, 0)), 0, 1e-5f)
+      << "moved after the hand-over";
+  EXPECT_EQ(first->transform().parent(), &player().transform())
+      << "the coconut still carried lands as usual";
 }
 
 TEST_F(CarryingTest, ACoconutDestroyedInFlightLeavesTheStackUsable) {

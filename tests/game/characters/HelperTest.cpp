@@ -110,7 +110,8 @@ TEST_F(HelperTest, AHelperGathersAtAPalmAndBringsTheCoconutsToAFactory) {
     changes.push_back({last, world.scene().time().time, helper.coconutStack().size()});
     if (last == Action::Gathering) {
       ASSERT_EQ(helper.destination(), &palm.transform());
-      const glm::vec3 d = glm::normalize(helper.transform().position() - palm.transform().position());
+      const glm::vec3 d =
+          glm::normalize(helper.transform().position() - palm.transform().position());
       const glm::vec3 expected = palm.transform().position() + 2.0f * glm::vec3(d.x, 0, d.z);
       EXPECT_NEAR(agent.destination().x, expected.x, 0.3f);
       EXPECT_NEAR(agent.destination().z, expected.z, 0.3f);
@@ -157,7 +158,8 @@ TEST_F(HelperTest, AHelperSpeedUpgradeScalesEveryAgentFromItsTemplateValues) {
   world.Step(2);
   ASSERT_EQ(Helpers().size(), 2u);
   for (PlayerController* h : Helpers())
-    EXPECT_FLOAT_EQ(h->gameObject().GetComponent<engine::NavMeshAgent>()->speed, 4.0f) << "the same after a restart";
+    EXPECT_FLOAT_EQ(h->gameObject().GetComponent<engine::NavMeshAgent>()->speed, 4.0f)
+        << "the same after a restart";
 }
 
 // The list of handed-out targets holds what helpers are heading for now: a refused pick (the
@@ -175,7 +177,8 @@ TEST_F(HelperTest, TheHandedOutListHoldsOnlyCurrentDestinations) {
     world.Step();
     world.scene().Destroy(&world.Find("Island"));  // no mesh: the helper never arrives
     world.Step();
-    for (int i = 0; i < c.palms; ++i) builder().Instantiate(SpotType::Coconut, {-8.0f + 16.0f * i, 0, -6});
+    for (int i = 0; i < c.palms; ++i)
+      builder().Instantiate(SpotType::Coconut, {-8.0f + 16.0f * i, 0, -6});
     world.Step();
     PlayerController& helper = *Helpers().at(0);
     Transform* previous = nullptr;

@@ -37,7 +37,8 @@ class AnimationManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world.dt = kDt;
-    world.Load(R"({"objects": [{"name": "Managers", "components": [{"type": "AnimationManager"}]}]})");
+    world.Load(
+        R"({"objects": [{"name": "Managers", "components": [{"type": "AnimationManager"}]}]})");
     hostObject = world.scene().CreateObject("Host");
     host = hostObject->AddComponent<Host>();
     target = world.scene().CreateObject("Target");
@@ -60,7 +61,8 @@ struct ShapeCase {
   std::function<float(float)> easing;
 };
 
-class ShapedProgressTest : public AnimationManagerTest, public ::testing::WithParamInterface<ShapeCase> {};
+class ShapedProgressTest : public AnimationManagerTest,
+                           public ::testing::WithParamInterface<ShapeCase> {};
 
 // Every update of the moving and scaling tweens follows S(clamp01(f(t))) of the summed frame
 // times; the first update happens inside the start call.
@@ -71,8 +73,9 @@ TEST_P(ShapedProgressTest, MoveScaleAndScaleByFollowSmoothstepOfTheEasing) {
   GameObject* grower = world.scene().CreateObject("Grower");
   mover->transform().SetPosition({1, 0, 0});
   grower->transform().SetLocalScale({2, 4, 6});
-  Start(tweens().MoveCoconut(&mover->transform(), [] { return glm::vec3(1, 2, 9); }, AnimationWorld::Global, 0.5f,
-                             easing, AnimationEnd::None, 0));
+  Start(tweens().MoveCoconut(
+      &mover->transform(), [] { return glm::vec3(1, 2, 9); }, AnimationWorld::Global, 0.5f, easing,
+      AnimationEnd::None, 0));
   Start(tweens().Scale(&scaler->transform(), 0, 1.2f, 0.5f, easing, AnimationEnd::None, 0));
   Start(tweens().ScaleBy(&grower->transform(), 1, 0.5f, 0.5f, easing, AnimationEnd::None, 0));
   for (int k = 1; k <= 8; ++k) {
@@ -109,7 +112,8 @@ class EndTimingTest : public AnimationManagerTest, public ::testing::WithParamIn
 // and snaps and completes a frame after that.
 TEST_P(EndTimingTest, CompletionComesOneFrameAfterTheLastUpdate) {
   int calls = 0;
-  const engine::RoutineId id = Start(GetParam().make(tweens(), target->transform(), [&] { ++calls; }));
+  const engine::RoutineId id =
+      Start(GetParam().make(tweens(), target->transform(), [&] { ++calls; }));
   for (int frame = 1; frame < GetParam().framesToCompletion; ++frame) {
     world.Step();
     ASSERT_EQ(calls, 0) << "completed early, in frame " << frame;
@@ -123,23 +127,24 @@ TEST_P(EndTimingTest, CompletionComesOneFrameAfterTheLastUpdate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tweens, EndTimingTest,
-    ::testing::Values(
-        EndCase{"Scale",
-                [](AnimationManager& a, Transform& t, Utility::CompletionFunction c) {
-                  return a.Scale(&t, 0, 1, 0.5f, Identity, AnimationEnd::None, 0, c);
-                },
-                8},
-        EndCase{"MoveCoconut",
-                [](AnimationManager& a, Transform& t, Utility::CompletionFunction c) {
-                  return a.MoveCoconut(&t, [] { return glm::vec3(1); }, AnimationWorld::Local, 0.5f, Identity,
-                                       AnimationEnd::None, 0, c);
-                },
-                9},
-        EndCase{"ScaleWithDelay",
-                [](AnimationManager& a, Transform& t, Utility::CompletionFunction c) {
-                  return a.Scale(&t, 0, 1, 0.5f, Identity, AnimationEnd::None, 0.25f, c);
-                },
-                12}),
+    ::testing::Values(EndCase{"Scale",
+                              [](AnimationManager& a, Transform& t, Utility::CompletionFunction c) {
+                                return a.Scale(&t, 0, 1, 0.5f, Identity, AnimationEnd::None, 0, c);
+                              },
+                              8},
+                      EndCase{"MoveCoconut",
+                              [](AnimationManager& a, Transform& t, Utility::CompletionFunction c) {
+                                return a.MoveCoconut(
+                                    &t, [] { return glm::vec3(1); }, AnimationWorld::Local, 0.5f,
+                                    Identity, AnimationEnd::None, 0, c);
+                              },
+                              9},
+                      EndCase{"ScaleWithDelay",
+                              [](AnimationManager& a, Transform& t, Utility::CompletionFunction c) {
+                                return a.Scale(&t, 0, 1, 0.5f, Identity, AnimationEnd::None, 0.25f,
+                                               c);
+                              },
+                              12}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AnimationManagerTest, AChainedScaleStartsFromItsOwnStartScaleWhenItsDelayEnds) {
@@ -162,7 +167,8 @@ TEST_F(AnimationManagerTest, AChainedScaleStartsFromItsOwnStartScaleWhenItsDelay
 TEST_F(AnimationManagerTest, ScaleByAfterADelayScalesTheSizeTheObjectHasThen) {
   // The gold nugget: grow by 1.3 within 0.0625 s, then shrink to 0 from that size.
   Start(tweens().ScaleBy(&target->transform(), 1, 1.3f, 0.0625f, Identity, AnimationEnd::None, 0));
-  Start(tweens().ScaleBy(&target->transform(), 1, 0, 0.125f, Identity, AnimationEnd::Destroy, 0.0625f));
+  Start(tweens().ScaleBy(&target->transform(), 1, 0, 0.125f, Identity, AnimationEnd::Destroy,
+                         0.0625f));
   EXPECT_FLOAT_EQ(target->transform().localScale().x, 1.3f);
   engine::Ref<GameObject> ref(target);
   world.Step();  // delay over: the shrink captures 1.3 and takes its first update
@@ -176,8 +182,9 @@ TEST_F(AnimationManagerTest, ScaleByAfterADelayScalesTheSizeTheObjectHasThen) {
 
 TEST_F(AnimationManagerTest, MoveCoconutStartsFromWhereTheObjectIsWhenTheDelayEnds) {
   target->transform().SetLocalPosition({0, 0, 0});
-  Start(tweens().MoveCoconut(&target->transform(), [] { return glm::vec3(10, 0, 0); }, AnimationWorld::Local, 0.5f,
-                             Identity, AnimationEnd::None, 0.125f));
+  Start(tweens().MoveCoconut(
+      &target->transform(), [] { return glm::vec3(10, 0, 0); }, AnimationWorld::Local, 0.5f,
+      Identity, AnimationEnd::None, 0.125f));
   target->transform().SetLocalPosition({4, 0, 0});  // moved during the delay
   world.Step(2);                                    // the delay ends; first update
   EXPECT_NEAR(target->transform().localPosition().x, 4 + 6 * Smooth(0.125f), 1e-5f);
@@ -188,8 +195,9 @@ TEST_F(AnimationManagerTest, MoveCoconutSnapsToTheLatestDestinationOneFrameAfter
   parent->transform().SetPosition({100, 0, 0});
   target->transform().SetParent(&parent->transform(), false);
   glm::vec3 destination(0, 0, 8);
-  Start(tweens().MoveCoconut(&target->transform(), [&] { return destination; }, AnimationWorld::Global, 0.5f,
-                             Identity, AnimationEnd::None, 0));
+  Start(tweens().MoveCoconut(
+      &target->transform(), [&] { return destination; }, AnimationWorld::Global, 0.5f, Identity,
+      AnimationEnd::None, 0));
   world.Step(7);  // eighth update: t = 1, exactly on the destination
   EXPECT_NEAR(glm::distance(target->transform().position(), destination), 0, 1e-4f);
   destination = {3, 0, 8};
@@ -197,7 +205,8 @@ TEST_F(AnimationManagerTest, MoveCoconutSnapsToTheLatestDestinationOneFrameAfter
   destination = {5, 1, 8};
   world.Step();  // the end: the final snap onto the latest destination
   EXPECT_NEAR(glm::distance(target->transform().position(), glm::vec3(5, 1, 8)), 0, 1e-4f);
-  EXPECT_NEAR(target->transform().localPosition().x, -95, 1e-3f) << "Global moves in world coordinates";
+  EXPECT_NEAR(target->transform().localPosition().x, -95, 1e-3f)
+      << "Global moves in world coordinates";
 }
 
 // --- End actions ----------------------------------------------------------------------------
@@ -208,7 +217,8 @@ struct EndActionCase {
   bool existsAfter;
 };
 
-class EndActionTest : public AnimationManagerTest, public ::testing::WithParamInterface<EndActionCase> {};
+class EndActionTest : public AnimationManagerTest,
+                      public ::testing::WithParamInterface<EndActionCase> {};
 
 TEST_P(EndActionTest, EndActionRunsBeforeTheCompletionWhichStillFindsTheObject) {
   engine::Ref<GameObject> ref(target);
@@ -237,7 +247,8 @@ struct InstantCase {
   std::function<bool(GameObject&, engine::Image&)> atEnd;
 };
 
-class InstantTest : public AnimationManagerTest, public ::testing::WithParamInterface<InstantCase> {};
+class InstantTest : public AnimationManagerTest,
+                    public ::testing::WithParamInterface<InstantCase> {};
 
 TEST_P(InstantTest, ReachesTheEndInTheStartCallAndFinishesOneFrameLater) {
   auto* image = target->AddComponent<engine::Image>();
@@ -256,20 +267,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InstantCase{"MoveCoconut",
                     [](AnimationManager& a, GameObject& g, engine::Image&) {
-                      return a.MoveCoconut(&g.transform(), [] { return glm::vec3(3, 2, 1); }, AnimationWorld::Local,
-                                           0, Identity, AnimationEnd::None, 0);
+                      return a.MoveCoconut(
+                          &g.transform(), [] { return glm::vec3(3, 2, 1); }, AnimationWorld::Local,
+                          0, Identity, AnimationEnd::None, 0);
                     },
-                    [](GameObject& g, engine::Image&) { return g.transform().localPosition() == glm::vec3(3, 2, 1); }},
+                    [](GameObject& g, engine::Image&) {
+                      return g.transform().localPosition() == glm::vec3(3, 2, 1);
+                    }},
         InstantCase{"Scale",
                     [](AnimationManager& a, GameObject& g, engine::Image&) {
                       return a.Scale(&g.transform(), 0, 5, 0, Identity, AnimationEnd::None, 0);
                     },
-                    [](GameObject& g, engine::Image&) { return g.transform().localScale() == glm::vec3(5); }},
+                    [](GameObject& g, engine::Image&) {
+                      return g.transform().localScale() == glm::vec3(5);
+                    }},
         InstantCase{"ScaleBy",
                     [](AnimationManager& a, GameObject& g, engine::Image&) {
                       return a.ScaleBy(&g.transform(), 1, 3, 0, Identity, AnimationEnd::None);
                     },
-                    [](GameObject& g, engine::Image&) { return g.transform().localScale() == glm::vec3(6); }},
+                    [](GameObject& g, engine::Image&) {
+                      return g.transform().localScale() == glm::vec3(6);
+                    }},
         InstantCase{"Rotate",
                     [](AnimationManager& a, GameObject& g, engine::Image&) {
                       return a.Rotate(&g.transform(), {0, 90, 0}, 0);
@@ -339,7 +357,8 @@ TEST_F(AnimationManagerTest, FadeOutReachesImagesAndTextsOfActiveDescendantsOnly
 
   Start(tweens().FadeOut(&target->transform(), 0.5f, Identity, AnimationEnd::None));
   world.Step(3);  // four updates: t = 0.5
-  for (engine::Graphic* g : std::vector<engine::Graphic*>{own, plain, label}) EXPECT_FLOAT_EQ(g->color.a, 0.5f);
+  for (engine::Graphic* g : std::vector<engine::Graphic*>{own, plain, label})
+    EXPECT_FLOAT_EQ(g->color.a, 0.5f);
   EXPECT_FLOAT_EQ(hiddenImage->color.a, 1.0f);
   EXPECT_FLOAT_EQ(underHiddenImage->color.a, 1.0f);
   EXPECT_FLOAT_EQ(raw->color.a, 1.0f);
@@ -347,7 +366,8 @@ TEST_F(AnimationManagerTest, FadeOutReachesImagesAndTextsOfActiveDescendantsOnly
 
 TEST_F(AnimationManagerTest, FadeOutAlphaIsNotClampedAndFindsElementsAddedDuringTheFade) {
   auto* own = target->AddComponent<engine::Image>();
-  Start(tweens().FadeOut(&target->transform(), 0.5f, [](float t) { return 2 * t; }, AnimationEnd::None));
+  Start(tweens().FadeOut(
+      &target->transform(), 0.5f, [](float t) { return 2 * t; }, AnimationEnd::None));
   world.Step(1);  // t = 0.25: alpha 0.5
   GameObject* late = world.scene().CreateObject("Late", &target->transform());
   auto* lateImage = late->AddComponent<engine::Image>();
@@ -359,7 +379,8 @@ TEST_F(AnimationManagerTest, FadeOutAlphaIsNotClampedAndFindsElementsAddedDuring
 
 TEST_F(AnimationManagerTest, FillAmountClampsTheEasingAndSkipsSmoothstep) {
   auto* image = target->AddComponent<engine::Image>();
-  Start(tweens().FillAmount(image, 0.2f, 0.6f, 0.5f, [](float t) { return 3 * t; }, AnimationEnd::Disable));
+  Start(tweens().FillAmount(
+      image, 0.2f, 0.6f, 0.5f, [](float t) { return 3 * t; }, AnimationEnd::Disable));
   EXPECT_FLOAT_EQ(image->fillAmount, 0.2f + 0.4f * 0.375f);
   world.Step(2);  // t = 0.375, eased 1.125: clamped to the end value
   EXPECT_FLOAT_EQ(image->fillAmount, 0.6f);
@@ -376,8 +397,8 @@ TEST_F(AnimationManagerTest, RoutineStopsSilentlyWithItsHost) {
     GameObject* other = world.scene().CreateObject("OtherHost");
     Host* h = other->AddComponent<Host>();
     int calls = 0;
-    h->StartCoroutine(tweens().Scale(&target->transform(), 0, 1, 0.5f, Identity, AnimationEnd::Destroy, 0,
-                                     [&] { ++calls; }));
+    h->StartCoroutine(tweens().Scale(&target->transform(), 0, 1, 0.5f, Identity,
+                                     AnimationEnd::Destroy, 0, [&] { ++calls; }));
     world.Step(2);
     const glm::vec3 scale = target->transform().localScale();
     destroy ? world.scene().Destroy(other) : other->SetActive(false);
@@ -391,9 +412,9 @@ TEST_F(AnimationManagerTest, RoutineStopsSilentlyWithItsHost) {
 TEST_F(AnimationManagerTest, ARoutineStartedAfterItsObjectIsGoneChangesNothingAndStillCompletes) {
   GameObject* doomed = world.scene().CreateObject("Doomed");
   int calls = 0;
-  engine::Routine move = tweens().MoveCoconut(&doomed->transform(), [] { return glm::vec3(1); },
-                                              AnimationWorld::Global, 0.125f, Identity, AnimationEnd::Destroy, 0,
-                                              [&] { ++calls; });
+  engine::Routine move = tweens().MoveCoconut(
+      &doomed->transform(), [] { return glm::vec3(1); }, AnimationWorld::Global, 0.125f, Identity,
+      AnimationEnd::Destroy, 0, [&] { ++calls; });
   world.scene().Destroy(doomed);
   world.Step();  // the object is gone now
   Start(std::move(move));

@@ -23,7 +23,8 @@ class CoconutPalmTest : public ::testing::Test {
   std::vector<engine::GameObject*> Waiting() {
     std::vector<engine::GameObject*> out;
     for (engine::Transform* c : world.Find("Palm").transform().children())
-      if (c->gameObject().GetComponent<CoconutController>() && !c->gameObject().isDestroyed()) out.push_back(&c->gameObject());
+      if (c->gameObject().GetComponent<CoconutController>() && !c->gameObject().isDestroyed())
+        out.push_back(&c->gameObject());
     return out;
   }
   testing::GameWorld world;
@@ -37,7 +38,8 @@ TEST_F(CoconutPalmTest, GrowsOnItsScheduleUntilFifteenWait) {
     world.Restart(seed);
     world.dt = 0.05f;
     // No floor: the coconuts fall away untouched, so none cracks and the count is the growth.
-    world.Load(SceneText::Scene({SceneText::Managers(), SceneText::Instance("CoconutPalm", "Palm", {0, 50, 0})}));
+    world.Load(SceneText::Scene(
+        {SceneText::Managers(), SceneText::Instance("CoconutPalm", "Palm", {0, 50, 0})}));
     engine::GameObject& marker = world.Find("Palm/MaxText");
     std::vector<double> grownAt;
     int last = 0;
@@ -53,19 +55,22 @@ TEST_F(CoconutPalmTest, GrowsOnItsScheduleUntilFifteenWait) {
         engine::GameObject* newest = Waiting().back();
         bool atGrowPoint = false;
         for (const char* point : {"Palm/Coconut-1", "Palm/Coconut-2", "Palm/Coconut-3"})
-          atGrowPoint |= glm::distance(newest->transform().position(), world.Find(point).transform().position()) < 0.2f;
+          atGrowPoint |= glm::distance(newest->transform().position(),
+                                       world.Find(point).transform().position()) < 0.2f;
         EXPECT_TRUE(atGrowPoint);
         const float size = newest->transform().localScale().x / 0.2f;
         EXPECT_TRUE(size >= 0.9f - 1e-5f && size <= 1.2f + 1e-5f) << size;
         auto* body = newest->GetComponent<engine::Rigidbody>();
         EXPECT_TRUE(body->useGravity && !body->isKinematic);
       }
-      ASSERT_EQ(marker.activeSelf(), palm().GetNumberOfCoconuts() >= 15) << "at " << world.scene().time().time;
+      ASSERT_EQ(marker.activeSelf(), palm().GetNumberOfCoconuts() >= 15)
+          << "at " << world.scene().time().time;
     }
     ASSERT_EQ(grownAt.size(), 15u);
     EXPECT_GE(grownAt[0] - firstFrame, 1.5 - 1e-6);
     EXPECT_LE(grownAt[0] - firstFrame, 3.5 + 0.05);
-    for (size_t i = 1; i < grownAt.size(); ++i) EXPECT_NEAR(grownAt[i] - grownAt[i - 1], 4.0, 0.051) << "coconut " << i;
+    for (size_t i = 1; i < grownAt.size(); ++i)
+      EXPECT_NEAR(grownAt[i] - grownAt[i - 1], 4.0, 0.051) << "coconut " << i;
     EXPECT_EQ(palm().grownCount(), 15);
   }
 }
@@ -73,13 +78,15 @@ TEST_F(CoconutPalmTest, GrowsOnItsScheduleUntilFifteenWait) {
 // Each contact of an unopened coconut rolls once; below 0.25 it cracks into two halves in the
 // palm's list. The palm's own colliders and opened coconuts never crack anything.
 TEST_F(CoconutPalmTest, CrackingRollsOncePerContactAndNeverOnThePalmOrAHalf) {
-  world.Load(SceneText::Scene({SceneText::Managers(), SceneText::Instance("CoconutPalm", "Palm", {0, 50, 0}),
-                               R"({"name": "Rock", "tag": "Ground", "position": [100, 0, 100], "components": [{"type": "BoxCollider"}]})"}));
+  world.Load(SceneText::Scene(
+      {SceneText::Managers(), SceneText::Instance("CoconutPalm", "Palm", {0, 50, 0}),
+       R"({"name": "Rock", "tag": "Ground", "position": [100, 0, 100], "components": [{"type": "BoxCollider"}]})"}));
   world.Step();
   // No frame is stepped from here on, so only the contacts below happen (coconuts grown at the
   // same point would otherwise touch each other).
   auto& rock = world.Get<engine::BoxCollider>("Rock");
-  auto& trunk = world.Get<engine::BoxCollider>("Palm");  // the palm's own trigger, tagged CoconutPalm
+  auto& trunk =
+      world.Get<engine::BoxCollider>("Palm");  // the palm's own trigger, tagged CoconutPalm
   int cracks = 0, contacts = 0;
   while (cracks < 6) {
     ASSERT_LT(contacts, 200);
@@ -87,7 +94,8 @@ TEST_F(CoconutPalmTest, CrackingRollsOncePerContactAndNeverOnThePalmOrAHalf) {
     engine::GameObject* whole = nullptr;
     for (engine::GameObject* c : Waiting())
       if (!c->GetComponent<CoconutController>()->HasBeenOpened) whole = c;
-    ASSERT_NE(whole, nullptr) << "contacts " << contacts << " cracks " << cracks << " waiting " << Waiting().size() << " count " << palm().GetNumberOfCoconuts();
+    ASSERT_NE(whole, nullptr) << "contacts " << contacts << " cracks " << cracks << " waiting "
+                              << Waiting().size() << " count " << palm().GetNumberOfCoconuts();
     auto* coconut = whole->GetComponent<CoconutController>();
 
     // The palm never cracks a coconut, and uses no roll for it.
@@ -140,7 +148,8 @@ TEST_F(CoconutPalmTest, ACoconutAlreadyHandedOutIsLeftAloneByBreakCoconut) {
                                SceneText::Player("Player", {0, 0, 1})}));
   world.Step();
   palm().GiveCoconut();
-  ASSERT_TRUE(world.RunUntil([&] { return palm().GetNumberOfCoconuts() == 0; }, 0.2));  // the next tick
+  ASSERT_TRUE(
+      world.RunUntil([&] { return palm().GetNumberOfCoconuts() == 0; }, 0.2));  // the next tick
   auto& player = world.Get<PlayerController>("Player");
   ASSERT_EQ(player.coconutStack().size(), 1u);
   engine::GameObject& taken = player.coconutStack()[0]->gameObject();
@@ -157,7 +166,8 @@ TEST_F(CoconutPalmTest, CharactersInsideTakeTurnsEveryTick) {
   world.dt = 0.01f;
   // No floor: nothing cracks, so the turns alone decide who gets what. The player stands
   // still without gravity; helpers have none.
-  world.Load(SceneText::Scene({SceneText::Managers(), SceneText::Instance("CoconutPalm", "Palm", {0, 0, 0}),
+  world.Load(SceneText::Scene({SceneText::Managers(),
+                               SceneText::Instance("CoconutPalm", "Palm", {0, 0, 0}),
                                SceneText::Player("Player", {1, 0, 0}),
                                SceneText::Instance("Helper", "Helper", {-1, 0, 0})}));
   auto& player = world.Get<PlayerController>("Player");

@@ -133,7 +133,8 @@ TEST_F(FactoryTest, ArrivingCoconutsStackUpInTheBasket) {
   }
   std::sort(heights.begin(), heights.end());
   ASSERT_EQ(heights.size(), 4u);
-  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(heights[i], 0.4f + 0.3f * static_cast<float>(i), 1e-4f);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(heights[i], 0.4f + 0.3f * static_cast<float>(i), 1e-4f);
   EXPECT_EQ(factory().GetNumberOfCoconuts(), 4);
 }
 
@@ -173,7 +174,8 @@ TEST_F(FactoryTest, AWorkerSpeedUpgradeShortensTheNextCycleNotTheCurrentOne) {
   GameManager::Instance()->HandleTouchUp({540, 900});
   ASSERT_TRUE(world.RunUntil([&] { return player().coconutStack().empty(); }, 1));
   Walk(world.Find("Player"), {0, 0, 20});
-  ASSERT_TRUE(world.RunUntil([&] { return world.Get<FactoryWorkerController>("Factory/worker").IsWorking(); }, 2));
+  ASSERT_TRUE(world.RunUntil(
+      [&] { return world.Get<FactoryWorkerController>("Factory/worker").IsWorking(); }, 2));
   const double firstStart = world.scene().time().time;
   world.Run(0.5);
   UserManager::Instance()->IncrementUpgradeLevel(UpgradeType::WorkerSpeed);
@@ -216,8 +218,8 @@ TEST_F(FactoryTest, ACoconutTakenByTheWorkerMidFlightStopsItsBasketFlight) {
 // --- The nugget pile --------------------------------------------------------------------------
 
 glm::vec3 SlotOffset(int i) {
-  return {0.72f - 0.48f * static_cast<float>(i % 4), 0.15f + 0.18f * static_cast<float>((i / 4) % 4),
-          -0.28f * static_cast<float>(3 - i / 16)};
+  return {0.72f - 0.48f * static_cast<float>(i % 4),
+          0.15f + 0.18f * static_cast<float>((i / 4) % 4), -0.28f * static_cast<float>(3 - i / 16)};
 }
 
 TEST_F(FactoryTest, NuggetsFillTheFortyEightSlotsAndFreedSlotsRefillLowestFirst) {
@@ -238,22 +240,27 @@ TEST_F(FactoryTest, NuggetsFillTheFortyEightSlotsAndFreedSlotsRefillLowestFirst)
     int index;
     glm::vec3 offset;
   };
-  for (Slot s : {Slot{0, {0.72f, 0.15f, -0.84f}}, Slot{3, {-0.72f, 0.15f, -0.84f}}, Slot{4, {0.72f, 0.33f, -0.84f}},
-                 Slot{15, {-0.72f, 0.69f, -0.84f}}, Slot{16, {0.72f, 0.15f, -0.56f}}, Slot{47, {-0.72f, 0.69f, -0.28f}}}) {
-    EXPECT_NEAR(glm::distance(pile[static_cast<size_t>(s.index)]->transform().localPosition(), anchor + s.offset), 0,
-                1e-5f)
+  for (Slot s : {Slot{0, {0.72f, 0.15f, -0.84f}}, Slot{3, {-0.72f, 0.15f, -0.84f}},
+                 Slot{4, {0.72f, 0.33f, -0.84f}}, Slot{15, {-0.72f, 0.69f, -0.84f}},
+                 Slot{16, {0.72f, 0.15f, -0.56f}}, Slot{47, {-0.72f, 0.69f, -0.28f}}}) {
+    EXPECT_NEAR(glm::distance(pile[static_cast<size_t>(s.index)]->transform().localPosition(),
+                              anchor + s.offset),
+                0, 1e-5f)
         << "slot " << s.index;
   }
   factory().GiveGoldNugget();
   EXPECT_EQ(nuggets().size(), 48u) << "a full pile takes no more";
 
   auto& mover = world.Get<engine::CharacterMover>("Player");
-  for (int i : {5, 1, 3}) pile[static_cast<size_t>(i)]->GetComponent<GoldNuggetController>()->OnTriggerEnter(mover);
-  EXPECT_EQ(factory().GetNumberOfNuggets(), 45) << "slots are freed at once, before the nuggets vanish";
+  for (int i : {5, 1, 3})
+    pile[static_cast<size_t>(i)]->GetComponent<GoldNuggetController>()->OnTriggerEnter(mover);
+  EXPECT_EQ(factory().GetNumberOfNuggets(), 45)
+      << "slots are freed at once, before the nuggets vanish";
   for (int expected : {1, 3, 5}) {
     factory().GiveGoldNugget();
     GameObject* newest = nuggets().back();
-    EXPECT_NEAR(glm::distance(newest->transform().localPosition(), anchor + SlotOffset(expected)), 0, 1e-5f)
+    EXPECT_NEAR(glm::distance(newest->transform().localPosition(), anchor + SlotOffset(expected)),
+                0, 1e-5f)
         << "expected slot " << expected;
   }
 }
@@ -278,10 +285,12 @@ TEST_F(FactoryTest, OnlyThePlayerCollectsANuggetAndOnlyOnce) {
   Walk(world.Find("Player"), at - glm::vec3(0, 0.5f, 0));
   EXPECT_EQ(UserManager::Instance()->GetGoldNuggets(), gold + 1);
   EXPECT_EQ(world.haptics().pulses(), pulses + 1);
-  EXPECT_EQ(world.preferences().GetInt("gold_nuggets", -1), gold + 1) << "written to the store at once";
+  EXPECT_EQ(world.preferences().GetInt("gold_nuggets", -1), gold + 1)
+      << "written to the store at once";
   EXPECT_FALSE(nugget->GetComponent<GoldNuggetController>()->isActive);
   // Touching it again during its shrink collects nothing more.
-  nugget->GetComponent<GoldNuggetController>()->OnTriggerEnter(world.Get<engine::CharacterMover>("Player"));
+  nugget->GetComponent<GoldNuggetController>()->OnTriggerEnter(
+      world.Get<engine::CharacterMover>("Player"));
   world.Run(0.1);
   EXPECT_EQ(UserManager::Instance()->GetGoldNuggets(), gold + 1);
   world.Run(0.2);

@@ -24,7 +24,8 @@ using testing::SceneText;
 class ProductionManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.Load(SceneText::Scene({SceneText::Managers(), SceneText::Player("Player", {0, -100, 0})}));
+    world.Load(
+        SceneText::Scene({SceneText::Managers(), SceneText::Player("Player", {0, -100, 0})}));
     world.Step();
   }
   ProductionManager& builder() { return *ProductionManager::Instance(); }
@@ -47,7 +48,8 @@ class ProductionManagerTest : public ::testing::Test {
 
 struct BuildCase {
   SpotType type;
-  const char* parent;  // path under the world builder, "" for the builder itself, nullptr: nothing built
+  const char*
+      parent;  // path under the world builder, "" for the builder itself, nullptr: nothing built
   int palms, factories;
 };
 
@@ -56,7 +58,8 @@ class BuildTest : public ProductionManagerTest, public ::testing::WithParamInter
 TEST_P(BuildTest, BuildsUnderItsParentAtTheSpotsGroundPositionWithTheTemplatesHeight) {
   const BuildCase c = GetParam();
   auto childCount = [&](const char* path) {
-    return std::string(path).empty() ? managerObject().childCount() : managerObject().Find(path)->childCount();
+    return std::string(path).empty() ? managerObject().childCount()
+                                     : managerObject().Find(path)->childCount();
   };
   const int before[3] = {childCount(""), childCount("CoconutPalms"), childCount("Factories")};
   builder().Instantiate(c.type, {7, 5, -3});
@@ -64,10 +67,12 @@ TEST_P(BuildTest, BuildsUnderItsParentAtTheSpotsGroundPositionWithTheTemplatesHe
   EXPECT_EQ(static_cast<int>(builder().builtPalms().size()), c.palms);
   EXPECT_EQ(static_cast<int>(builder().builtFactories().size()), c.factories);
   if (!c.parent) {
-    EXPECT_EQ(after[0] + after[1] + after[2], before[0] + before[1] + before[2]) << "nothing is built";
+    EXPECT_EQ(after[0] + after[1] + after[2], before[0] + before[1] + before[2])
+        << "nothing is built";
     return;
   }
-  Transform* parent = std::string(c.parent).empty() ? &managerObject() : managerObject().Find(c.parent);
+  Transform* parent =
+      std::string(c.parent).empty() ? &managerObject() : managerObject().Find(c.parent);
   Transform* built = parent->GetChild(parent->childCount() - 1);
   EXPECT_NEAR(built->position().x, 7, 1e-5f);
   EXPECT_NEAR(built->position().z, -3, 1e-5f);
@@ -89,7 +94,8 @@ TEST_F(ProductionManagerTest, ABuiltObjectPopsInTo120PercentAndSettlesAtFullSize
   Transform& factory = builder().builtFactories().at(0)->transform();
   auto scale = [&] { return factory.localScale().x; };
   const auto smooth = [](float x) { return x * x * (3 - 2 * x); };
-  EXPECT_NEAR(scale(), 1.2f * smooth(0.05f / 0.3f), 1e-4f) << "the first update comes with the call";
+  EXPECT_NEAR(scale(), 1.2f * smooth(0.05f / 0.3f), 1e-4f)
+      << "the first update comes with the call";
   world.Step(2);
   EXPECT_NEAR(scale(), 1.2f * smooth(0.15f / 0.3f), 1e-4f);
   world.Step(3);
@@ -103,12 +109,13 @@ TEST_F(ProductionManagerTest, ABuiltObjectPopsInTo120PercentAndSettlesAtFullSize
 // pop-in starts it at almost nothing).
 TEST_F(ProductionManagerTest, TheNavigationMeshIsRebuiltAroundTheNewBuildingAtOnce) {
   world.Restart();
-  world.Load(SceneText::Scene({R"({"name": "Island", "tag": "Ground", "components": [
+  world.Load(SceneText::Scene(
+      {R"({"name": "Island", "tag": "Ground", "components": [
       {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [40, 1, 40]},
       {"type": "NavMeshSource", "shape": "box", "area": "walkable", "center": [0, -0.5, 0], "size": [36, 1, 36]},
       {"type": "NavMeshSurface", "tileSize": 32, "cellSize": 0.25, "cellHeight": 0.2, "agentRadius": 0.35,
        "agentHeight": 1.8, "agentMaxClimb": 0.4, "agentMaxSlope": 45}]})",
-                               R"({"name": "Managers", "components": [{"type": "UserManager"}, {"type": "AnimationManager"},
+       R"({"name": "Managers", "components": [{"type": "UserManager"}, {"type": "AnimationManager"},
       {"type": "GameManager"}], "children": [{"name": "ProductionManager", "components": [{"type": "ProductionManager",
       "factoryPrefab": "Factory", "coconutPalmPrefab": "CoconutPalm", "homePrefab": "Home",
       "robinsonsPrefab": "Robinsons", "navMeshSurface": "Island"}], "children": [{"name": "CoconutPalms"},
@@ -124,7 +131,8 @@ TEST_F(ProductionManagerTest, TheNavigationMeshIsRebuiltAroundTheNewBuildingAtOn
   ASSERT_TRUE(surface.SamplePosition(inFactory, 0.4f, hit));
   ASSERT_TRUE(surface.SamplePosition(inHome, 0.4f, hit));
   builder().Instantiate(SpotType::Factory, factoryAt);
-  EXPECT_FALSE(surface.SamplePosition(inFactory, 0.4f, hit)) << "the factory's building is not carved out";
+  EXPECT_FALSE(surface.SamplePosition(inFactory, 0.4f, hit))
+      << "the factory's building is not carved out";
   builder().Instantiate(SpotType::Home, homeAt);
   EXPECT_FALSE(surface.SamplePosition(inHome, 0.4f, hit)) << "the home is not carved out";
   EXPECT_FALSE(surface.lastBuild().fullBuild) << "only the touched tiles are rebuilt";
@@ -163,7 +171,8 @@ TEST_F(ProductionManagerTest, HelpersArePreferablySentToRichFreePalmsThenFreePal
 TEST_F(ProductionManagerTest, AFactoryWithALongQueueIsChosenOnlyWhenNoShortOneIsFree) {
   world.Restart();
   world.dt = 0.01f;
-  world.Load(SceneText::Scene({SceneText::Managers(), SceneText::Ground(), SceneText::Player("Player", {0, 0, 30})}));
+  world.Load(SceneText::Scene(
+      {SceneText::Managers(), SceneText::Ground(), SceneText::Player("Player", {0, 0, 30})}));
   world.Step();
   builder().Instantiate(SpotType::Factory, {-10, 0, 0});
   builder().Instantiate(SpotType::Factory, {10, 0, 0});
@@ -188,7 +197,8 @@ TEST_F(ProductionManagerTest, AFactoryWithALongQueueIsChosenOnlyWhenNoShortOneIs
     builder().RemoveSpot(idle);
   }
   EXPECT_EQ(builder().GetRandomSpot(SpotType::Factory), idle);
-  EXPECT_EQ(builder().GetRandomSpot(SpotType::Factory), &busy->transform()) << "the only free one left";
+  EXPECT_EQ(builder().GetRandomSpot(SpotType::Factory), &busy->transform())
+      << "the only free one left";
 }
 
 TEST_F(ProductionManagerTest, RemoveSpotTakesOneEntryAndIgnoresWhatIsNotListed) {

@@ -37,9 +37,9 @@ class SpotTest : public ::testing::Test {
     std::string managers = SceneText::Managers();
     managers.replace(managers.find(R"({"type": "GameManager"})"), 23,
                      R"({"type": "GameManager", "playerController": "Player"})");
-    world.Load(SceneText::Scene(
-        {managers, SceneText::Ground(), SceneText::Player("Player", {0, 0, 20}),
-         R"({"name": "Spots", "children": [
+    world.Load(
+        SceneText::Scene({managers, SceneText::Ground(), SceneText::Player("Player", {0, 0, 20}),
+                          R"({"name": "Spots", "children": [
            {"template": "Spot", "name": "Locked", "position": [-6, 0, 0],
             "components": [{"type": "SpotController", "spotType": 0, "price": 40, "isLocked": true}]},
            {"template": "Spot", "name": "Factory", "position": [6, 0, 0],
@@ -47,7 +47,9 @@ class SpotTest : public ::testing::Test {
     world.Step();
   }
   SpotController& spot() { return world.Get<SpotController>("Spots/Factory"); }
-  std::string Label() { return world.Get<engine::Label>("Spots/Factory/Value/CoinLeftText").text(); }
+  std::string Label() {
+    return world.Get<engine::Label>("Spots/Factory/Value/CoinLeftText").text();
+  }
   float Fill() { return world.Get<engine::Image>("Spots/Factory/Progress").fillAmount; }
   int Gold() { return UserManager::Instance()->GetGoldNuggets(); }
   void Walk(glm::vec3 to) {
@@ -97,12 +99,15 @@ TEST_F(SpotTest, ACompletedSpotPutsThePlayerOnItsExitAndIsReplacedAMomentLater) 
   engine::Ref<GameObject> spotObject(&world.Find("Spots/Factory"));
   auto& mover = world.Get<engine::CharacterMover>("Player");
   Release();
-  EXPECT_NEAR(glm::distance(world.Find("Player").transform().position(), kSpotAt + glm::vec3(0, 0, 2.4f)), 0, 1e-4f);
+  EXPECT_NEAR(
+      glm::distance(world.Find("Player").transform().position(), kSpotAt + glm::vec3(0, 0, 2.4f)),
+      0, 1e-4f);
   EXPECT_FALSE(mover.enabled()) << "colliders off";
   EXPECT_TRUE(ProductionManager::Instance()->builtFactories().empty()) << "built only 0.01 s later";
   world.Step();
   ASSERT_EQ(ProductionManager::Instance()->builtFactories().size(), 1u);
-  const glm::vec3 built = ProductionManager::Instance()->builtFactories()[0]->transform().position();
+  const glm::vec3 built =
+      ProductionManager::Instance()->builtFactories()[0]->transform().position();
   EXPECT_NEAR(built.x, kSpotAt.x, 1e-5f);
   EXPECT_NEAR(built.z, kSpotAt.z, 1e-5f);
   world.Step();
@@ -137,7 +142,8 @@ TEST_F(SpotTest, ALockedSpotNeverTakesGoldAndKeepsItsLook) {
   EXPECT_EQ(GameManager::Instance()->listener(), nullptr);
   locked.OnTouchUp();
   EXPECT_EQ(Gold(), 100);
-  EXPECT_EQ(world.Get<engine::Label>("Spots/Locked/Value/CoinLeftText").text(), "0") << "the template's text";
+  EXPECT_EQ(world.Get<engine::Label>("Spots/Locked/Value/CoinLeftText").text(), "0")
+      << "the template's text";
   EXPECT_FLOAT_EQ(world.Get<engine::Image>("Spots/Locked/Progress").fillAmount, 0);
 }
 
