@@ -14,6 +14,17 @@ std::string FirstLine(std::string log) {
   return newline == std::string::npos ? log : log.substr(0, newline);
 }
 
+// The first line of a shader's or a program's info log: GL has the same pair of calls for
+// each, glGetShaderiv/glGetShaderInfoLog and glGetProgramiv/glGetProgramInfoLog.
+template <class GetParameter, class GetLog>
+std::string InfoLog(GLuint object, GetParameter getParameter, GetLog getLog) {
+  GLint length = 0;
+  getParameter(object, GL_INFO_LOG_LENGTH, &length);
+  std::string text(size_t(std::max(length, 1)), '\0');
+  getLog(object, GLsizei(text.size()), nullptr, text.data());
+  return FirstLine(text);
+}
+
 GLuint Compile(GLenum stage, std::string_view header, std::string_view source, std::string* log) {
   const GLuint shader = glCreateShader(stage);
   const char* parts[2] = {header.data(), source.data()};
@@ -23,11 +34,7 @@ GLuint Compile(GLenum stage, std::string_view header, std::string_view source, s
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string text(size_t(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, GLsizei(text.size()), nullptr, text.data());
-    *log = FirstLine(text);
+    *log = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
   }
@@ -64,12 +71,9 @@ bool ShaderProgram::Build(std::string_view name, std::string_view header,
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string text(size_t(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(program, GLsizei(text.size()), nullptr, text.data());
+    const std::string linkLog = InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program);
-    if (error) *error = "shader " + std::string(name) + ": link: " + FirstLine(text);
+    if (error) *error = "shader " + std::string(name) + ": link: " + linkLog;
     return false;
   }
   if (program_) glDeleteProgram(program_);

@@ -395,12 +395,26 @@ TEST_F(RendererTest, ShadersAlsoCompileAsGlslEs) {
 
 TEST_F(RendererTest, ShaderErrorsNameTheProgramAndStage) {
   SKIP_WITHOUT_GL();
-  ShaderProgram program;
-  std::string error;
-  EXPECT_FALSE(program.Build("broken", RenderShaders::kDesktopHeader, "void main() { nonsense; }",
-                             RenderShaders::Lit().fragment, &error));
-  EXPECT_NE(error.find("shader broken: vertex stage"), std::string::npos) << error;
-  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  struct Case {
+    std::string_view vertex;
+    std::string_view fragment;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"void main() { nonsense; }", RenderShaders::Lit().fragment, "shader broken: vertex stage: "},
+      {RenderShaders::Lit().vertex, "void main() { nonsense; }", "shader broken: fragment stage: "},
+      // A stage without main compiles on its own; only linking finds it missing.
+      {"void helper() {}", RenderShaders::Lit().fragment, "shader broken: link: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.message));
+    ShaderProgram program;
+    std::string error;
+    EXPECT_FALSE(program.Build("broken", RenderShaders::kDesktopHeader, c.vertex, c.fragment, &error));
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    EXPECT_GT(error.size(), c.message.size()) << "no log line from the driver";
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
 }
 
 TEST_F(RendererTest, ImageFillsCoverTheRightPart) {
