@@ -12,8 +12,10 @@ namespace {
 using island::testing::GameWorld;
 
 // Every palm and factory spot of the island, by store key.
-constexpr const char* kProductionSpots[] = {"coconut-0", "factory-1", "coconut-2", "coconut-3",
-                                            "factory-4", "coconut-6", "factory-7"};
+constexpr const char* kProductionSpots[] = {"coconut-0",  "factory-1",  "coconut-2",  "coconut-3",
+                                            "factory-4",  "coconut-6",  "factory-7",  "coconut-9",
+                                            "coconut-10", "coconut-11", "coconut-12", "coconut-13",
+                                            "coconut-14", "coconut-15", "coconut-16"};
 constexpr const char* kOtherSpots[] = {"home-5", "robinsons-8"};
 
 // One frame of the whole island (game logic, physics, navigation, animation) with 50 helpers

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/storage/PreferenceStore.h"
+#include "game/characters/HelperManager.h"
+#include "game/world/CoconutController.h"
+#include "game/world/FactoryController.h"
+#include "game/world/ProductionManager.h"
+#include "tests/game/fixture/GameWorld.h"
+
+namespace island {
+namespace {
+
+struct Sample {
+  size_t objects, scheduled, routines, coconuts, listed;
+};
+
+Sample Measure(engine::Scene& scene) {
+  Sample s{engine::Object::LiveCount(), scene.scheduler().size(), scene.routines().size(), 0,
+           ProductionManager::Instance()->handedOut().size()};
+  std::vector<engine::Transform*> stack(scene.roots().begin(), scene.roots().end());
+  while (!stack.empty()) {
+    engine::Transform* t = stack.back();
+    stack.pop_back();
+    if (t->gameObject().GetComponent<CoconutController>()) ++s.coconuts;
+    for (engine::Transform* c : t->children()) stack.push_back(c);
+  }
+  return s;
+}
+
+Sample Max(const Sample& a, const Sample& b) {
+  return {std::max(a.objects, b.objects), std::max(a.scheduled, b.scheduled),
+          std::max(a.routines, b.routines), std::max(a.coconuts, b.coconuts),
+          std::max(a.listed, b.listed)};
+}
+
+// Ten helpers working one bought palm and two bought factories for an hour of game time, with
+// nobody collecting: piles fill up and stay full, and nothing else may keep growing. Frames of
+// 1/20 s keep the run to a few minutes under sanitizers (physics still steps at 1/60 s).
+TEST(ProductionSoak, AnHourWithTenHelpersStaysBounded) {
+  testing::GameWorld world;
+  world.preferences().SetInt("helper_hire_level", 11);
+  world.preferences().SetInt("coconut-0", 1);
+  world.preferences().SetInt("factory-1", 1);
+  world.preferences().SetInt("factory-4", 1);
+  world.LoadIsland();
+  world.dt = 0.05f;
+  world.Step();
+  ASSERT_EQ(HelperManager::Instance()->helperCount(), 10);
+  ASSERT_EQ(ProductionManager::Instance()->builtFactories().size(), 2u);
+
+  Sample settling{}, later{};
+  constexpr int kFramesPerMinute = 60 * 20;
+  for (int minute = 1; minute <= 60; ++minute) {
+    Sample window{};
+    for (int f = 0; f < kFramesPerMinute; ++f) {
+      world.Step();
+      ASSERT_LE(ProductionManager::Instance()->handedOut().size(), 10u)
+          << "more handed-out targets than helpers at minute " << minute;
+      if (f % 10 == 0) window = Max(window, Measure(world.scene()));
+    }
+    if (minute > 10 && minute <= 30) settling = Max(settling, window);
+    if (minute > 30) later = Max(later, window);
+  }
+  int taken = 0, made = 0;
+  for (const auto& f : ProductionManager::Instance()->builtFactories()) {
+    taken += f->takenCount();
+    made += f->nuggetsMade();
+    EXPECT_EQ(f->GetNumberOfNuggets(), FactoryController::kPileSize)
+        << "nobody collects: the pile is full";
+  }
+  std::printf(
+      "soak: delivered %d, nuggets %d; minutes 10-30 max: objects %zu, scheduled %zu, routines "
+      "%zu, "
+      "coconuts %zu; minutes 30-60 max: objects %zu, scheduled %zu, routines %zu, coconuts %zu\n",
+      taken, made, settling.objects, settling.scheduled, settling.routines, settling.coconuts,
+      later.objects, later.scheduled, later.routines, later.coconuts);
+  EXPECT_GT(taken, 500) << "the helpers kept working";
+  // The second half hour needs no more of anything than the twenty minutes before it (a few
+  // coconuts more or less in flight at a peak).
+  EXPECT_LE(later.objects, settling.objects + 60);
+  EXPECT_LE(later.scheduled, settling.scheduled + 5);
+  EXPECT_LE(later.routines, settling.routines + 10);
+  EXPECT_LE(later.coconuts, settling.coconuts + 10);
+}
+
+}  // namespace
+}  // namespace island
