@@ -12,6 +12,7 @@
 
 #include "app/GameSession.h"
 #include "app/RunReport.h"
+#include "app/Screenshot.h"
 #include "bot/Autopilot.h"
 #include "bot/GoldChart.h"
 #include "bot/PlaySummary.h"
@@ -56,19 +57,24 @@ IslandOptions WithoutDisplayDefaults(IslandOptions options) {
   if (!options.seconds && !options.frames) options.seconds = kDefaultPlaySeconds;
   if (options.dataDir.empty()) {
     std::string dir = (std::filesystem::temp_directory_path() / "island-autopilot-XXXXXX").string();
-    if (mkdtemp(dir.data()) == nullptr) throw std::runtime_error("cannot make a data directory for the autopilot in " + std::filesystem::temp_directory_path().string());
+    if (mkdtemp(dir.data()) == nullptr)
+      throw std::runtime_error("cannot make a data directory for the autopilot in " +
+                               std::filesystem::temp_directory_path().string());
     options.dataDir = dir;
   }
-  if (options.reportFile.empty()) options.reportFile = (std::filesystem::path(options.dataDir) / "report.json").string();
+  if (options.reportFile.empty())
+    options.reportFile = (std::filesystem::path(options.dataDir) / "report.json").string();
   return options;
 }
 
 int RunHeadless(const IslandOptions& options) {
   if (options.autopilot && !options.inputFile.empty()) {
-    throw std::invalid_argument("--autopilot and --input cannot be used together: the bot has the only finger");
+    throw std::invalid_argument(
+        "--autopilot and --input cannot be used together: the bot has the only finger");
   }
   if (!options.autopilot && (!options.timelineFile.empty() || !options.chartFile.empty())) {
-    throw std::invalid_argument("--timeline and --chart record the autopilot's run: add --autopilot");
+    throw std::invalid_argument(
+        "--timeline and --chart record the autopilot's run: add --autopilot");
   }
   GameSession session(options, true);
   const float dt = options.dt;
@@ -94,14 +100,17 @@ int RunHeadless(const IslandOptions& options) {
     session.Step(dt);
     if (timeline) timeline->AfterFrame();
   }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!options.screenshotFile.empty()) Screenshot::Take(session, options.screenshotFile);
 
   nlohmann::json report = BuildRunReport(session, frames, wall);
   if (bot) {
     report["autopilot"] = AutopilotReport(*bot);
     const bool allSpots = report.contains("spots_open") && report["spots_open"].empty();
-    report["pacing"] = RunPacing::Measure(session.scene().Service<RunStats>(), bot->stats().firstNuggetTime, allSpots,
-                                          AllUpgradesDone(report));
+    report["pacing"] =
+        RunPacing::Measure(session.scene().Service<RunStats>(), bot->stats().firstNuggetTime,
+                           allSpots, AllUpgradesDone(report));
   }
   if (!options.reportFile.empty()) {
     std::ofstream out(options.reportFile);
@@ -110,8 +119,10 @@ int RunHeadless(const IslandOptions& options) {
   }
   if (timeline && !options.timelineFile.empty()) timeline->WriteCsv(options.timelineFile);
   if (timeline && !options.chartFile.empty()) {
-    const std::vector<GoldChart::Purchase> purchases = GoldChart::Purchases(session.scene().Service<RunStats>());
-    const std::string title = "Island autopilot: gold over " + std::to_string(std::lround(frames * dt / 60.0)) +
+    const std::vector<GoldChart::Purchase> purchases =
+        GoldChart::Purchases(session.scene().Service<RunStats>());
+    const std::string title = "Island autopilot: gold over " +
+                              std::to_string(std::lround(frames * dt / 60.0)) +
                               " minutes of play (seed " + std::to_string(options.seed) + ")";
     GoldChart::Write(options.chartFile, GoldChart::Svg(timeline->samples(), purchases, title));
   }

@@ -5,6 +5,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/IslandOptions.h"
+#include "app/WindowRun.h"
 #include "engine/platform/InputScriptError.h"
 #include "engine/scene_io/SceneError.h"
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     headless = true;
   }
   try {
-    return island::RunHeadless(options);
+    if (!headless) return island::RunWindow(options);
+    return island::RunHeadless(headless && !options.headless ? island::WithoutDisplayDefaults(options) : options);
   } catch (const engine::SceneError& e) {
     std::cerr << "island: " << e.what() << "\n";
     return 2;

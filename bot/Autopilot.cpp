@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
@@ -71,13 +70,20 @@ Autopilot::Stats Autopilot::stats() const {
 
 const char* Autopilot::taskName() const {
   switch (task_) {
-    case Task::Gather: return "gather";
-    case Task::Deliver: return "deliver";
-    case Task::Collect: return "collect";
-    case Task::Pay: return "pay";
-    case Task::Upgrade: return "upgrade";
-    case Task::Settle: return "settle";
-    default: return "idle";
+    case Task::Gather:
+      return "gather";
+    case Task::Deliver:
+      return "deliver";
+    case Task::Collect:
+      return "collect";
+    case Task::Pay:
+      return "pay";
+    case Task::Upgrade:
+      return "upgrade";
+    case Task::Settle:
+      return "settle";
+    default:
+      return "idle";
   }
 }
 
@@ -117,10 +123,13 @@ bool Autopilot::UpgradeWanted(UpgradeType type) const {
   // Helpers only walk between palms and factories bought from spots, so hiring waits for
   // those, and the helpers' own upgrades wait for a helper.
   switch (type) {
-    case UpgradeType::HelperHire: return view_.helpersHaveWork();
+    case UpgradeType::HelperHire:
+      return view_.helpersHaveWork();
     case UpgradeType::HelperSpeed:
-    case UpgradeType::HelperCapacity: return view_.helpers() > 0;
-    default: return true;
+    case UpgradeType::HelperCapacity:
+      return view_.helpers() > 0;
+    default:
+      return true;
   }
 }
 
@@ -170,7 +179,8 @@ const IslandView::Factory* Autopilot::BestFactory(const glm::vec3& from, double 
   float bestCost = 1e30f;
   for (const IslandView::Factory& f : view_.factories()) {
     if (!f.factory || Failed(f.factory.get(), now)) continue;
-    const float cost = GroundDistance(from, f.position) / 5.0f + static_cast<float>(f.basket) * perCoconut;
+    const float cost =
+        GroundDistance(from, f.position) / 5.0f + static_cast<float>(f.basket) * perCoconut;
     if (cost < bestCost) {
       bestCost = cost;
       best = &f;
@@ -214,12 +224,15 @@ void Autopilot::Decide(double now) {
   for (const IslandView::Factory& f : view_.factories()) {
     if (f.nuggets == 0 || !f.factory || Failed(f.factory.get(), now)) continue;
     if (!richest || f.nuggets > richest->nuggets) richest = &f;
-    if (GroundDistance(pos, f.position) < kNearPileDistance && f.nuggets >= kNearPile) nearPile = &f;
+    if (GroundDistance(pos, f.position) < kNearPileDistance && f.nuggets >= kNearPile)
+      nearPile = &f;
   }
   const int need = haveBuy ? buy.price - gold : INT_MAX;
   const IslandView::Factory* pile = nearPile;
   const int helpers = view_.helpers();
-  const int rich = helpers >= 3 ? kRichPileWithCrew : helpers > 0 ? kRichPileWithHelpers : kRichPile;
+  const int rich = helpers >= 3  ? kRichPileWithCrew
+                   : helpers > 0 ? kRichPileWithHelpers
+                                 : kRichPile;
   if (!pile && richest && (richest->nuggets >= need || richest->nuggets >= rich)) pile = richest;
   if (pile) {
     missed_.clear();
@@ -231,7 +244,8 @@ void Autopilot::Decide(double now) {
   // 3. Carry: a full stack goes to a factory; otherwise fill it at the best palm.
   const IslandView::Factory* factory = BestFactory(pos, now);
   if (stack >= capacity && factory) {
-    Start(Task::Deliver, factory->factory.get(), FactoryStandPoint(*factory), 0.4f, now, kTaskBudget);
+    Start(Task::Deliver, factory->factory.get(), FactoryStandPoint(*factory), 0.4f, now,
+          kTaskBudget);
     return;
   }
   const IslandView::Palm* palm = nullptr;
@@ -258,7 +272,8 @@ void Autopilot::Decide(double now) {
     return;
   }
   if (stack > 0 && factory) {
-    Start(Task::Deliver, factory->factory.get(), FactoryStandPoint(*factory), 0.4f, now, kTaskBudget);
+    Start(Task::Deliver, factory->factory.get(), FactoryStandPoint(*factory), 0.4f, now,
+          kTaskBudget);
     return;
   }
   if (richest) {
@@ -269,7 +284,8 @@ void Autopilot::Decide(double now) {
   }
   if (nearestPalm) {
     // Nothing grown anywhere yet: wait under the nearest palm.
-    Start(Task::Gather, nearestPalm->palm.get(), PalmStandPoint(*nearestPalm, pos), 0.35f, now, kTaskBudget);
+    Start(Task::Gather, nearestPalm->palm.get(), PalmStandPoint(*nearestPalm, pos), 0.35f, now,
+          kTaskBudget);
     return;
   }
   // Nothing to do at all (failures everywhere): forget them and look again next frame.
@@ -297,18 +313,20 @@ glm::vec3 Autopilot::PalmStandPoint(const IslandView::Palm& palm, const glm::vec
 glm::vec3 Autopilot::FactoryStandPoint(const IslandView::Factory& factory) const {
   // In front of the building by the basket, outside every other trigger: the last trigger
   // entered hears the release, and it must be this factory's.
-  static constexpr glm::vec3 kOffsets[] = {{-1.2f, 0, 2.4f}, {-2.2f, 0, 1.6f}, {0, 0, 3.0f}, {2.2f, 0, 1.6f}};
+  static constexpr glm::vec3 kOffsets[] = {
+      {-1.2f, 0, 2.4f}, {-2.2f, 0, 1.6f}, {0, 0, 3.0f}, {2.2f, 0, 1.6f}};
   for (const glm::vec3& offset : kOffsets) {
     const glm::vec3 point = factory.position + factory.rotation * offset;
-    if (!view_.InsideOtherTrigger(point, factory.factory ? &factory.factory->transform() : nullptr)) return point;
+    if (!view_.InsideOtherTrigger(point, factory.factory ? &factory.factory->transform() : nullptr))
+      return point;
   }
   return factory.position + factory.rotation * kOffsets[0];
 }
 
 // --- Tasks ---------------------------------------------------------------------------------
 
-void Autopilot::Start(Task task, engine::Object* target, const glm::vec3& goal, float tolerance, double now,
-                      double budget) {
+void Autopilot::Start(Task task, engine::Object* target, const glm::vec3& goal, float tolerance,
+                      double now, double budget) {
   task_ = task;
   phase_ = Phase::Walk;
   target_ = target;
@@ -348,7 +366,8 @@ void Autopilot::MarkFailed(const engine::Object* target, double now, double seco
   failures_.erase(std::remove_if(failures_.begin(), failures_.end(),
                                  [now](const Failure& f) { return f.until <= now || !f.target; }),
                   failures_.end());
-  failures_.push_back({engine::Ref<engine::Object>(const_cast<engine::Object*>(target)), now + seconds});
+  failures_.push_back(
+      {engine::Ref<engine::Object>(const_cast<engine::Object*>(target)), now + seconds});
 }
 
 void Autopilot::Run(double now) {
@@ -364,16 +383,27 @@ void Autopilot::Run(double now) {
     return;
   }
   switch (task_) {
-    case Task::Gather: RunGather(now); break;
-    case Task::Deliver: RunDeliver(now); break;
-    case Task::Collect: RunCollect(now); break;
-    case Task::Pay: RunPay(now); break;
-    case Task::Upgrade: RunUpgrade(now); break;
+    case Task::Gather:
+      RunGather(now);
+      break;
+    case Task::Deliver:
+      RunDeliver(now);
+      break;
+    case Task::Collect:
+      RunCollect(now);
+      break;
+    case Task::Pay:
+      RunPay(now);
+      break;
+    case Task::Upgrade:
+      RunUpgrade(now);
+      break;
     case Task::Settle:
       // The game moves the player off a finished spot and holds it for a moment.
       if (now - taskStart_ >= 0.7) Finish();
       break;
-    case Task::None: break;
+    case Task::None:
+      break;
   }
 }
 
@@ -573,7 +603,8 @@ void Autopilot::RunUpgrade(double now) {
     lastCount_ = shown ? 1 : 0;  // whether a panel was seen open
     return;
   }
-  if (!finger_.tapping() && static_cast<long>(scene_.time().frameCount) < tapFrame_ + 2) return;  // let a tap land
+  if (!finger_.tapping() && static_cast<long>(scene_.time().frameCount) < tapFrame_ + 2)
+    return;  // let a tap land
   if (!shown) {
     if (lastCount_ > 0) {
       Finish();  // bought what it could (a hire closes the HR panel by itself)
@@ -605,7 +636,8 @@ bool Autopilot::TapAffordableRow(bool managerPanel) {
   int bestPrice = INT_MAX;
   for (const IslandView::Row& r : view_.rows()) {
     UpgradeUIController* row = r.row.get();
-    if (r.managerPanel != managerPanel || !row || !row->isLive() || !UpgradeWanted(r.type)) continue;
+    if (r.managerPanel != managerPanel || !row || !row->isLive() || !UpgradeWanted(r.type))
+      continue;
     engine::Transform* button = row->transform().Find("Button");
     auto* b = button ? button->gameObject().GetComponent<engine::Button>() : nullptr;
     if (!b || !b->IsInteractable()) continue;  // grey: not enough gold, or at the maximum
@@ -620,7 +652,8 @@ bool Autopilot::TapAffordableRow(bool managerPanel) {
   if (!rect) return false;
   glm::vec2 point = rect->screenRect().Normalized().center();
   engine::EventSystem& events = view_.events();
-  if (events.FindPressTarget(point) != bestButton && !events.FindTapPoint(*bestButton, point)) return false;
+  if (events.FindPressTarget(point) != bestButton && !events.FindTapPoint(*bestButton, point))
+    return false;
   finger_.Tap(point);
   return true;
 }
@@ -667,13 +700,15 @@ bool Autopilot::ReceivesPress(glm::vec2 point) const {
 bool Autopilot::ReceiverPoint(glm::vec2& point) const {
   const glm::ivec2 size = scene_.input().screenSize();
   const glm::vec2 screen(static_cast<float>(size.x), static_cast<float>(size.y));
-  const glm::vec2 lo(std::min(kPressMargin, screen.x * 0.5f), std::min(kPressMargin, screen.y * 0.5f));
+  const glm::vec2 lo(std::min(kPressMargin, screen.x * 0.5f),
+                     std::min(kPressMargin, screen.y * 0.5f));
   const glm::vec2 hi = screen - lo;
   // A thumb goes down on the character first, then anywhere else that is free of panels.
   glm::vec2 candidates[6];
   int n = 0;
   if (engine::Camera* camera = view_.camera()) {
-    const glm::vec3 p = camera->WorldToScreenPoint(view_.playerPosition() + glm::vec3(0, 1, 0), screen);
+    const glm::vec3 p =
+        camera->WorldToScreenPoint(view_.playerPosition() + glm::vec3(0, 1, 0), screen);
     if (p.z > 0) candidates[n++] = glm::clamp(glm::vec2(p.x, p.y), lo, hi);
   }
   candidates[n++] = glm::clamp(glm::vec2(screen.x * 0.5f, screen.y * 0.72f), lo, hi);

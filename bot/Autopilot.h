@@ -27,13 +27,13 @@ class Autopilot {
  public:
   /// What the bot did, for the run report.
   struct Stats {
-    long tasks = 0;             ///< Tasks started.
-    long abandoned = 0;         ///< Tasks given up (blocked, timed out, or refused).
-    long retries = 0;           ///< Walk-out-and-back-in retries at a factory, spot or zone.
-    long overlayTaps = 0;       ///< Taps that dismissed an overlay in front of the game.
-    long rowTaps = 0;           ///< Taps on upgrade-row buttons.
-    long represses = 0;         ///< Finger lifted and pressed again because the player stopped.
-    long presses = 0;           ///< Presses of the finger, taps included.
+    long tasks = 0;               ///< Tasks started.
+    long abandoned = 0;           ///< Tasks given up (blocked, timed out, or refused).
+    long retries = 0;             ///< Walk-out-and-back-in retries at a factory, spot or zone.
+    long overlayTaps = 0;         ///< Taps that dismissed an overlay in front of the game.
+    long rowTaps = 0;             ///< Taps on upgrade-row buttons.
+    long represses = 0;           ///< Finger lifted and pressed again because the player stopped.
+    long presses = 0;             ///< Presses of the finger, taps included.
     double firstNuggetTime = -1;  ///< Game seconds when the first nugget appeared, or -1.
   };
 
@@ -79,7 +79,8 @@ class Autopilot {
   void RunPay(double now);
   void RunUpgrade(double now);
 
-  void Start(Task task, engine::Object* target, const glm::vec3& goal, float tolerance, double now, double budget);
+  void Start(Task task, engine::Object* target, const glm::vec3& goal, float tolerance, double now,
+             double budget);
   void Finish();
   void Abandon(double now, double penalty);
   /// Walks toward the walker's goal; true once there (the finger is still down then).

@@ -24,8 +24,8 @@ class GoldChart {
   /// Every purchase of the run, in time order, with its short name.
   static std::vector<Purchase> Purchases(const RunStats& stats);
   /// The SVG document.
-  static std::string Svg(const std::vector<Timeline::Sample>& samples, const std::vector<Purchase>& purchases,
-                         const std::string& title);
+  static std::string Svg(const std::vector<Timeline::Sample>& samples,
+                         const std::vector<Purchase>& purchases, const std::string& title);
   /// Writes `svg` to `file`. Throws std::runtime_error naming the file when it cannot.
   static void Write(const std::filesystem::path& file, const std::string& svg);
 };

@@ -34,10 +34,12 @@ void IslandView::FindFixedParts() {
   zones_.clear();
   std::vector<engine::GameObject*> tagged;
   scene_.FindAllWithTag(TagManager::MANAGER, tagged);
-  for (engine::GameObject* go : tagged) zones_.push_back({&go->transform(), go->transform().position(), true});
+  for (engine::GameObject* go : tagged)
+    zones_.push_back({&go->transform(), go->transform().position(), true});
   tagged.clear();
   scene_.FindAllWithTag(TagManager::HR, tagged);
-  for (engine::GameObject* go : tagged) zones_.push_back({&go->transform(), go->transform().position(), false});
+  for (engine::GameObject* go : tagged)
+    zones_.push_back({&go->transform(), go->transform().position(), false});
 
   // The rows live in panels that start hidden, so they are looked up whatever their activity.
   rows_.clear();
@@ -52,7 +54,8 @@ void IslandView::FindFixedParts() {
         if (auto* row = t->gameObject().GetComponent<UpgradeUIController>()) {
           rows_.push_back({row, row->upgradeType, manager});
         }
-        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack_.push_back(*it);
+        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it)
+          stack_.push_back(*it);
       }
     }
   }
@@ -81,11 +84,14 @@ bool IslandView::Scan(engine::Transform& t) {
     return false;
   }
   if (auto* factory = go.GetComponent<FactoryController>(); factory && factory->isLive()) {
-    factories_.push_back({factory, t.position(), t.rotation(), factory->GetNumberOfCoconuts(), factory->GetNumberOfNuggets()});
+    factories_.push_back({factory, t.position(), t.rotation(), factory->GetNumberOfCoconuts(),
+                          factory->GetNumberOfNuggets()});
     return false;
   }
-  if (auto* spot = go.GetComponent<SpotController>(); spot && spot->isLive() && spot->started() && spot->CanBuySpot()) {
-    spots_.push_back({spot, t.position(), spot->spotType, spot->index(), spot->price, spot->priceLeft()});
+  if (auto* spot = go.GetComponent<SpotController>();
+      spot && spot->isLive() && spot->started() && spot->CanBuySpot()) {
+    spots_.push_back(
+        {spot, t.position(), spot->spotType, spot->index(), spot->price, spot->priceLeft()});
   }
   return true;
 }
@@ -142,10 +148,12 @@ engine::GameObject* IslandView::tutorialOverlay() const {
 
 engine::EventSystem& IslandView::events() const { return scene_.Service<engine::EventSystem>(); }
 
-void IslandView::Nuggets(const FactoryController& factory, std::vector<engine::Ref<GoldNuggetController>>& out) const {
+void IslandView::Nuggets(const FactoryController& factory,
+                         std::vector<engine::Ref<GoldNuggetController>>& out) const {
   for (engine::Transform* child : factory.transform().children()) {
     auto* nugget = child->gameObject().GetComponent<GoldNuggetController>();
-    if (nugget && nugget->isLive() && nugget->isActive && !child->gameObject().isDestroyed()) out.push_back(nugget);
+    if (nugget && nugget->isLive() && nugget->isActive && !child->gameObject().isDestroyed())
+      out.push_back(nugget);
   }
 }
 
@@ -154,11 +162,14 @@ bool IslandView::InsideOtherTrigger(const glm::vec3& point, const engine::Transf
   constexpr float kMargin = 0.4f;
   for (const Spot& s : spots_) {
     SpotController* spot = s.spot.get();
-    if (spot && &spot->transform() != own && InsideTrigger(spot->transform(), point, kMargin)) return true;
+    if (spot && &spot->transform() != own && InsideTrigger(spot->transform(), point, kMargin))
+      return true;
   }
   for (const Factory& f : factories_) {
     FactoryController* factory = f.factory.get();
-    if (factory && &factory->transform() != own && InsideTrigger(factory->transform(), point, kMargin)) return true;
+    if (factory && &factory->transform() != own &&
+        InsideTrigger(factory->transform(), point, kMargin))
+      return true;
   }
   for (const Zone& z : zones_) {
     if (z.zone && z.zone.get() != own && InsideTrigger(*z.zone, point, kMargin)) return true;
@@ -166,7 +177,8 @@ bool IslandView::InsideOtherTrigger(const glm::vec3& point, const engine::Transf
   return false;
 }
 
-bool IslandView::InsideTrigger(const engine::Transform& object, const glm::vec3& point, float margin) {
+bool IslandView::InsideTrigger(const engine::Transform& object, const glm::vec3& point,
+                               float margin) {
   const auto* box = object.gameObject().GetComponent<engine::BoxCollider>();
   if (!box || !box->isTrigger) return false;
   // Only the ground plan matters: the characters walk on the ground.

@@ -102,12 +102,14 @@ class IslandView {
   const std::vector<Row>& rows() const { return rows_; }
 
   /// Nuggets still to collect on a factory's pile, appended to `out`.
-  void Nuggets(const FactoryController& factory, std::vector<engine::Ref<GoldNuggetController>>& out) const;
+  void Nuggets(const FactoryController& factory,
+               std::vector<engine::Ref<GoldNuggetController>>& out) const;
   /// Whether `point` (world) lies where a release would reach something other than `own`:
   /// inside the trigger box of an open spot, an upgrade zone, or a factory other than `own`.
   bool InsideOtherTrigger(const glm::vec3& point, const engine::Transform* own) const;
   /// Whether `point` (world) lies inside the trigger box on `object` (grown by `margin` units).
-  static bool InsideTrigger(const engine::Transform& object, const glm::vec3& point, float margin = 0);
+  static bool InsideTrigger(const engine::Transform& object, const glm::vec3& point,
+                            float margin = 0);
   /// Whether `object` is still a live part of the scene.
   static bool Alive(const engine::Transform* object);
 

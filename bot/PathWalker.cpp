@@ -126,17 +126,21 @@ glm::vec3 PathWalker::Update(const glm::vec3& position, double now) {
   }
 
   if (detouring_) {
-    if (GroundDistance(position, detour_) > kCornerReach && now < detourUntil_) return GroundDirection(position, detour_);
+    if (GroundDistance(position, detour_) > kCornerReach && now < detourUntil_)
+      return GroundDirection(position, detour_);
     detouring_ = false;
     plannedAt_ = -1e9;  // plan afresh from wherever the detour ended
   }
 
   if (now - plannedAt_ >= kReplanSeconds) Plan(position, now);
   if (path_.corners.empty()) return GroundDirection(position, goal_);
-  while (corner_ + 1 < path_.corners.size() && GroundDistance(position, path_.corners[corner_]) < kCornerReach) ++corner_;
+  while (corner_ + 1 < path_.corners.size() &&
+         GroundDistance(position, path_.corners[corner_]) < kCornerReach)
+    ++corner_;
   const bool last = corner_ + 1 >= path_.corners.size();
   // Past the route's last corner (or a partial route's end) the goal itself is the aim.
-  if (last && GroundDistance(position, path_.corners[corner_]) < kCornerReach) return GroundDirection(position, goal_);
+  if (last && GroundDistance(position, path_.corners[corner_]) < kCornerReach)
+    return GroundDirection(position, goal_);
   return GroundDirection(position, path_.corners[corner_]);
 }
 

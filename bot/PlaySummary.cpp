@@ -9,8 +9,10 @@ namespace {
 std::string Clock(double seconds) {
   const long s = std::lround(seconds);
   char buf[32];
-  if (s >= 3600) std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
-  else std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
+  if (s >= 3600)
+    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
+  else
+    std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
   return buf;
 }
 
@@ -30,9 +32,9 @@ std::string PlaySummary::Text(const nlohmann::json& report, const std::string& r
   }
   text += ".\n";
   text += "Gold " + std::to_string(report.value("gold", 0)) + " (earned " +
-          std::to_string(report.value("gold_earned", 0LL)) + "), spots bought " + std::to_string(bought) + " of " +
-          std::to_string(bought + open) + ", upgrades bought " + std::to_string(upgrades) + ", helpers " +
-          std::to_string(helpers) + ".\n";
+          std::to_string(report.value("gold_earned", 0LL)) + "), spots bought " +
+          std::to_string(bought) + " of " + std::to_string(bought + open) + ", upgrades bought " +
+          std::to_string(upgrades) + ", helpers " + std::to_string(helpers) + ".\n";
   if (!reportPath.empty()) text += "Report: " + reportPath + "\n";
   return text;
 }

@@ -7,7 +7,8 @@
 
 namespace island {
 
-nlohmann::json RunPacing::Measure(const RunStats& stats, double firstNugget, bool allSpotsBought, bool allUpgradesDone) {
+nlohmann::json RunPacing::Measure(const RunStats& stats, double firstNugget, bool allSpotsBought,
+                                  bool allUpgradesDone) {
   std::vector<double> times;
   double lastSpot = 0, lastUpgrade = 0;
   for (const auto& s : stats.spotsBought) {

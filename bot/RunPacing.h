@@ -13,7 +13,8 @@ class RunPacing {
  public:
   /// The figures as JSON (game seconds). `firstNugget` is -1 when none came; the two "all"
   /// times are null unless every spot was bought and every upgrade reached its maximum.
-  static nlohmann::json Measure(const RunStats& stats, double firstNugget, bool allSpotsBought, bool allUpgradesDone);
+  static nlohmann::json Measure(const RunStats& stats, double firstNugget, bool allSpotsBought,
+                                bool allUpgradesDone);
 };
 
 }  // namespace island

@@ -41,7 +41,8 @@ void Timeline::Take(int second) {
 
 std::string Timeline::Header() {
   std::string h = "time,gold,gold_earned,spots_bought";
-  for (int u = 0; u < 5; ++u) h += "," + Extensions::ToUpgradeLevelName(static_cast<UpgradeType>(u));
+  for (int u = 0; u < 5; ++u)
+    h += "," + Extensions::ToUpgradeLevelName(static_cast<UpgradeType>(u));
   return h + ",helpers,nuggets_collected";
 }
 

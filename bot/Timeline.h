@@ -16,13 +16,13 @@ namespace island {
 class Timeline {
  public:
   struct Sample {
-    int second = 0;              ///< Whole game seconds since the start.
-    int gold = 0;                ///< Gold in the store.
-    long long goldEarned = 0;    ///< Gold gained so far in this run.
-    int spotsBought = 0;         ///< Spots bought so far in this run.
-    std::array<int, 5> levels{}; ///< Upgrade levels, in UpgradeType order.
-    int helpers = 0;             ///< Helpers hired.
-    int nuggetsCollected = 0;    ///< Nuggets the player walked into so far.
+    int second = 0;               ///< Whole game seconds since the start.
+    int gold = 0;                 ///< Gold in the store.
+    long long goldEarned = 0;     ///< Gold gained so far in this run.
+    int spotsBought = 0;          ///< Spots bought so far in this run.
+    std::array<int, 5> levels{};  ///< Upgrade levels, in UpgradeType order.
+    int helpers = 0;              ///< Helpers hired.
+    int nuggetsCollected = 0;     ///< Nuggets the player walked into so far.
   };
 
   /// Records `scene`; `expectedSeconds` reserves room so that sampling does not reallocate.
