@@ -151,23 +151,36 @@ void PhysicsWorld::StepOnce() {
   DeliverEvents();
 }
 
+struct PhysicsWorld::ManifoldScratch {
+  btManifoldArray manifolds;
+};
+
 void PhysicsWorld::ForgetStaleContacts() {
   // Bullet keeps contact points from step to step and only refreshes them, which holds for
   // bodies that push each other apart. Triggers and movers pass through or jump (teleports,
   // sweeps), so their old points can claim overlaps long gone: let the coming step find
   // them afresh. Pairs where both sides rest are not looked at by the step; they keep theirs.
-  const int manifolds = dispatcher_->getNumManifolds();
-  for (int i = 0; i < manifolds; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    if (m->getNumContacts() == 0) continue;
-    const btCollisionObject* a = m->getBody0();
-    const btCollisionObject* b = m->getBody1();
+  //
+  // The walk goes over the broadphase pairs, not the dispatcher's manifold list: that list
+  // also holds the continuous-collision manifolds of the last step, which Bullet releases
+  // only at the start of the next one and which may still name a body destroyed since.
+  if (!manifoldScratch_) manifoldScratch_ = std::make_unique<ManifoldScratch>();
+  btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    btBroadphasePair& pair = pairs[i];
+    if (!pair.m_algorithm) continue;
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (!a->isActive() && !b->isActive()) continue;
     if (a->getUserIndex() < 0 || b->getUserIndex() < 0) continue;
     const BodyRecord& ra = records_[a->getUserIndex()];
     const BodyRecord& rb = records_[b->getUserIndex()];
-    if (ra.trigger || rb.trigger || ra.kind == BodyKind::Mover || rb.kind == BodyKind::Mover)
-      m->clearManifold();
+    if (!(ra.trigger || rb.trigger || ra.kind == BodyKind::Mover || rb.kind == BodyKind::Mover)) continue;
+    btManifoldArray& manifolds = manifoldScratch_->manifolds;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int k = 0; k < manifolds.size(); ++k)
+      if (manifolds[k]->getNumContacts() > 0) manifolds[k]->clearManifold();
   }
 }
 

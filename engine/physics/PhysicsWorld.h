@@ -162,6 +162,8 @@ class PhysicsWorld final : public SceneSystem {
   Scene& scene_;
   std::unique_ptr<btCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  struct ManifoldScratch;
+  std::unique_ptr<ManifoldScratch> manifoldScratch_;  // reused by ForgetStaleContacts
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;

@@ -318,3 +318,25 @@ TEST_F(PhysicsTest, BrokenMeshIsLeftOutWithAClearReason) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// A fast small body leaves Bullet's continuous-collision contact behind after its step;
+// destroying the body then must not leave the next step reading it (the island's cracking
+// coconuts did exactly this, next to the palm's trigger).
+TEST_F(PhysicsTest, DestroyingAFastBodyRightAfterItHitsTheGroundIsSafe) {
+  Ground();
+  Zone("zone", {0, 0.5f, 0});
+  for (int round = 0; round < 20; ++round) {
+    GameObject* ball = Ball("ball", {0.1f * round, 1.0f, 0}, 0.05f);
+    ball->GetComponent<Rigidbody>()->SetVelocity({0, -40, 0});
+    Frames(2);
+    scene.Destroy(ball);
+    Frames(2);
+  }
+  EXPECT_EQ(scene.FindService<PhysicsWorld>()->bodyCount(), 2u);
+}
+
+}  // namespace
+}  // namespace engine::test
