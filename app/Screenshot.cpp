@@ -1,0 +1,46 @@
+#include "app/Screenshot.h"
+
+#include <stdexcept>
+
+#include "app/GameSession.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneView.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SoftwareGlDriver.h"
+
+namespace island {
+
+void Screenshot::SaveFrame(const engine::Renderer& renderer, const std::string& path) {
+  const engine::RgbaImage image = renderer.Capture();
+  std::string error;
+  if (image.width <= 0 || image.height <= 0) throw std::runtime_error("cannot take the screenshot: no frame was drawn");
+  if (!engine::Screenshot::SavePng(image, path, &error)) throw std::runtime_error("cannot write the screenshot: " + error);
+}
+
+void Screenshot::Take(GameSession& session, const std::string& path) {
+  engine::Scene& scene = session.scene();
+  const glm::ivec2 screen = scene.input().screenSize();
+  engine::SoftwareGlDriver::KeepLoaded();
+  engine::WindowOptions options;
+  options.offscreen = true;
+  options.vsync = false;
+  options.resizable = false;
+  options.width = screen.x;
+  options.height = screen.y;
+  std::string error;
+  std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(options, &error);
+  if (!window) throw std::runtime_error("cannot take the screenshot: " + error);
+  engine::Renderer renderer;
+  if (!renderer.Init(engine::Renderer::Options{}, &error)) throw std::runtime_error("cannot take the screenshot: renderer: " + error);
+  engine::SceneView view(renderer);
+  if (!view.Init(&error)) throw std::runtime_error("cannot take the screenshot: " + error);
+  // The picture is laid out for the drawable the window really has (the same as the game's
+  // screen unless the driver refused that size).
+  const glm::ivec2 drawable = window->DrawableSize();
+  if (drawable != screen) scene.input().SetScreenSize(drawable);
+  view.Draw(scene, drawable);
+  SaveFrame(renderer, path);
+}
+
+}  // namespace island

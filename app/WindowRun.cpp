@@ -1,0 +1,197 @@
+#include "app/WindowRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "app/Screenshot.h"
+#include "bot/Autopilot.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneView.h"
+#include "engine/render/SoftwareGlDriver.h"
+#include "game/progress/UserManager.h"
+
+namespace island {
+
+WindowRun::WindowRun(engine::Scene& scene) : scene_(scene) {}
+
+float WindowRun::FrameTime(double realSeconds) {
+  if (!(realSeconds > 0.0)) return 0.0f;  // also NaN: a clock that went backwards
+  return static_cast<float>(std::min(realSeconds, static_cast<double>(kMaxFrameTime)));
+}
+
+void WindowRun::Pointer(const engine::WindowEvent& e) {
+  engine::PointerEvent p;
+  p.position = e.position;
+  p.type = e.type == engine::WindowEventType::PointerDown ? engine::PointerEvent::Type::Down
+           : e.type == engine::WindowEventType::PointerUp ? engine::PointerEvent::Type::Up
+                                                          : engine::PointerEvent::Type::Move;
+  if (!e.touch) {
+    // A release or move without a press (the press happened outside the window) is not a
+    // gesture the game has seen; a second press without a release is not either.
+    if (p.type == engine::PointerEvent::Type::Down) {
+      if (mouseDown_) return;
+      mouseDown_ = true;
+    } else if (!mouseDown_) {
+      return;
+    } else if (p.type == engine::PointerEvent::Type::Up) {
+      mouseDown_ = false;
+    }
+    mousePosition_ = e.position;
+    p.pointerId = 0;
+    scene_.input().PushPointer(p);
+    return;
+  }
+  // Fingers are numbered from 1 in the order they touch, a number free again once lifted.
+  auto slot = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.pointer != 0 && f.id == e.pointerId; });
+  if (p.type == engine::PointerEvent::Type::Down) {
+    if (slot != fingers_.end()) return;
+    slot = std::find_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.pointer == 0; });
+    if (slot == fingers_.end()) return;  // more fingers than any game gesture needs
+    slot->id = e.pointerId;
+    slot->pointer = static_cast<int>(slot - fingers_.begin()) + 1;
+  } else if (slot == fingers_.end()) {
+    return;
+  }
+  slot->position = e.position;
+  p.pointerId = slot->pointer;
+  scene_.input().PushPointer(p);
+  if (p.type == engine::PointerEvent::Type::Up) slot->pointer = 0;
+}
+
+void WindowRun::ReleaseAll() {
+  // A pointer still held when the window loses the focus may never report its release here;
+  // ending the gesture now keeps the player from running on by itself.
+  engine::PointerEvent p;
+  p.type = engine::PointerEvent::Type::Up;
+  if (mouseDown_) {
+    p.position = mousePosition_;
+    p.pointerId = 0;
+    scene_.input().PushPointer(p);
+    mouseDown_ = false;
+  }
+  for (Finger& f : fingers_) {
+    if (f.pointer == 0) continue;
+    p.position = f.position;
+    p.pointerId = f.pointer;
+    scene_.input().PushPointer(p);
+    f.pointer = 0;
+  }
+}
+
+void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
+  using T = engine::WindowEventType;
+  for (const engine::WindowEvent& e : events) {
+    switch (e.type) {
+      case T::PointerDown:
+      case T::PointerMove:
+      case T::PointerUp:
+        // Touches on a minimised window belong to nobody.
+        if (!paused_) Pointer(e);
+        break;
+      case T::KeyDown:
+        if (!e.repeat && !paused_) scene_.input().PushKeyDown(e.keycode);
+        break;
+      case T::FocusGained: scene_.SendAppFocus(true); break;
+      case T::FocusLost:
+        ReleaseAll();
+        scene_.SendAppFocus(false);
+        break;
+      case T::Minimised:
+        ReleaseAll();
+        paused_ = true;
+        break;
+      case T::Restored: paused_ = false; break;
+      case T::Resized: break;  // the screen size is taken from the drawable every frame
+      case T::Quit: quit_ = true; break;
+    }
+  }
+}
+
+namespace {
+
+void SaveProgress() {
+  if (UserManager* user = UserManager::Instance()) user->Save();
+}
+
+}  // namespace
+
+int RunWindow(const IslandOptions& options) {
+  if (options.autopilot && !options.inputFile.empty()) {
+    throw std::invalid_argument("--autopilot and --input cannot be used together: the bot has the only finger");
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  // Checked builds run the window on the software driver too; see KeepLoaded for why.
+  engine::SoftwareGlDriver::KeepLoaded();
+#endif
+  engine::WindowOptions windowOptions;
+  std::string error;
+  std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(windowOptions, &error);
+  if (!window) throw std::runtime_error("cannot open the game window: " + error);
+  engine::Renderer renderer;
+  if (!renderer.Init(engine::Renderer::Options{}, &error)) throw std::runtime_error("cannot start the renderer: " + error);
+  engine::SceneView view(renderer);
+  if (!view.Init(&error)) throw std::runtime_error("cannot start the renderer: " + error);
+
+  GameSession session(options, false);
+  if (const auto& notice = session.storeNotice()) std::cerr << "island: " << *notice << "\n";
+  engine::Scene& scene = session.scene();
+  std::unique_ptr<Autopilot> bot;
+  if (options.autopilot) bot = std::make_unique<Autopilot>(scene, options.seed);
+
+  WindowRun run(scene);
+  std::vector<engine::WindowEvent> events;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  long frames = 0;
+  auto finished = [&] {
+    if (options.frames && frames >= *options.frames) return true;
+    return options.seconds && scene.time().time >= *options.seconds - 1e-9;
+  };
+  bool saved = false;
+  while (true) {
+    events.clear();
+    window->PollEvents(events);
+    run.Handle(events);
+    if (run.quitRequested()) break;
+    const Clock::time_point now = Clock::now();
+    const double real = std::chrono::duration<double>(now - last).count();
+    last = now;
+    const glm::ivec2 drawable = window->DrawableSize();
+    if (run.paused() || drawable.x <= 0 || drawable.y <= 0) {
+      // Minimised: no game time passes and nothing is drawn; wait for the window to return.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    scene.input().SetScreenSize(drawable);
+    if (bot) bot->BeforeFrame();
+    session.Step(WindowRun::FrameTime(real), static_cast<float>(real));
+    ++frames;
+    view.Draw(scene, drawable);
+    if (finished()) {
+      if (!options.screenshotFile.empty()) Screenshot::SaveFrame(renderer, options.screenshotFile);
+      saved = true;
+      break;
+    }
+    window->SwapBuffers();
+  }
+  SaveProgress();
+  if (!saved && !options.screenshotFile.empty()) {
+    // Closed before the time asked for (or none was asked for): the picture is the game as left.
+    const glm::ivec2 drawable = window->DrawableSize();
+    if (drawable.x > 0 && drawable.y > 0) {
+      scene.input().SetScreenSize(drawable);
+      view.Draw(scene, drawable);
+      Screenshot::SaveFrame(renderer, options.screenshotFile);
+    }
+  }
+  return 0;
+}
+
+}  // namespace island

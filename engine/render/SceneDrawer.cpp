@@ -1,0 +1,334 @@
+#include "engine/render/SceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/MeshRenderer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/LabelMarkup.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneMeshTable.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+constexpr float kTau = 6.2831853f;
+// A fill ring is drawn as this many lit segments, so a fill is one instanced mesh however
+// many spots show one.
+constexpr int kRingSegments = 40;
+// Ring radii as fractions of the footprint of what the ring lies on (a spot's plate).
+constexpr float kRingOuter = 0.385f, kRingInner = 0.315f;
+// A running character bobs this high at each stride, units.
+constexpr float kStrideBob = 0.07f;
+
+glm::vec4 ToVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+MeshData RingSegment() {
+  MeshBuilder b;
+  // One arc from local +z turning towards +x, a little short of its share of the turn so the
+  // segments read as ticks.
+  const int steps = 3;
+  const float arc = kTau / float(kRingSegments) * 0.82f;
+  auto at = [](float a, float r) { return glm::vec3(std::sin(a) * r, 0.03f, std::cos(a) * r); };
+  const float inner = kRingInner / kRingOuter;
+  for (int i = 0; i < steps; ++i) {
+    const float a0 = arc * float(i) / steps, a1 = arc * float(i + 1) / steps;
+    b.AddQuadFacing(at(a0, inner), at(a1, inner), at(a1, 1.0f), at(a0, 1.0f), {0, 1, 0}, {1, 1, 1});
+  }
+  return b.Build();
+}
+
+MeshData RingTrack() {
+  MeshBuilder b;
+  b.AddRing(0.015f, kRingInner / kRingOuter - 0.04f, 1.04f, 48, {1, 1, 1});
+  return b.Build();
+}
+
+// A character's pose from its animator's state.
+enum class Pose { Idle, Run, Hold, RunHold };
+Pose PoseOf(const Animator* animator) {
+  if (!animator) return Pose::Idle;
+  const std::string& state = animator->currentStateName();
+  if (state == "run") return Pose::Run;
+  if (state == "hold") return Pose::Hold;
+  if (state == "run_hold") return Pose::RunHold;
+  return Pose::Idle;
+}
+
+}  // namespace
+
+SceneDrawer::SceneDrawer(Renderer& renderer) : renderer_(renderer) {}
+
+bool SceneDrawer::Init(std::string* error) {
+  resolved_.clear();
+  for (const SceneMeshTable::Entry& e : SceneMeshTable::Entries()) {
+    Resolved r;
+    r.mesh = renderer_.FindMesh(e.mesh);
+    if (r.mesh == kNoMesh) {
+      if (error) *error = "the renderer has no mesh \"" + std::string(e.mesh) + "\" for scene mesh \"" + std::string(e.sceneName) + "\"";
+      return false;
+    }
+    if (e.posed) {
+      r.run = renderer_.FindMesh(SceneMeshTable::kRunPose);
+      r.hold = renderer_.FindMesh(SceneMeshTable::kHoldPose);
+      if (r.run == kNoMesh || r.hold == kNoMesh) {
+        if (error) *error = "the renderer has no character run or hold pose";
+        return false;
+      }
+    }
+    resolved_.push_back(r);
+  }
+  bar_ = renderer_.FindMesh("spot_bar");
+  if (bar_ == kNoMesh) {
+    if (error) *error = "the renderer has no mesh \"spot_bar\"";
+    return false;
+  }
+  ringSegment_ = renderer_.FindMesh("fill_ring_segment");
+  if (ringSegment_ == kNoMesh) ringSegment_ = renderer_.AddMesh("fill_ring_segment", RingSegment(), false, error);
+  ringTrack_ = renderer_.FindMesh("fill_ring_track");
+  if (ringTrack_ == kNoMesh) ringTrack_ = renderer_.AddMesh("fill_ring_track", RingTrack(), false, error);
+  return ringSegment_ != kNoMesh && ringTrack_ != kNoMesh;
+}
+
+void SceneDrawer::Collect(Scene& scene) {
+  meshes_.clear();
+  worldGraphics_.clear();
+  sceneCamera_ = nullptr;
+  stack_.clear();
+  const auto& roots = scene.roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack_.push_back(*it);
+  // Depth first in hierarchy order, skipping switched-off subtrees whole.
+  while (!stack_.empty()) {
+    const Transform* t = stack_.back();
+    stack_.pop_back();
+    const GameObject& object = t->gameObject();
+    if (!object.activeInHierarchy()) continue;
+    for (const auto& component : object.components()) {
+      if (!component->isLive()) continue;
+      if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
+        meshes_.push_back(mesh);
+      } else if (const auto* graphic = dynamic_cast<const Graphic*>(component.get())) {
+        // Graphics on a canvas have a rect; one without lives in the world.
+        if (!graphic->rectTransform()) worldGraphics_.push_back(graphic);
+      } else if (!sceneCamera_) {
+        if (const auto* camera = dynamic_cast<const engine::Camera*>(component.get())) sceneCamera_ = camera;
+      }
+    }
+    const auto& kids = t->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back(*it);
+  }
+}
+
+void SceneDrawer::SetView(glm::ivec2 screen) {
+  screen_ = glm::vec2(std::max(screen.x, 1), std::max(screen.y, 1));
+  if (sceneCamera_) {
+    const Transform& t = sceneCamera_->transform();
+    camera_.position = t.position();
+    camera_.rotation = t.rotation();
+    camera_.fovYDegrees = sceneCamera_->fieldOfView;
+    camera_.nearPlane = sceneCamera_->nearClip;
+    camera_.farPlane = sceneCamera_->farClip;
+  } else {
+    // Without a camera the island is still shown, from above its south shore.
+    camera_ = CameraView{};
+    camera_.position = {0.0f, 30.0f, 30.0f};
+    camera_.rotation = CameraView::LookRotation(-camera_.position);
+  }
+  viewProjection_ = camera_.ProjectionMatrix(screen_.x / screen_.y) * camera_.ViewMatrix();
+  viewForward_ = camera_.Forward();
+  viewRight_ = camera_.rotation * glm::vec3(1, 0, 0);
+
+  // The sun stands behind the camera and to its left, so the fronts the camera sees are lit
+  // and shadows fall away from it; the shadow map covers the ground around where it looks.
+  const glm::vec3 back = -glm::normalize(glm::vec3(viewForward_.x, 0.0f, viewForward_.z) + glm::vec3(1e-6f, 0, 0));
+  const glm::vec3 right = glm::normalize(glm::vec3(viewRight_.x, 0.0f, viewRight_.z) + glm::vec3(0, 0, 1e-6f));
+  lighting_.lightDirection = glm::vec3(0, -1.0f, 0) - back * 0.45f + right * 0.5f;
+  float ahead = 20.0f;
+  if (viewForward_.y < -0.05f) ahead = std::clamp(-camera_.position.y / viewForward_.y, 0.0f, 60.0f);
+  lighting_.shadowCentre = camera_.position + viewForward_ * ahead;
+  lighting_.shadowCentre.y = 0.0f;
+  lighting_.shadowRadius = 24.0f;
+  // Haze starts well behind what the camera looks at, so only the far sea fades into the sky.
+  lighting_.fogStart = 2.0f * glm::length(lighting_.shadowCentre - camera_.position) + 20.0f;
+  lighting_.fogEnd = lighting_.fogStart + 140.0f;
+  renderer_.SetCamera(camera_);
+  renderer_.SetLighting(lighting_);
+}
+
+glm::vec3 SceneDrawer::Project(glm::vec3 world) const {
+  const glm::vec4 clip = viewProjection_ * glm::vec4(world, 1.0f);
+  const float depth = clip.w;  // the projection puts view depth in w
+  if (std::abs(clip.w) < 1e-6f) return {screen_ * 0.5f, depth};
+  const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+  return {(ndc.x * 0.5f + 0.5f) * screen_.x, (ndc.y * 0.5f + 0.5f) * screen_.y, depth};
+}
+
+MeshId SceneDrawer::UnknownMesh(std::string_view name) {
+  for (const Unknown& u : unknown_)
+    if (u.name == name) return u.mesh;
+  // A mesh of the renderer's own name draws as it is; anything else is said once.
+  const MeshId mesh = renderer_.FindMesh(name);
+  if (mesh == kNoMesh) std::fprintf(stderr, "renderer: no mesh named \"%.*s\"; such objects are not drawn\n", int(name.size()), name.data());
+  unknown_.push_back({std::string(name), mesh});
+  return mesh;
+}
+
+void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
+  const SceneMeshTable::Entry* entry = SceneMeshTable::Find(mr.mesh);
+  const Transform& t = mr.transform();
+  const glm::vec4 colour = ToVec(mr.color);
+  if (!entry) {
+    const MeshId mesh = UnknownMesh(mr.mesh);
+    if (mesh == kNoMesh) {
+      ++stats_.unknownMeshes;
+      return;
+    }
+    renderer_.Submit(mesh, colour, t.localToWorldMatrix());
+    ++stats_.meshes;
+    return;
+  }
+  const Resolved& r = resolved_[size_t(entry - SceneMeshTable::Entries().data())];
+  MeshId mesh = r.mesh;
+  glm::vec3 offset = entry->offset;
+  if (entry->posed) {
+    const Animator* animator = mr.gameObject().GetComponentInParent<Animator>();
+    const Pose pose = PoseOf(animator);
+    if (pose == Pose::Run) mesh = r.run;
+    if (pose == Pose::Hold || pose == Pose::RunHold) mesh = r.hold;
+    if (pose == Pose::Run || pose == Pose::RunHold) {
+      // Two strides per cycle of the run state.
+      offset.y += kStrideBob * std::abs(std::sin(animator->normalizedTime() * kTau));
+    }
+  }
+  glm::mat4 model;
+  if (entry->faceCamera) {
+    // Upright plates turn their front (+z) to the camera but stay upright.
+    const glm::vec3 towards(-viewForward_.x, 0.0f, -viewForward_.z);
+    const glm::quat facing = glm::dot(towards, towards) > 1e-8f ? LookRotation(towards) : glm::quat(1, 0, 0, 0);
+    model = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(facing) * glm::scale(glm::mat4(1.0f), t.lossyScale());
+  } else {
+    model = t.localToWorldMatrix();
+  }
+  if (offset != glm::vec3(0.0f)) model = model * glm::translate(glm::mat4(1.0f), offset);
+  if (entry->fit == SceneMeshTable::Fit::Footprint) {
+    const float n = std::max(entry->naturalSize, 1e-4f);
+    model = model * glm::scale(glm::mat4(1.0f), glm::vec3(mr.boundsSize.x / n, 1.0f, mr.boundsSize.z / n));
+  }
+  renderer_.Submit(mesh, colour * entry->tint, model);
+  ++stats_.meshes;
+}
+
+void SceneDrawer::DrawFill(const Transform& at, float amount, bool radial, const glm::vec4& colour) {
+  // The fill lies on what its object sits on (a spot's plate), sized to that footprint.
+  float footprint = 1.6f;
+  if (const Transform* parent = at.parent()) {
+    if (const auto* base = parent->gameObject().GetComponent<MeshRenderer>()) {
+      const glm::vec3 scale = parent->lossyScale();
+      footprint = std::min(base->boundsSize.x * scale.x, base->boundsSize.z * scale.z);
+    }
+  }
+  amount = std::clamp(amount, 0.0f, 1.0f);
+  const glm::vec3 centre = at.position() + glm::vec3(0.0f, 0.02f, 0.0f);
+  const glm::vec4 track(0.22f, 0.32f, 0.45f, 1.0f);
+  // Twelve o'clock is straight ahead of the camera on the ground, and the fill turns
+  // clockwise as the player sees it.
+  const glm::vec3 ahead(viewForward_.x, 0.0f, viewForward_.z);
+  const glm::quat facing = glm::dot(ahead, ahead) > 1e-8f ? LookRotation(ahead) : glm::quat(1, 0, 0, 0);
+  const glm::mat4 base = glm::translate(glm::mat4(1.0f), centre) * glm::mat4_cast(facing);
+  if (radial) {
+    const float radius = footprint * kRingOuter;
+    const glm::mat4 sized = base * glm::scale(glm::mat4(1.0f), glm::vec3(radius));
+    renderer_.Submit(ringTrack_, track, sized);
+    const int lit = int(std::floor(amount * float(kRingSegments) + 0.5f));
+    for (int i = 0; i < lit; ++i) {
+      renderer_.Submit(ringSegment_, colour, glm::rotate(sized, kTau * float(i) / float(kRingSegments), glm::vec3(0, 1, 0)));
+    }
+  } else {
+    // A bar across the near part of the footprint, left to right as the player sees it.
+    const float length = footprint * 0.7f, depth = footprint * 0.09f;
+    const glm::mat4 start = base * glm::translate(glm::mat4(1.0f), glm::vec3(-length * 0.5f, 0.0f, -footprint * 0.3f));
+    renderer_.Submit(bar_, track, start * glm::scale(glm::mat4(1.0f), glm::vec3(length, 1.0f, depth * 1.3f)));
+    if (amount > 0.0f) {
+      renderer_.Submit(bar_, colour, glm::translate(start, glm::vec3(0, 0.01f, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(length * amount, 1.0f, depth)));
+    }
+  }
+  ++stats_.worldFills;
+}
+
+void SceneDrawer::DrawWorldGraphic(const Graphic& graphic) {
+  const Transform& t = graphic.transform();
+  const glm::vec4 colour = ToVec(graphic.color);
+  if (graphic.kind() == Graphic::Kind::Image) {
+    const auto& image = static_cast<const Image&>(graphic);
+    if (colour.a <= 0.0f) return;
+    const bool filled = image.fillMethod != Image::FillMethod::None;
+    DrawFill(t, filled ? image.fillAmount : 1.0f, image.fillMethod != Image::FillMethod::Horizontal, colour);
+    return;
+  }
+  const glm::vec3 at = Project(t.position());
+  if (at.z <= camera_.nearPlane) return;  // behind the camera, or too close to read
+  // World units to pixels at this depth.
+  const float pixelsPerUnit = screen_.y / (2.0f * std::tan(glm::radians(camera_.fovYDegrees) * 0.5f) * at.z);
+  TextStyle style;
+  HorizontalAlignment across = HorizontalAlignment::Center;
+  VerticalAlignment along = VerticalAlignment::Middle;
+  float size = 0.0f;
+  if (graphic.kind() == Graphic::Kind::Label) {
+    const auto& label = static_cast<const Label&>(graphic);
+    size = LabelMarkup::ToPixels(label.spans(), pixelsPerUnit, markup_);
+    across = label.alignment;
+    along = label.verticalAlignment;
+  } else if (graphic.kind() == Graphic::Kind::Text) {
+    const auto& text = static_cast<const Text&>(graphic);
+    markup_.assign(text.text());
+    size = text.fontSize * pixelsPerUnit;
+    across = text.alignment;
+    along = text.verticalAlignment;
+  }
+  if (markup_.empty() || size < 1.0f || colour.a <= 0.0f) return;
+  style.size = size;
+  style.colour = colour;
+  // Price labels sit on sand and on light plates: a dark rim keeps them readable on both.
+  style.outlineWidth = std::max(1.5f, size * 0.09f);
+  style.outlineColour = {0.12f, 0.2f, 0.32f, 0.9f * colour.a};
+  // The label's alignment says which side of its point the text grows from.
+  const float width = size * 24.0f, height = size * 4.0f;
+  Rect rect{at.x - width * 0.5f, at.y - height * 0.5f, width, height};
+  if (across == HorizontalAlignment::Left) rect.x = at.x;
+  if (across == HorizontalAlignment::Right) rect.x = at.x - width;
+  if (along == VerticalAlignment::Top) rect.y = at.y - height;
+  if (along == VerticalAlignment::Bottom) rect.y = at.y;
+  style.horizontal = across == HorizontalAlignment::Left    ? HorizontalAlign::Left
+                     : across == HorizontalAlignment::Right ? HorizontalAlign::Right
+                                                            : HorizontalAlign::Centre;
+  style.vertical = along == VerticalAlignment::Top      ? VerticalAlign::Top
+                   : along == VerticalAlignment::Bottom ? VerticalAlign::Bottom
+                                                        : VerticalAlign::Middle;
+  renderer_.DrawText(markup_, rect, style);
+  ++stats_.worldLabels;
+}
+
+void SceneDrawer::Draw(Scene& scene, glm::ivec2 screen) {
+  stats_ = Stats{};
+  Collect(scene);
+  stats_.hasCamera = sceneCamera_ != nullptr;
+  SetView(screen);
+  for (const MeshRenderer* mesh : meshes_) SubmitMesh(*mesh);
+  for (const Graphic* graphic : worldGraphics_) DrawWorldGraphic(*graphic);
+}
+
+}  // namespace engine

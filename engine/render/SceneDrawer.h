@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/CameraView.h"
+#include "engine/render/InstanceBatcher.h"
+#include "engine/render/SceneLighting.h"
+
+namespace engine {
+
+class Camera;
+class Graphic;
+class MeshRenderer;
+class Renderer;
+class Scene;
+class Transform;
+
+/// Feeds a scene's 3D content to the renderer: every live MeshRenderer becomes an instanced
+/// Submit with its object's world matrix (looks chosen by SceneMeshTable, character poses by
+/// their Animator), the main camera becomes the view, and graphics that live in the world
+/// rather than on a canvas (a spot's price label, its fill) are drawn at their projected place.
+class SceneDrawer {
+ public:
+  /// What the last Draw found.
+  struct Stats {
+    uint32_t meshes = 0;         ///< MeshRenderers submitted
+    uint32_t unknownMeshes = 0;  ///< MeshRenderers whose mesh name nothing knows (not drawn)
+    uint32_t worldLabels = 0;    ///< world-space labels drawn
+    uint32_t worldFills = 0;     ///< world-space fill rings and bars drawn
+    bool hasCamera = false;      ///< whether the scene had a live camera
+  };
+
+  /// Draws into `renderer`, which must outlive the drawer.
+  explicit SceneDrawer(Renderer& renderer);
+
+  /// Finds the renderer's meshes for the table and adds the fill ring meshes. Needs the
+  /// renderer initialised with its built-in meshes; false with `error` otherwise.
+  bool Init(std::string* error);
+
+  /// Sets the camera and light from the scene and submits its meshes and world graphics, for a
+  /// frame of `screen` pixels. Call between the renderer's BeginFrame and EndFrame, before the
+  /// canvas UI is drawn (world labels lie under it).
+  void Draw(Scene& scene, glm::ivec2 screen);
+
+  /// The camera of the last Draw.
+  const CameraView& View() const { return camera_; }
+  /// The light of the last Draw.
+  const SceneLighting& Lighting() const { return lighting_; }
+  /// Counts of the last Draw.
+  const Stats& LastStats() const { return stats_; }
+  /// The screen position (pixels, origin bottom-left) and view depth of a world point for the
+  /// last Draw's camera; depth <= 0 is behind the camera.
+  glm::vec3 Project(glm::vec3 world) const;
+
+ private:
+  struct Resolved {
+    MeshId mesh = kNoMesh, run = kNoMesh, hold = kNoMesh;
+  };
+  struct Unknown {
+    std::string name;
+    MeshId mesh;
+  };
+
+  void Collect(Scene& scene);
+  void SetView(glm::ivec2 screen);
+  void SubmitMesh(const MeshRenderer& renderer);
+  void DrawWorldGraphic(const Graphic& graphic);
+  void DrawFill(const Transform& at, float amount, bool radial, const glm::vec4& colour);
+  MeshId UnknownMesh(std::string_view name);
+
+  Renderer& renderer_;
+  std::vector<Resolved> resolved_;  // one per SceneMeshTable entry
+  std::vector<Unknown> unknown_;    // names outside the table, looked up once each
+  MeshId ringSegment_ = kNoMesh, ringTrack_ = kNoMesh, bar_ = kNoMesh;
+
+  // Per-frame lists, kept so a steady frame allocates nothing.
+  std::vector<const Transform*> stack_;
+  std::vector<const MeshRenderer*> meshes_;
+  std::vector<const Graphic*> worldGraphics_;
+  std::string markup_;
+  const Camera* sceneCamera_ = nullptr;
+
+  CameraView camera_;
+  SceneLighting lighting_;
+  glm::mat4 viewProjection_{1.0f};
+  glm::vec2 screen_{1.0f};
+  glm::vec3 viewForward_{0, 0, 1}, viewRight_{1, 0, 0};
+  Stats stats_;
+};
+
+}  // namespace engine

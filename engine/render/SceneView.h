@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/render/FrameStats.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/render/UiDrawer.h"
+
+namespace engine {
+
+class Renderer;
+class Scene;
+
+/// Draws whole frames of a scene: its world (SceneDrawer), then its canvases (UiDrawer) on top.
+/// The window and the screenshot both draw through it.
+class SceneView {
+ public:
+  /// Draws with `renderer` (initialised, with its built-in meshes), which must outlive the view.
+  explicit SceneView(Renderer& renderer);
+
+  /// Prepares the drawers; false with a one-line `error` when the renderer lacks a mesh.
+  bool Init(std::string* error);
+
+  /// Builds and submits a frame of `drawable` pixels without drawing it: BeginFrame, the world,
+  /// the UI. EndFrame (or Draw) finishes it.
+  void Submit(Scene& scene, glm::ivec2 drawable);
+  /// Submit, then the renderer's EndFrame: the frame is in the back buffer, ready to swap or
+  /// capture.
+  void Draw(Scene& scene, glm::ivec2 drawable);
+
+  /// The world drawer (camera, projection, counts of the last frame).
+  const SceneDrawer& World() const { return world_; }
+  /// The canvas drawer.
+  const UiDrawer& Ui() const { return ui_; }
+  /// The renderer's counts of the last drawn frame.
+  const FrameStats& LastFrame() const;
+
+ private:
+  Renderer& renderer_;
+  SceneDrawer world_;
+  UiDrawer ui_;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace engine {
+
+/// Mesa's software GL driver (llvmpipe), as used for offscreen windows on machines without a GPU.
+class SoftwareGlDriver {
+ public:
+  /// Keeps the driver loaded until the process ends, even after its window closes. Mesa
+  /// unloads it with the last context, and LeakSanitizer then reports the driver's own
+  /// bookkeeping as leaks of the program. Call before the first window opens; harmless (and
+  /// does nothing) where the driver is not installed.
+  static void KeepLoaded();
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+// `island --screenshot`: the frame after some game time, as a PNG, headless or in a window.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "OffscreenGame.h"
+
+namespace island::test {
+namespace {
+
+struct Result {
+  int code;
+  std::string output;
+};
+
+// Runs the program with `arguments` and `environment` (assignments before the command).
+Result RunIsland(const std::string& arguments, const std::string& environment = "") {
+  const std::filesystem::path log = OffscreenGame::TempDir("island-shot-log") / "out.txt";
+  const std::string command = environment + " " + ISLAND_BINARY + " " + arguments + " > " + log.string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(log);
+  std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// Coarse look at a picture of the game: the requested size, and far from one flat colour.
+void ExpectAGameFrame(const engine::PixelBuffer& picture, int width, int height) {
+  ASSERT_EQ(picture.width, width);
+  ASSERT_EQ(picture.height, height);
+  glm::vec4 lo(255.0f), hi(0.0f);
+  for (int y = 0; y < height; y += 7) {
+    for (int x = 0; x < width; x += 7) {
+      lo = glm::min(lo, PixelAt(picture, x, y));
+      hi = glm::max(hi, PixelAt(picture, x, y));
+    }
+  }
+  EXPECT_GT(hi.r - lo.r, 120.0f) << "the picture is nearly one colour";
+  // Sand fills most of the default view; the gold counter's cream panel sits at the top
+  // centre (cream has far more blue in it than sand, dimmed by the tutorial or not).
+  const glm::vec4 sand = AverageColour(picture, width / 2 - 20, height / 4, 40, 20);
+  EXPECT_GT(sand.r, sand.b + 30.0f);
+  const glm::vec4 panel = AverageColour(picture, width / 2 - 85 * width / 540, height - 40 * height / 960, 10, 6);
+  EXPECT_GT(panel.b, sand.b + 25.0f);
+  EXPECT_GT(panel.r, 150.0f);
+}
+
+class IslandScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The program opens its own offscreen window; this only checks that one can be made here.
+    SKIP_WITHOUT_GL();
+    dir = OffscreenGame::TempDir("island-shot");
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(IslandScreenshotTest, HeadlessAtTheRequestedScreenSize) {
+  const auto shot = dir / "shot.png";
+  const Result r = RunIsland("--headless --seconds 1 --screen 360x640 --data-dir " + (dir / "data").string() +
+                       " --screenshot " + shot.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  const engine::PixelBuffer picture = OffscreenGame::ReadPng(shot);
+  ExpectAGameFrame(picture, 360, 640);
+}
+
+TEST_F(IslandScreenshotTest, WithTheAutopilotPlaying) {
+  const auto shot = dir / "auto.png";
+  const Result r = RunIsland("--headless --autopilot --seconds 4 --data-dir " + (dir / "data").string() +
+                       " --screenshot " + shot.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  const engine::PixelBuffer picture = OffscreenGame::ReadPng(shot);
+  ExpectAGameFrame(picture, 1080, 1920);
+  OffscreenGame::Keep(picture, "render_autopilot.png");
+}
+
+TEST_F(IslandScreenshotTest, InAWindowAfterTheGameTimeAsked) {
+  // A display is claimed and SDL is sent to its offscreen driver: the window path runs here.
+  const auto shot = dir / "window.png";
+  const Result r = RunIsland("--seconds 1 --data-dir " + (dir / "data").string() + " --screenshot " + shot.string(),
+                       "DISPLAY=:render-test SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS);
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(r.output.find("headless"), std::string::npos) << r.output;
+  ExpectAGameFrame(OffscreenGame::ReadPng(shot), 540, 960);
+}
+
+TEST_F(IslandScreenshotTest, AnUnwritablePathIsOneLineAndLeavesNothing) {
+  const auto shot = dir / "missing" / "shot.png";
+  const Result r = RunIsland("--headless --seconds 0.1 --data-dir " + (dir / "data").string() + " --screenshot " + shot.string());
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_NE(r.output.find("screenshot"), std::string::npos) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+}  // namespace
+}  // namespace island::test

@@ -1,0 +1,142 @@
+#include "OffscreenGame.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "engine/platform/ImageDecoder.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SoftwareGlDriver.h"
+
+namespace island::test {
+namespace {
+
+std::unique_ptr<engine::SdlWindow> window;
+std::unique_ptr<engine::Renderer> renderer;
+std::unique_ptr<engine::SceneView> view;
+std::string unavailable;
+bool opened = false;
+
+// Every test program closes its window before the GL driver goes away.
+struct CloseAtExit : ::testing::Environment {
+  void TearDown() override {
+    view.reset();
+    renderer.reset();
+    window.reset();
+  }
+};
+[[maybe_unused]] ::testing::Environment* const closer = ::testing::AddGlobalTestEnvironment(new CloseAtExit);
+
+}  // namespace
+
+void OffscreenGame::Open() {
+  if (opened) return;
+  opened = true;
+  engine::SoftwareGlDriver::KeepLoaded();
+  engine::WindowOptions options;
+  options.offscreen = true;
+  options.vsync = false;
+  options.width = kScreen.x;
+  options.height = kScreen.y;
+  std::string error;
+  engine::WindowError kind = engine::WindowError::None;
+  window = engine::SdlWindow::Open(options, &error, &kind);
+  if (!window) {
+    if (kind == engine::WindowError::VideoUnavailable || kind == engine::WindowError::ContextUnavailable) {
+      unavailable = error;
+      return;
+    }
+    FAIL() << "cannot open the test window: " << error;
+  }
+  renderer = std::make_unique<engine::Renderer>();
+  if (!renderer->Init(engine::Renderer::Options{}, &error)) FAIL() << "renderer: " << error;
+  view = std::make_unique<engine::SceneView>(*renderer);
+  if (!view->Init(&error)) FAIL() << "scene view: " << error;
+}
+
+const std::string& OffscreenGame::Unavailable() { return unavailable; }
+engine::SdlWindow* OffscreenGame::Window() { return window.get(); }
+engine::Renderer* OffscreenGame::Renderer() { return renderer.get(); }
+engine::SceneView* OffscreenGame::View() { return view.get(); }
+
+std::filesystem::path OffscreenGame::TempDir(const std::string& stem) {
+  static std::atomic<int> counter{0};
+  std::random_device seed;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   (stem + "-" + std::to_string(seed()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::unique_ptr<GameSession> OffscreenGame::NewSession(IslandOptions options) {
+  if (options.dataDir.empty()) options.dataDir = TempDir("island-render-test").string();
+  options.screenWidth = kScreen.x;
+  options.screenHeight = kScreen.y;
+  return std::make_unique<GameSession>(options, true);
+}
+
+void OffscreenGame::Run(GameSession& session, double seconds) {
+  const float dt = 1.0f / 60.0f;
+  for (long i = 0, n = std::lround(seconds / dt); i < n; ++i) session.Step(dt);
+}
+
+engine::PixelBuffer OffscreenGame::Draw(GameSession& session) {
+  view->Draw(session.scene(), kScreen);
+  const engine::RgbaImage image = renderer->Capture();
+  engine::PixelBuffer picture;
+  picture.width = image.width;
+  picture.height = image.height;
+  picture.pixels = image.pixels;
+  return picture;
+}
+
+engine::PixelBuffer OffscreenGame::ReadPng(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine::PixelBuffer picture;
+  std::string error;
+  if (!engine::ImageDecoder::Decode(bytes.data(), bytes.size(), picture, &error)) {
+    ADD_FAILURE() << "cannot read " << file << ": " << error;
+  }
+  return picture;
+}
+
+void OffscreenGame::Keep(const engine::PixelBuffer& picture, const std::string& fileName) {
+  engine::RgbaImage image;
+  image.width = picture.width;
+  image.height = picture.height;
+  image.pixels = picture.pixels;
+  std::string error;
+  EXPECT_TRUE(engine::Screenshot::SavePng(image, std::string(RENDER_TEST_OUTPUT_DIR) + "/" + fileName, &error)) << error;
+}
+
+glm::vec4 PixelAt(const engine::PixelBuffer& p, int x, int y) {
+  x = std::clamp(x, 0, p.width - 1);
+  y = std::clamp(y, 0, p.height - 1);
+  return glm::vec4(p.At(x, p.height - 1 - y));
+}
+
+glm::vec4 AverageColour(const engine::PixelBuffer& p, int x, int y, int width, int height) {
+  glm::vec4 sum(0.0f);
+  int n = 0;
+  for (int j = y; j < y + height; ++j)
+    for (int i = x; i < x + width; ++i, ++n) sum += PixelAt(p, i, j);
+  return n ? sum / float(n) : sum;
+}
+
+int CountDifferent(const engine::PixelBuffer& a, const engine::PixelBuffer& b, int x, int y, int width, int height,
+                   int threshold) {
+  int count = 0;
+  for (int j = y; j < y + height; ++j) {
+    for (int i = x; i < x + width; ++i) {
+      const glm::vec4 d = glm::abs(PixelAt(a, i, j) - PixelAt(b, i, j));
+      if (std::max({d.r, d.g, d.b}) > float(threshold)) ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace island::test

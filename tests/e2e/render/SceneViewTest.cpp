@@ -1,0 +1,185 @@
+// The island drawn as a player sees it: the world, its price labels and fills, the HUD.
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "OffscreenGame.h"
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SceneMeshTable.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace island::test {
+namespace {
+
+engine::GameObject& Find(GameSession& s, const char* path) {
+  engine::GameObject* o = s.scene().Find(path);
+  if (!o) throw std::runtime_error(std::string("no object ") + path);
+  return *o;
+}
+
+// Puts the main camera at `position` looking at `target`, until the next step moves it back.
+void AimCamera(GameSession& s, glm::vec3 position, glm::vec3 target, float fov = 0.0f) {
+  engine::Camera* camera = engine::Camera::Main(s.scene());
+  ASSERT_NE(camera, nullptr);
+  camera->transform().SetPosition(position);
+  camera->transform().SetRotation(engine::LookRotation(target - position));
+  if (fov > 0.0f) camera->fieldOfView = fov;
+}
+
+// The first touch belongs to the tutorial overlay: tap it away so the world shows undimmed.
+void DismissTutorial(GameSession& s) {
+  const glm::vec2 centre = glm::vec2(OffscreenGame::kScreen) * 0.5f;
+  s.scene().input().PushPointer({engine::PointerEvent::Type::Down, centre, 0});
+  s.Step(1.0f / 60.0f);
+  s.scene().input().PushPointer({engine::PointerEvent::Type::Up, centre, 0});
+  OffscreenGame::Run(s, 0.2);
+}
+
+float Luminance(glm::vec4 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+int CountWhere(const engine::PixelBuffer& p, int x, int y, int w, int h, bool (*test)(glm::vec4)) {
+  int n = 0;
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) n += test(PixelAt(p, i, j)) ? 1 : 0;
+  return n;
+}
+
+class SceneViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SKIP_WITHOUT_GL(); }
+};
+
+TEST_F(SceneViewTest, OverviewShowsSkySeaIslandAndTheGoldLabel) {
+  auto session = OffscreenGame::NewSession();
+  OffscreenGame::Run(*session, 0.5);
+  DismissTutorial(*session);
+  // From far out over the south shore: sky at the top, sea in front, the island in the middle.
+  AimCamera(*session, {0, 40, 110}, {0, 0, 0}, 60.0f);
+  const engine::PixelBuffer frame = OffscreenGame::Draw(*session);
+  OffscreenGame::Keep(frame, "render_overview.png");
+  ASSERT_EQ(frame.width, OffscreenGame::kScreen.x);
+  ASSERT_EQ(frame.height, OffscreenGame::kScreen.y);
+
+  const engine::SceneDrawer& world = OffscreenGame::View()->World();
+  const glm::vec4 sky = AverageColour(frame, 10, 930, 120, 20);
+  EXPECT_GT(sky.b, 170.0f) << "sky";
+  EXPECT_GT(sky.b, sky.r + 15.0f) << "sky";
+  const glm::vec3 seaAt = world.Project({0.0f, -0.25f, 66.0f});
+  const glm::vec4 sea = AverageColour(frame, int(seaAt.x) - 4, int(seaAt.y) - 4, 9, 9);
+  EXPECT_GT(sea.b, sea.r + 40.0f) << "sea at " << seaAt.x << "," << seaAt.y;
+  const glm::vec3 sandAt = world.Project({0.0f, 0.0f, 18.0f});
+  const glm::vec4 sand = AverageColour(frame, int(sandAt.x) - 4, int(sandAt.y) - 4, 9, 9);
+  EXPECT_GT(sand.r, sand.b + 40.0f) << "sand at " << sandAt.x << "," << sandAt.y;
+  EXPECT_GT(sand.r, 170.0f) << "sand";
+
+  // The gold counter sits at the top centre: 380 x 120 canvas units 50 below the top, at
+  // half scale on this screen. Its dark digits are there, and gone with its text.
+  const int boxX = 270 - 95, boxY = 960 - 25 - 60, boxW = 190, boxH = 60;
+  auto dark = [](glm::vec4 c) { return Luminance(c) < 110.0f; };
+  const int digits = CountWhere(frame, boxX, boxY, boxW, boxH, dark);
+  EXPECT_GT(digits, 40);
+  Find(*session, "Canvas/InGame/Gold/Value").GetComponent<engine::Label>()->SetText("");
+  const engine::PixelBuffer blank = OffscreenGame::Draw(*session);
+  EXPECT_LT(CountWhere(blank, boxX, boxY, boxW, boxH, dark), digits / 4);
+  EXPECT_EQ(CountDifferent(frame, blank, 0, 0, frame.width, boxY), 0) << "only the counter changes";
+}
+
+TEST_F(SceneViewTest, SpotShowsItsPriceAndFillOnTheGround) {
+  auto session = OffscreenGame::NewSession();
+  OffscreenGame::Run(*session, 0.5);
+  DismissTutorial(*session);
+  engine::GameObject& spot = Find(*session, "Spots/PalmSpot0");
+  const glm::vec3 at = spot.transform().position();
+  AimCamera(*session, at + glm::vec3(0, 13, 11), at);
+  auto* price = spot.transform().Find("Value/CoinLeftText")->gameObject().GetComponent<engine::Label>();
+  auto* fill = spot.transform().Find("Progress")->gameObject().GetComponent<engine::Image>();
+  ASSERT_NE(price, nullptr);
+  ASSERT_NE(fill, nullptr);
+  price->SetText("10");
+  fill->fillAmount = 0.0f;
+  const engine::PixelBuffer shown = OffscreenGame::Draw(*session);
+  OffscreenGame::Keep(shown, "render_spot_price.png");
+  const engine::SceneDrawer& world = OffscreenGame::View()->World();
+  EXPECT_GE(world.LastStats().worldLabels, 1u);
+  const glm::vec3 labelAt = world.Project(price->transform().position());
+  ASSERT_GT(labelAt.z, 0.0f);
+
+  // White glyphs with a dark rim at the label's projected place, and nowhere else new.
+  const int bx = int(labelAt.x) - 80, by = int(labelAt.y) - 50, bw = 160, bh = 100;
+  auto white = [](glm::vec4 c) { return std::min({c.r, c.g, c.b}) > 225.0f; };
+  EXPECT_GT(CountWhere(shown, bx, by, bw, bh, white), 30);
+  price->SetText("");
+  const engine::PixelBuffer hidden = OffscreenGame::Draw(*session);
+  EXPECT_LT(CountWhere(hidden, bx, by, bw, bh, white), 5);
+  const int changed = CountDifferent(shown, hidden, 0, 0, shown.width, shown.height);
+  EXPECT_GT(changed, 30);
+  EXPECT_EQ(changed, CountDifferent(shown, hidden, bx, by, bw, bh)) << "the price is drawn at its spot";
+
+  // Half a fill lights a ring on the plate around the label.
+  fill->fillAmount = 0.5f;
+  const engine::PixelBuffer half = OffscreenGame::Draw(*session);
+  const glm::vec3 centre = world.Project(fill->transform().position());
+  const int ring = CountDifferent(hidden, half, int(centre.x) - 120, int(centre.y) - 90, 240, 180);
+  EXPECT_GT(ring, 300);
+  EXPECT_EQ(ring, CountDifferent(hidden, half, 0, 0, half.width, half.height));
+  fill->fillAmount = 1.0f;
+  const engine::PixelBuffer full = OffscreenGame::Draw(*session);
+  EXPECT_GT(CountDifferent(hidden, full, 0, 0, full.width, full.height), ring * 3 / 2);
+
+  // Behind the camera, world labels are not drawn at a mirrored place.
+  price->SetText("10");
+  AimCamera(*session, {0.0f, 5.0f, 60.0f}, {0.0f, 5.0f, 120.0f});
+  OffscreenGame::Draw(*session);
+  EXPECT_EQ(world.LastStats().worldLabels, 0u);
+}
+
+TEST_F(SceneViewTest, FullIslandWithTwentyHelpersIsDrawnInFewDrawCallsWithoutReuploads) {
+  IslandOptions options;
+  options.dataDir = OffscreenGame::TempDir("island-render-helpers").string();
+  {
+    engine::PreferenceStore store(std::filesystem::path(options.dataDir) / engine::PreferenceStore::kFileName);
+    store.SetInt("helper_hire_level", 21);
+  }
+  auto session = OffscreenGame::NewSession(options);
+  OffscreenGame::Run(*session, 3.0);
+  std::vector<engine::GameObject*> helpers;
+  session->scene().FindAllWithTag("Helper", helpers);
+  ASSERT_EQ(helpers.size(), 20u);
+  // All of the island in view, with the manager panel open over it.
+  AimCamera(*session, {0, 70, 60}, {0, 0, -2}, 60.0f);
+  Find(*session, "Canvas/InGame/ManagerPanel").SetActive(true);
+  OffscreenGame::Draw(*session);
+  const engine::FrameStats& stats = OffscreenGame::View()->LastFrame();
+  const engine::SceneDrawer::Stats& drawn = OffscreenGame::View()->World().LastStats();
+  EXPECT_EQ(drawn.unknownMeshes, 0u);
+  EXPECT_GE(drawn.meshes, 20u + 17u + 3u);
+  EXPECT_EQ(stats.rejected, 0u);
+  EXPECT_LE(stats.drawCalls, 100u) << stats.sceneDrawCalls << " scene + " << stats.uiDrawCalls << " UI";
+  const uint64_t uploads = OffscreenGame::View()->Ui().Textures().Uploads();
+  EXPECT_GT(uploads, 0u);
+  OffscreenGame::Run(*session, 0.5);
+  AimCamera(*session, {0, 70, 60}, {0, 0, -2}, 60.0f);
+  OffscreenGame::Keep(OffscreenGame::Draw(*session), "render_helpers.png");
+  EXPECT_EQ(OffscreenGame::View()->Ui().Textures().Uploads(), uploads) << "pictures are uploaded once";
+}
+
+TEST(SceneMeshTableTest, EveryEntryNamesAMeshTheRendererHasAndEverySceneMeshIsListed) {
+  SKIP_WITHOUT_GL();
+  for (const auto& e : engine::SceneMeshTable::Entries()) {
+    EXPECT_NE(OffscreenGame::Renderer()->FindMesh(e.mesh), engine::kNoMesh) << e.sceneName;
+  }
+  for (const char* name : {"island", "sea", "spot", "palm", "coconut", "coconut_half", "factory", "basket", "worker",
+                           "nugget", "home", "hut", "character", "helper", "zone_manager", "zone_hr", "max_marker"}) {
+    EXPECT_NE(engine::SceneMeshTable::Find(name), nullptr) << name;
+  }
+}
+
+}  // namespace
+}  // namespace island::test
