@@ -187,6 +187,29 @@ MeshId SceneDrawer::UnknownMesh(std::string_view name) {
   return mesh;
 }
 
+glm::mat4 SceneDrawer::Placement(const MeshRenderer& mr, const SceneMeshTable::Entry* entry, glm::vec3 viewForward) {
+  const Transform& t = mr.transform();
+  if (!entry) return t.localToWorldMatrix();
+  glm::mat4 model;
+  if (entry->faceCamera) {
+    // Upright plates turn their front (+z) to the camera but stay upright.
+    const glm::vec3 towards(-viewForward.x, 0.0f, -viewForward.z);
+    const glm::quat facing = glm::dot(towards, towards) > 1e-8f ? LookRotation(towards) : glm::quat(1, 0, 0, 0);
+    model = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(facing) * glm::scale(glm::mat4(1.0f), t.lossyScale());
+  } else {
+    model = t.localToWorldMatrix();
+  }
+  if (entry->offset != glm::vec3(0.0f)) model = model * glm::translate(glm::mat4(1.0f), entry->offset);
+  const float n = std::max(entry->naturalSize, 1e-4f);
+  if (entry->fit == SceneMeshTable::Fit::Footprint) {
+    model = model * glm::scale(glm::mat4(1.0f), glm::vec3(mr.boundsSize.x / n, 1.0f, mr.boundsSize.z / n));
+  } else if (entry->fit == SceneMeshTable::Fit::Bounds) {
+    const glm::vec3 floor(mr.boundsCenter.x, mr.boundsCenter.y - 0.5f * mr.boundsSize.y, mr.boundsCenter.z);
+    model = model * glm::translate(glm::mat4(1.0f), floor) * glm::scale(glm::mat4(1.0f), glm::vec3(mr.boundsSize.x / n));
+  }
+  return model;
+}
+
 void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
   const SceneMeshTable::Entry* entry = SceneMeshTable::Find(mr.mesh);
   const Transform& t = mr.transform();
@@ -203,7 +226,7 @@ void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
   }
   const Resolved& r = resolved_[size_t(entry - SceneMeshTable::Entries().data())];
   MeshId mesh = r.mesh;
-  glm::vec3 offset = entry->offset;
+  float bob = 0.0f;
   if (entry->posed) {
     const Animator* animator = mr.gameObject().GetComponentInParent<Animator>();
     const Pose pose = PoseOf(animator);
@@ -211,23 +234,11 @@ void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
     if (pose == Pose::Hold || pose == Pose::RunHold) mesh = r.hold;
     if (pose == Pose::Run || pose == Pose::RunHold) {
       // Two strides per cycle of the run state.
-      offset.y += kStrideBob * std::abs(std::sin(animator->normalizedTime() * kTau));
+      bob = kStrideBob * std::abs(std::sin(animator->normalizedTime() * kTau));
     }
   }
-  glm::mat4 model;
-  if (entry->faceCamera) {
-    // Upright plates turn their front (+z) to the camera but stay upright.
-    const glm::vec3 towards(-viewForward_.x, 0.0f, -viewForward_.z);
-    const glm::quat facing = glm::dot(towards, towards) > 1e-8f ? LookRotation(towards) : glm::quat(1, 0, 0, 0);
-    model = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(facing) * glm::scale(glm::mat4(1.0f), t.lossyScale());
-  } else {
-    model = t.localToWorldMatrix();
-  }
-  if (offset != glm::vec3(0.0f)) model = model * glm::translate(glm::mat4(1.0f), offset);
-  if (entry->fit == SceneMeshTable::Fit::Footprint) {
-    const float n = std::max(entry->naturalSize, 1e-4f);
-    model = model * glm::scale(glm::mat4(1.0f), glm::vec3(mr.boundsSize.x / n, 1.0f, mr.boundsSize.z / n));
-  }
+  glm::mat4 model = Placement(mr, entry, viewForward_);
+  if (bob != 0.0f) model = model * glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, bob, 0.0f));
   renderer_.Submit(mesh, colour * entry->tint, model);
   ++stats_.meshes;
 }
@@ -243,7 +254,7 @@ void SceneDrawer::DrawFill(const Transform& at, float amount, bool radial, const
   }
   amount = std::clamp(amount, 0.0f, 1.0f);
   const glm::vec3 centre = at.position() + glm::vec3(0.0f, 0.02f, 0.0f);
-  const glm::vec4 track(0.22f, 0.32f, 0.45f, 1.0f);
+  const glm::vec4 track(0.36f, 0.55f, 0.80f, 1.0f);
   // Twelve o'clock is straight ahead of the camera on the ground, and the fill turns
   // clockwise as the player sees it.
   const glm::vec3 ahead(viewForward_.x, 0.0f, viewForward_.z);

@@ -12,6 +12,7 @@
 #include "engine/render/CameraView.h"
 #include "engine/render/InstanceBatcher.h"
 #include "engine/render/SceneLighting.h"
+#include "engine/render/SceneMeshTable.h"
 
 namespace engine {
 
@@ -55,6 +56,9 @@ class SceneDrawer {
   const SceneLighting& Lighting() const { return lighting_; }
   /// Counts of the last Draw.
   const Stats& LastStats() const { return stats_; }
+  /// Mesh-to-world matrix that draws `renderer` with the look `entry` (null: as it is) for a
+  /// camera looking along `viewForward`, before any pose animation.
+  static glm::mat4 Placement(const MeshRenderer& renderer, const SceneMeshTable::Entry* entry, glm::vec3 viewForward);
   /// The screen position (pixels, origin bottom-left) and view depth of a world point for the
   /// last Draw's camera; depth <= 0 is behind the camera.
   glm::vec3 Project(glm::vec3 world) const;

@@ -17,8 +17,9 @@ std::span<const SceneMeshTable::Entry> SceneMeshTable::Entries() {
       // Spots are light blue plates that fill their trigger area, so a player sees where to stand.
       {"spot", "spot", false, {0.62f, 0.86f, 1.0f, 1.0f}, F::Footprint, 1.6f, {0, 0, 0}, false},
       {"palm", "palm", false, glm::vec4(1.0f), F::Natural, 1.0f, {0, 0, 0}, false},
-      {"coconut", "coconut", false, glm::vec4(1.0f), F::Natural, 1.0f, {0, 0, 0}, false},
-      {"coconut_half", "coconut_half", false, glm::vec4(1.0f), F::Natural, 1.0f, {0, 0, 0}, false},
+      // Coconuts are unit-sized objects scaled down in their templates, centred on their origin.
+      {"coconut", "coconut", false, glm::vec4(1.0f), F::Bounds, 0.24f, {0, 0, 0}, false},
+      {"coconut_half", "coconut_half", false, glm::vec4(1.0f), F::Bounds, 0.25f, {0, 0, 0}, false},
       {"factory", "factory", false, glm::vec4(1.0f), F::Natural, 1.0f, {0, 0, 0}, false},
       {"basket", "basket", false, glm::vec4(1.0f), F::Natural, 1.0f, {0, 0, 0}, false},
       {"worker", "worker", false, glm::vec4(1.0f), F::Natural, 1.0f, {0, 0, 0}, false},

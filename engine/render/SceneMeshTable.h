@@ -17,6 +17,9 @@ class SceneMeshTable {
   enum class Fit {
     Natural,   ///< the mesh at its own size, times the object's scale
     Footprint, ///< x and z stretched so `naturalSize` fills the renderer's bounds (ground pieces)
+    /// Scaled evenly so `naturalSize` (the mesh's width) fills the bounds' width, its base on
+    /// the bounds' floor: for objects made at unit size and shrunk by their scale (coconuts).
+    Bounds,
   };
 
   /// One scene mesh name and its look.
@@ -28,7 +31,7 @@ class SceneMeshTable {
     bool posed = false;          ///< a character: the pose follows its Animator
     glm::vec4 tint{1.0f};        ///< multiplied with the MeshRenderer's colour
     Fit fit = Fit::Natural;      ///< how the size is chosen
-    float naturalSize = 1.0f;    ///< Footprint: the mesh's width in x and z that meets the bounds, units
+    float naturalSize = 1.0f;    ///< Footprint, Bounds: the mesh's width that meets the bounds, units
     glm::vec3 offset{0.0f};      ///< moved by this in the object's frame (after scaling), units
     bool faceCamera = false;     ///< turned to face the camera every frame (upright plates)
   };

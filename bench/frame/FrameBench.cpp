@@ -1,0 +1,146 @@
+// What one frame of the full island costs to build and hand to the renderer: the real scene
+// with twenty helpers at work, drawn through the scene view into an offscreen window.
+#include <epoxy/gl.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <random>
+
+#include <benchmark/benchmark.h>
+
+#include "app/GameSession.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneView.h"
+#include "engine/render/SoftwareGlDriver.h"
+#include "engine/storage/PreferenceStore.h"
+
+// Every allocation of the program is counted, so a frame that allocates shows it. (The
+// replacement pair is malloc/free underneath, which the compiler cannot see across calls.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Island {
+  std::unique_ptr<engine::SdlWindow> window;
+  std::unique_ptr<engine::Renderer> renderer;
+  std::unique_ptr<engine::SceneView> view;
+  std::unique_ptr<island::GameSession> session;
+  glm::ivec2 screen{1080, 1920};
+  std::string error;
+};
+
+// The island after a minute of play with twenty hired helpers, on a phone-sized screen.
+Island& Get() {
+  static Island* made = [] {
+    auto* w = new Island;
+    engine::SoftwareGlDriver::KeepLoaded();
+    engine::WindowOptions options;
+    options.offscreen = true;
+    options.vsync = false;
+    options.width = w->screen.x;
+    options.height = w->screen.y;
+    w->window = engine::SdlWindow::Open(options, &w->error);
+    if (!w->window) return w;
+    w->renderer = std::make_unique<engine::Renderer>();
+    if (!w->renderer->Init(engine::Renderer::Options{}, &w->error)) return w;
+    w->view = std::make_unique<engine::SceneView>(*w->renderer);
+    if (!w->view->Init(&w->error)) return w;
+    island::IslandOptions game;
+    std::random_device seed;
+    const auto dir = std::filesystem::temp_directory_path() / ("island-bench-frame-" + std::to_string(seed()));
+    std::filesystem::create_directories(dir);
+    game.dataDir = dir.string();
+    {
+      engine::PreferenceStore store(dir / engine::PreferenceStore::kFileName);
+      store.SetInt("helper_hire_level", 21);  // twenty helpers beyond the player
+      store.SetInt("gold", 500);
+    }
+    w->session = std::make_unique<island::GameSession>(game, true);
+    for (int i = 0; i < 3600; ++i) w->session->Step(1.0f / 60.0f);
+    // Frames are measured with the tutorial gone, as in play.
+    if (engine::GameObject* tutorial = w->session->scene().Find("Canvas/Tutorial")) tutorial->SetActive(false);
+    return w;
+  }();
+  return *made;
+}
+
+void Counters(benchmark::State& state, Island& w, long allocs) {
+  w.renderer->EndFrame();
+  const engine::FrameStats& s = w.renderer->LastFrame();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["scene_draws"] = s.sceneDrawCalls;
+  state.counters["ui_draws"] = s.uiDrawCalls;
+  state.counters["instances"] = s.instances;
+  state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+  std::vector<engine::GameObject*> helpers;
+  w.session->scene().FindAllWithTag("Helper", helpers);
+  state.counters["helpers"] = double(helpers.size());
+}
+
+// Walking the scene, choosing meshes and poses, laying out labels and UI: all CPU work of a frame.
+void BM_BuildAndSubmitFrame(benchmark::State& state) {
+  Island& w = Get();
+  if (!w.view || !w.session) {
+    state.SkipWithError(("no offscreen GL: " + w.error).c_str());
+    return;
+  }
+  for (int i = 0; i < 5; ++i) w.view->Draw(w.session->scene(), w.screen);  // warm the buffers
+  const long before = allocations.load();
+  for (auto _ : state) {
+    w.view->Submit(w.session->scene(), w.screen);
+    benchmark::ClobberMemory();
+  }
+  Counters(state, w, allocations.load() - before);
+}
+BENCHMARK(BM_BuildAndSubmitFrame)->Unit(benchmark::kMicrosecond);
+
+// The same plus drawing it and waiting for the driver (here the CPU rasteriser).
+void BM_DrawFrame(benchmark::State& state) {
+  Island& w = Get();
+  if (!w.view || !w.session) {
+    state.SkipWithError(("no offscreen GL: " + w.error).c_str());
+    return;
+  }
+  const long before = allocations.load();
+  for (auto _ : state) {
+    w.view->Draw(w.session->scene(), w.screen);
+    glFinish();
+  }
+  w.view->Submit(w.session->scene(), w.screen);
+  Counters(state, w, allocations.load() - before);
+}
+BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+
+// A played frame: the game's step and the frame built on it.
+void BM_StepAndSubmitFrame(benchmark::State& state) {
+  Island& w = Get();
+  if (!w.view || !w.session) {
+    state.SkipWithError(("no offscreen GL: " + w.error).c_str());
+    return;
+  }
+  const long before = allocations.load();
+  for (auto _ : state) {
+    w.session->Step(1.0f / 60.0f);
+    w.view->Submit(w.session->scene(), w.screen);
+  }
+  Counters(state, w, allocations.load() - before);
+}
+BENCHMARK(BM_StepAndSubmitFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
