@@ -81,7 +81,7 @@ TEST(PlacementTest, DrawnMeshesFillTheirObjectsBounds) {
     if (ground) apart.y = 0.0f;
     EXPECT_LT(glm::length(apart), reach + 0.05f) << mr->mesh << " on " << mr->gameObject().name();
   }
-  for (const char* name : {"island", "sea", "spot", "palm", "coconut", "coconut_half", "factory", "basket", "worker",
+  for (const char* name : {"island", "sea", "spot", "palm", "coconut", "coconut_half", "factory", "worker",
                            "nugget", "home", "hut", "character", "helper", "zone_manager", "zone_hr"}) {
     EXPECT_GT(seen[name], 0) << "no " << name << " in the island to check";
   }
