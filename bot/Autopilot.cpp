@@ -444,6 +444,23 @@ bool Autopilot::StepOutOf(const engine::Transform& box, double now) {
   return true;
 }
 
+bool Autopilot::ArriveThenWatch(double now, int count) {
+  if (phase_ == Phase::Walk) {
+    if (!Walk(now)) return false;
+    StopFinger();
+    phase_ = Phase::Act;
+    actStart_ = now;
+    lastChange_ = now;
+    lastCount_ = count;
+    return false;
+  }
+  if (count != lastCount_) {
+    lastCount_ = count;
+    lastChange_ = now;
+  }
+  return true;
+}
+
 void Autopilot::RunGather(double now) {
   CoconutPalmController* palm = As<CoconutPalmController>(target_);
   PlayerController* pc = view_.player();
@@ -452,20 +469,8 @@ void Autopilot::RunGather(double now) {
     Finish();
     return;
   }
-  if (phase_ == Phase::Walk) {
-    if (!Walk(now)) return;
-    StopFinger();
-    phase_ = Phase::Act;
-    actStart_ = now;
-    lastChange_ = now;
-    lastCount_ = stack;
-    return;
-  }
+  if (!ArriveThenWatch(now, stack)) return;
   // Standing under the palm while it hands coconuts out.
-  if (stack != lastCount_) {
-    lastCount_ = stack;
-    lastChange_ = now;
-  }
   if (!IslandView::InsideTrigger(palm->transform(), view_.playerPosition())) {
     phase_ = Phase::Walk;  // pushed out (a helper, a building): walk back in
     walker_.SetGoal(view_.navMesh(), goal_, tolerance_);
@@ -485,20 +490,8 @@ void Autopilot::RunDeliver(double now) {
     Finish();
     return;
   }
-  if (phase_ == Phase::Walk) {
-    if (!Walk(now)) return;
-    // Lifting the finger inside the factory starts the unloading.
-    StopFinger();
-    phase_ = Phase::Act;
-    actStart_ = now;
-    lastChange_ = now;
-    lastCount_ = stack;
-    return;
-  }
-  if (stack != lastCount_) {
-    lastCount_ = stack;
-    lastChange_ = now;
-  }
+  // Lifting the finger inside the factory starts the unloading.
+  if (!ArriveThenWatch(now, stack)) return;
   // No coconut taken for a while: the factory did not hear this release (another trigger
   // took it). Walking out and in again registers it anew.
   if (now - lastChange_ > 0.8) {

@@ -73,6 +73,9 @@ class Autopilot {
 
   void Decide(double now);
   void Run(double now);
+  /// Walks to the goal and lifts the finger there, starting the act phase; then notes when
+  /// `count` (the stack) last changed. True once acting.
+  bool ArriveThenWatch(double now, int count);
   void RunGather(double now);
   void RunDeliver(double now);
   void RunCollect(double now);
