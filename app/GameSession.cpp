@@ -14,6 +14,8 @@
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "game/GameComponents.h"
 #include "game/ui/ButtonImages.h"
@@ -79,6 +81,21 @@ GameSession::GameSession(const IslandOptions& options, bool headless) : options_
   const std::filesystem::path sceneFile = assets / "scenes" / (options.scene + ".json");
   if (!std::filesystem::exists(sceneFile)) throw std::runtime_error("no scene named '" + options.scene + "' (" + sceneFile.string() + ")");
   engine::SceneLoader::LoadScene(*scene_, sceneFile, assets / "templates");
+  ShowStoreNotice();
+}
+
+void GameSession::ShowStoreNotice() {
+  // The store has already said so on stderr; the player reads it on the start overlay, which
+  // stays until the first touch.
+  const std::optional<std::string>& notice = preferences_->recoveryNotice();
+  if (!notice) return;
+  engine::GameObject* hint = scene_->Find("Canvas/Tutorial/Hint");
+  engine::Label* label = hint ? hint->GetComponent<engine::Label>() : nullptr;
+  if (!label) return;
+  label->SetText(*notice);
+  label->SetFontSize(40);
+  if (auto* rect = hint->GetComponent<engine::RectTransform>()) rect->sizeDelta.y = 420;
+  hint->transform().parent()->gameObject().SetActive(true);
 }
 
 GameSession::~GameSession() {

@@ -45,6 +45,8 @@ class GameSession {
   static std::filesystem::path AssetDir();
 
  private:
+  void ShowStoreNotice();
+
   IslandOptions options_;
   std::filesystem::path dataDir_;
   std::unique_ptr<engine::PreferenceStore> preferences_;

@@ -85,7 +85,6 @@ int RunHeadless(const IslandOptions& options) {
     const double seconds = options.seconds ? *options.seconds : 10.0;
     frames = static_cast<long>(std::ceil(seconds / dt - 1e-9));
   }
-  if (const auto& notice = session.storeNotice()) std::cerr << "island: " << *notice << "\n";
 
   std::unique_ptr<Autopilot> bot;
   std::unique_ptr<Timeline> timeline;

@@ -140,7 +140,6 @@ int RunWindow(const IslandOptions& options) {
   if (!view.Init(&error)) throw std::runtime_error("cannot start the renderer: " + error);
 
   GameSession session(options, false);
-  if (const auto& notice = session.storeNotice()) std::cerr << "island: " << *notice << "\n";
   engine::Scene& scene = session.scene();
   std::unique_ptr<Autopilot> bot;
   if (options.autopilot) bot = std::make_unique<Autopilot>(scene, options.seed);

@@ -91,3 +91,30 @@ TEST_F(IslandProgramTest, BadInputGetsOneLineAndExitCodeTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IslandProgramTest, ADamagedStoreIsKeptAsideAndTheGameStartsAfresh) {
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  std::ofstream(data / "progress.db") << "this is not a database, it is a shopping list\n";
+  const fs::path report = dir / "r.json";
+  const Result r = RunIsland("--headless --frames 5 --data-dir " + data.string() + " --report " + report.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  EXPECT_NE(r.output.find("moved it to"), std::string::npos) << r.output;
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(data)) {
+    if (entry.path().filename().string().rfind("progress.db.corrupt-", 0) == 0) {
+      ++kept;
+      std::ifstream in(entry.path());
+      std::string line;
+      std::getline(in, line);
+      EXPECT_EQ(line, "this is not a database, it is a shopping list");
+    }
+  }
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(Report(report)["gold"], 20);  // a fresh game
+}
+
+}  // namespace
