@@ -43,15 +43,9 @@ class CarryingTest : public ::testing::Test {
   bool Holding(const char* who) { return world.Get<engine::Animator>(who).GetBool("holding"); }
   bool MarkerShown() { return world.Find("Player/MaxText").activeSelf(); }
   GameObject* NewCoconut(glm::vec3 at) {
-    GameObject* c = world.scene().Clone(*world.Template("Coconut"));
-    c->transform().SetPosition(at);
-    c->GetComponent<CoconutController>()->EnableMovement(false);
-    return c;
+    return world.RestingCoconut(at);
   }
-  void Move(GameObject& who, glm::vec3 to) {
-    who.transform().SetPosition(to);
-    world.Step(world.dt < 1.0f / 60.0f ? 2 : 1);
-  }
+  void Move(GameObject& who, glm::vec3 to) { world.Place(who, to); }
 
   testing::GameWorld world;
 };

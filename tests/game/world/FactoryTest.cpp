@@ -42,9 +42,7 @@ class FactoryTest : public ::testing::Test {
   // Puts `n` fresh coconuts on a character's stack, as a palm would hand them out.
   void Give(PlayerController& character, int n) {
     for (int i = 0; i < n; ++i) {
-      GameObject* c = world.scene().Clone(*world.Template("Coconut"));
-      c->transform().SetPosition(character.transform().position() + glm::vec3(0, 1, 0));
-      c->GetComponent<CoconutController>()->EnableMovement(false);
+      GameObject* c = world.RestingCoconut(character.transform().position() + glm::vec3(0, 1, 0));
       ASSERT_TRUE(character.GrabCoconut(c));
     }
     world.Run(0.3);  // the flights end
@@ -56,12 +54,7 @@ class FactoryTest : public ::testing::Test {
       if (c->gameObject().GetComponent<CoconutController>()) ++n;
     return n;
   }
-  // Puts a character somewhere and steps until physics has seen it there (physics runs in
-  // fixed steps of 1/60 s, so a shorter frame may run none).
-  void Walk(GameObject& who, glm::vec3 to) {
-    who.transform().SetPosition(to);
-    world.Step(world.dt < 1.0f / 60.0f ? 2 : 1);
-  }
+  void Walk(GameObject& who, glm::vec3 to) { world.Place(who, to); }
 
   testing::GameWorld world;
 };

@@ -182,9 +182,7 @@ TEST_F(ProductionManagerTest, AFactoryWithALongQueueIsChosenOnlyWhenNoShortOneIs
   world.scene().Destroy(&busy->transform().Find("worker")->gameObject());  // its queue stays
   auto& player = world.Get<PlayerController>("Player");
   for (int i = 0; i < 5; ++i) {
-    GameObject* c = world.scene().Clone(*world.Template("Coconut"));
-    c->transform().SetPosition({0, 1, 30});
-    c->GetComponent<CoconutController>()->EnableMovement(false);
+    GameObject* c = world.RestingCoconut({0, 1, 30});
     ASSERT_TRUE(player.GrabCoconut(c));
   }
   player.transform().SetPosition(busy->transform().position() + glm::vec3(0, 0, 2));
