@@ -93,13 +93,19 @@ void Counters(benchmark::State& state, Island& w, long allocs) {
   state.counters["helpers"] = double(helpers.size());
 }
 
+// The island, or nullptr after marking the benchmark skipped when no offscreen GL exists.
+Island* Ready(benchmark::State& state) {
+  Island& w = Get();
+  if (w.view && w.session) return &w;
+  state.SkipWithError(("no offscreen GL: " + w.error).c_str());
+  return nullptr;
+}
+
 // Walking the scene, choosing meshes and poses, laying out labels and UI: all CPU work of a frame.
 void BM_BuildAndSubmitFrame(benchmark::State& state) {
-  Island& w = Get();
-  if (!w.view || !w.session) {
-    state.SkipWithError(("no offscreen GL: " + w.error).c_str());
-    return;
-  }
+  Island* ready = Ready(state);
+  if (!ready) return;
+  Island& w = *ready;
   for (int i = 0; i < 5; ++i) w.view->Draw(w.session->scene(), w.screen);  // warm the buffers
   const long before = allocations.load();
   for (auto _ : state) {
@@ -112,11 +118,9 @@ BENCHMARK(BM_BuildAndSubmitFrame)->Unit(benchmark::kMicrosecond);
 
 // The same plus drawing it and waiting for the driver (here the CPU rasteriser).
 void BM_DrawFrame(benchmark::State& state) {
-  Island& w = Get();
-  if (!w.view || !w.session) {
-    state.SkipWithError(("no offscreen GL: " + w.error).c_str());
-    return;
-  }
+  Island* ready = Ready(state);
+  if (!ready) return;
+  Island& w = *ready;
   const long before = allocations.load();
   for (auto _ : state) {
     w.view->Draw(w.session->scene(), w.screen);
@@ -129,11 +133,9 @@ BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 
 // A played frame: the game's step and the frame built on it.
 void BM_StepAndSubmitFrame(benchmark::State& state) {
-  Island& w = Get();
-  if (!w.view || !w.session) {
-    state.SkipWithError(("no offscreen GL: " + w.error).c_str());
-    return;
-  }
+  Island* ready = Ready(state);
+  if (!ready) return;
+  Island& w = *ready;
   const long before = allocations.load();
   for (auto _ : state) {
     w.session->Step(1.0f / 60.0f);
