@@ -1,7 +1,8 @@
 #include "app/GameSession.h"
 
-#include <stdexcept>
 #include <unistd.h>
+
+#include <stdexcept>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Analytics.h"
@@ -32,7 +33,8 @@ std::filesystem::path GameSession::AssetDir() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    for (const auto& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"}) {
+    for (const auto& candidate :
+         {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"}) {
       if (std::filesystem::is_directory(candidate / "scenes", ec)) return candidate;
     }
   }
@@ -42,7 +44,8 @@ std::filesystem::path GameSession::AssetDir() {
 GameSession::GameSession(const IslandOptions& options, bool headless) : options_(options) {
   RegisterGameComponents();
   dataDir_ = engine::PreferenceStore::DataDirectory(options.dataDir);
-  preferences_ = std::make_unique<engine::PreferenceStore>(dataDir_ / engine::PreferenceStore::kFileName);
+  preferences_ =
+      std::make_unique<engine::PreferenceStore>(dataDir_ / engine::PreferenceStore::kFileName);
   credentials_ = engine::CredentialStore::Open(dataDir_);
   haptics_ = std::make_unique<engine::RecordingHaptics>();
 
@@ -75,11 +78,13 @@ GameSession::GameSession(const IslandOptions& options, bool headless) : options_
       [resources](std::string_view name) { return resources->LoadImage(name); });
 
   if (!options.inputFile.empty()) {
-    input_ = std::make_unique<engine::InputScriptPlayer>(engine::InputScript::Load(options.inputFile));
+    input_ =
+        std::make_unique<engine::InputScriptPlayer>(engine::InputScript::Load(options.inputFile));
   }
 
   const std::filesystem::path sceneFile = assets / "scenes" / (options.scene + ".json");
-  if (!std::filesystem::exists(sceneFile)) throw std::runtime_error("no scene named '" + options.scene + "' (" + sceneFile.string() + ")");
+  if (!std::filesystem::exists(sceneFile))
+    throw std::runtime_error("no scene named '" + options.scene + "' (" + sceneFile.string() + ")");
   engine::SceneLoader::LoadScene(*scene_, sceneFile, assets / "templates");
   ShowStoreNotice();
 }
@@ -111,6 +116,8 @@ void GameSession::Step(float dt, float realDt) {
 
 int GameSession::hapticPulses() const { return static_cast<int>(haptics_->pulses()); }
 int GameSession::analyticsEvents() const { return analytics_->events(); }
-const std::optional<std::string>& GameSession::storeNotice() const { return preferences_->recoveryNotice(); }
+const std::optional<std::string>& GameSession::storeNotice() const {
+  return preferences_->recoveryNotice();
+}
 
 }  // namespace island

@@ -69,16 +69,19 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
     } else if (flag == "--scene") {
       o.scene = value();
       // A scene is a name inside the assets, never a path.
-      if (o.scene.empty() || o.scene.find_first_of("/\\") != std::string::npos || o.scene.find("..") != std::string::npos) {
+      if (o.scene.empty() || o.scene.find_first_of("/\\") != std::string::npos ||
+          o.scene.find("..") != std::string::npos) {
         Fail("--scene expects a scene name such as 'island', got '" + o.scene + "'");
       }
     } else if (flag == "--screen") {
       const std::string& v = value();
       const size_t x = v.find('x');
-      if (x == std::string::npos) Fail("--screen expects WIDTHxHEIGHT such as 1080x1920, got '" + v + "'");
+      if (x == std::string::npos)
+        Fail("--screen expects WIDTHxHEIGHT such as 1080x1920, got '" + v + "'");
       const long long w = ParseInteger(flag, v.substr(0, x));
       const long long h = ParseInteger(flag, v.substr(x + 1));
-      if (w < 16 || h < 16 || w > 16384 || h > 16384) Fail("--screen sizes must be between 16 and 16384 pixels");
+      if (w < 16 || h < 16 || w > 16384 || h > 16384)
+        Fail("--screen sizes must be between 16 and 16384 pixels");
       o.screenWidth = static_cast<int>(w);
       o.screenHeight = static_cast<int>(h);
     } else if (flag == "--input") {

@@ -8,23 +8,24 @@ namespace island {
 
 /// The `island` program's command line.
 struct IslandOptions {
-  bool headless = false;         ///< --headless: no window even where a display exists.
-  std::optional<double> seconds; ///< --seconds S: game seconds to run (headless default: until --frames).
-  std::optional<long> frames;    ///< --frames N: frames to run.
-  float dt = 1.0f / 60.0f;       ///< --dt STEP: fixed frame time of a headless run, seconds.
+  bool headless = false;  ///< --headless: no window even where a display exists.
+  std::optional<double>
+      seconds;  ///< --seconds S: game seconds to run (headless default: until --frames).
+  std::optional<long> frames;  ///< --frames N: frames to run.
+  float dt = 1.0f / 60.0f;     ///< --dt STEP: fixed frame time of a headless run, seconds.
   bool dtGiven = false;
-  unsigned long long seed = 1;   ///< --seed N: the scene's random seed.
-  std::string dataDir;           ///< --data-dir DIR: where progress lives ("" = the player's default).
+  unsigned long long seed = 1;  ///< --seed N: the scene's random seed.
+  std::string dataDir;  ///< --data-dir DIR: where progress lives ("" = the player's default).
   std::string scene = "island";  ///< --scene NAME: assets/scenes/NAME.json.
   int screenWidth = 1080;        ///< --screen WxH: the headless screen, pixels.
   int screenHeight = 1920;
-  std::string inputFile;         ///< --input FILE: a timed touch script.
-  std::string reportFile;        ///< --report FILE: JSON summary of the run.
-  std::string screenshotFile;    ///< --screenshot FILE: PNG of the last frame.
-  bool autopilot = false;        ///< --autopilot: a bot plays.
-  std::string timelineFile;      ///< --timeline FILE: CSV once per game second.
-  std::string chartFile;         ///< --chart FILE: SVG of gold over time.
-  bool help = false;             ///< --help.
+  std::string inputFile;       ///< --input FILE: a timed touch script.
+  std::string reportFile;      ///< --report FILE: JSON summary of the run.
+  std::string screenshotFile;  ///< --screenshot FILE: PNG of the last frame.
+  bool autopilot = false;      ///< --autopilot: a bot plays.
+  std::string timelineFile;    ///< --timeline FILE: CSV once per game second.
+  std::string chartFile;       ///< --chart FILE: SVG of gold over time.
+  bool help = false;           ///< --help.
 
   /// Parses the arguments (without the program name). Throws std::invalid_argument with a
   /// one-line message naming the flag and what was wrong.

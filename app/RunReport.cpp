@@ -33,9 +33,12 @@ std::vector<T*> AllLive(engine::Scene& scene) {
 
 const char* ActionName(PlayerController::HelperAction a) {
   switch (a) {
-    case PlayerController::HelperAction::Gathering: return "gathering";
-    case PlayerController::HelperAction::Bringing: return "bringing";
-    default: return "none";
+    case PlayerController::HelperAction::Gathering:
+      return "gathering";
+    case PlayerController::HelperAction::Bringing:
+      return "bringing";
+    default:
+      return "none";
   }
 }
 
@@ -79,19 +82,22 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
   const RunStats& stats = scene.Service<RunStats>();
   nlohmann::json bought = nlohmann::json::array();
   for (const auto& s : stats.spotsBought) {
-    bought.push_back({{"type", Extensions::ToSpotName(s.type)}, {"index", s.index}, {"time", s.time}});
+    bought.push_back(
+        {{"type", Extensions::ToSpotName(s.type)}, {"index", s.index}, {"time", s.time}});
   }
   r["spots_bought"] = bought;
   nlohmann::json upgrades = nlohmann::json::array();
   for (const auto& u : stats.upgradesBought) {
-    upgrades.push_back({{"type", Extensions::ToUpgradeLevelName(u.type)}, {"level", u.level}, {"time", u.time}});
+    upgrades.push_back(
+        {{"type", Extensions::ToUpgradeLevelName(u.type)}, {"level", u.level}, {"time", u.time}});
   }
   r["upgrades_bought"] = upgrades;
 
   nlohmann::json open = nlohmann::json::array();
   for (SpotController* spot : AllLive<SpotController>(scene)) {
     if (spot->CanBuySpot()) {
-      open.push_back({{"type", Extensions::ToSpotName(spot->spotType)}, {"index", spot->index()},
+      open.push_back({{"type", Extensions::ToSpotName(spot->spotType)},
+                      {"index", spot->index()},
                       {"price_left", spot->priceLeft()}});
     }
   }
@@ -107,7 +113,8 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
   nlohmann::json factories = nlohmann::json::array();
   int made = 0;
   for (FactoryController* f : AllLive<FactoryController>(scene)) {
-    factories.push_back({{"basket", f->GetNumberOfCoconuts()}, {"nuggets", f->GetNumberOfNuggets()}});
+    factories.push_back(
+        {{"basket", f->GetNumberOfCoconuts()}, {"nuggets", f->GetNumberOfNuggets()}});
     made += f->nuggetsMade();
   }
   r["factories"] = factories;
@@ -122,7 +129,8 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
   r["nuggets_made"] = made;
   r["nuggets_collected"] = stats.nuggetsCollected;
   r["gold_earned"] = stats.goldEarned;
-  if (ProductionManager* pm = ProductionManager::Instance()) r["target_list_size"] = pm->handedOut().size();
+  if (ProductionManager* pm = ProductionManager::Instance())
+    r["target_list_size"] = pm->handedOut().size();
   return r;
 }
 

@@ -14,8 +14,10 @@ namespace island {
 void Screenshot::SaveFrame(const engine::Renderer& renderer, const std::string& path) {
   const engine::RgbaImage image = renderer.Capture();
   std::string error;
-  if (image.width <= 0 || image.height <= 0) throw std::runtime_error("cannot take the screenshot: no frame was drawn");
-  if (!engine::Screenshot::SavePng(image, path, &error)) throw std::runtime_error("cannot write the screenshot: " + error);
+  if (image.width <= 0 || image.height <= 0)
+    throw std::runtime_error("cannot take the screenshot: no frame was drawn");
+  if (!engine::Screenshot::SavePng(image, path, &error))
+    throw std::runtime_error("cannot write the screenshot: " + error);
 }
 
 void Screenshot::Take(GameSession& session, const std::string& path) {
@@ -32,7 +34,8 @@ void Screenshot::Take(GameSession& session, const std::string& path) {
   std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(options, &error);
   if (!window) throw std::runtime_error("cannot take the screenshot: " + error);
   engine::Renderer renderer;
-  if (!renderer.Init(engine::Renderer::Options{}, &error)) throw std::runtime_error("cannot take the screenshot: renderer: " + error);
+  if (!renderer.Init(engine::Renderer::Options{}, &error))
+    throw std::runtime_error("cannot take the screenshot: renderer: " + error);
   engine::SceneView view(renderer);
   if (!view.Init(&error)) throw std::runtime_error("cannot take the screenshot: " + error);
   // The picture is laid out for the drawable the window really has (the same as the game's

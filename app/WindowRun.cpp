@@ -49,10 +49,12 @@ void WindowRun::Pointer(const engine::WindowEvent& e) {
     return;
   }
   // Fingers are numbered from 1 in the order they touch, a number free again once lifted.
-  auto slot = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.pointer != 0 && f.id == e.pointerId; });
+  auto slot = std::find_if(fingers_.begin(), fingers_.end(),
+                           [&](const Finger& f) { return f.pointer != 0 && f.id == e.pointerId; });
   if (p.type == engine::PointerEvent::Type::Down) {
     if (slot != fingers_.end()) return;
-    slot = std::find_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.pointer == 0; });
+    slot = std::find_if(fingers_.begin(), fingers_.end(),
+                        [](const Finger& f) { return f.pointer == 0; });
     if (slot == fingers_.end()) return;  // more fingers than any game gesture needs
     slot->id = e.pointerId;
     slot->pointer = static_cast<int>(slot - fingers_.begin()) + 1;
@@ -98,7 +100,9 @@ void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
       case T::KeyDown:
         if (!e.repeat && !paused_) scene_.input().PushKeyDown(e.keycode);
         break;
-      case T::FocusGained: scene_.SendAppFocus(true); break;
+      case T::FocusGained:
+        scene_.SendAppFocus(true);
+        break;
       case T::FocusLost:
         ReleaseAll();
         scene_.SendAppFocus(false);
@@ -107,9 +111,14 @@ void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
         ReleaseAll();
         paused_ = true;
         break;
-      case T::Restored: paused_ = false; break;
-      case T::Resized: break;  // the screen size is taken from the drawable every frame
-      case T::Quit: quit_ = true; break;
+      case T::Restored:
+        paused_ = false;
+        break;
+      case T::Resized:
+        break;  // the screen size is taken from the drawable every frame
+      case T::Quit:
+        quit_ = true;
+        break;
     }
   }
 }
@@ -124,7 +133,8 @@ void SaveProgress() {
 
 int RunWindow(const IslandOptions& options) {
   if (options.autopilot && !options.inputFile.empty()) {
-    throw std::invalid_argument("--autopilot and --input cannot be used together: the bot has the only finger");
+    throw std::invalid_argument(
+        "--autopilot and --input cannot be used together: the bot has the only finger");
   }
 #if defined(__SANITIZE_ADDRESS__)
   // Checked builds run the window on the software driver too; see KeepLoaded for why.
@@ -135,7 +145,8 @@ int RunWindow(const IslandOptions& options) {
   std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(windowOptions, &error);
   if (!window) throw std::runtime_error("cannot open the game window: " + error);
   engine::Renderer renderer;
-  if (!renderer.Init(engine::Renderer::Options{}, &error)) throw std::runtime_error("cannot start the renderer: " + error);
+  if (!renderer.Init(engine::Renderer::Options{}, &error))
+    throw std::runtime_error("cannot start the renderer: " + error);
   engine::SceneView view(renderer);
   if (!view.Init(&error)) throw std::runtime_error("cannot start the renderer: " + error);
 

@@ -2,9 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
-
 #include <glm/vec2.hpp>
+#include <span>
 
 #include "app/IslandOptions.h"
 #include "engine/platform/SdlWindow.h"

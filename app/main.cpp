@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   }
   try {
     if (!headless) return island::RunWindow(options);
-    return island::RunHeadless(headless && !options.headless ? island::WithoutDisplayDefaults(options) : options);
+    return island::RunHeadless(
+        headless && !options.headless ? island::WithoutDisplayDefaults(options) : options);
   } catch (const engine::SceneError& e) {
     std::cerr << "island: " << e.what() << "\n";
     return 2;

@@ -55,19 +55,25 @@ struct Timer final : engine::StateMachineBehaviour {
 
 // The player's and helpers' state machine: idle / run / hold / run_hold, plus one-shot actions.
 json CharacterController() {
-  auto when = [](const char* p, const char* mode) { return json{{"parameter", p}, {"mode", mode}}; };
+  auto when = [](const char* p, const char* mode) {
+    return json{{"parameter", p}, {"mode", mode}};
+  };
   auto go = [](const char* from, const char* to, json conditions) {
     return json{{"from", from}, {"to", to}, {"conditions", std::move(conditions)}};
   };
-  return {{"parameters", {{{"name", "run"}, {"type", "bool"}}, {{"name", "holding"}, {"type", "bool"}},
-                          {{"name", "t"}, {"type", "float"}}, {{"name", "jump"}, {"type", "trigger"}},
-                          {{"name", "dance"}, {"type", "trigger"}}}},
-          {"states", {{{"name", "idle"}, {"behaviours", {{{"type", "BenchTimer"}, {"parameter", "t"}}}}},
-                      {{"name", "run"}, {"length", 0.7}},
-                      {{"name", "hold"}},
-                      {{"name", "run_hold"}, {"length", 0.7}},
-                      {{"name", "jump"}, {"length", 0.8}, {"loop", false}},
-                      {{"name", "dance"}, {"length", 2}, {"loop", false}}}},
+  return {{"parameters",
+           {{{"name", "run"}, {"type", "bool"}},
+            {{"name", "holding"}, {"type", "bool"}},
+            {{"name", "t"}, {"type", "float"}},
+            {{"name", "jump"}, {"type", "trigger"}},
+            {{"name", "dance"}, {"type", "trigger"}}}},
+          {"states",
+           {{{"name", "idle"}, {"behaviours", {{{"type", "BenchTimer"}, {"parameter", "t"}}}}},
+            {{"name", "run"}, {"length", 0.7}},
+            {{"name", "hold"}},
+            {{"name", "run_hold"}, {"length", 0.7}},
+            {{"name", "jump"}, {"length", 0.8}, {"loop", false}},
+            {{"name", "dance"}, {"length", 2}, {"loop", false}}}},
           {"transitions",
            {go("*", "jump", {when("jump", "if")}),
             go("*", "dance", {when("dance", "if")}),
@@ -116,12 +122,15 @@ void BM_AnimationPhase(benchmark::State& state) {
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-  state.counters["animators"] = static_cast<double>(scene.Service<engine::AnimationWorld>().liveCount());
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  state.counters["animators"] =
+      static_cast<double>(scene.Service<engine::AnimationWorld>().liveCount());
 }
 BENCHMARK(BM_AnimationPhase)->Arg(100)->Arg(1000)->Arg(10000);
 
-// Building a character: cloning its template rebuilds the animator (definition parsed once, shared).
+// Building a character: cloning its template rebuilds the animator (definition parsed once,
+// shared).
 void BM_CloneAnimator(benchmark::State& state) {
   Register();
   engine::Scene scene;
@@ -138,7 +147,8 @@ void BM_CloneAnimator(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["controllers_parsed"] = static_cast<double>(scene.Service<engine::AnimationWorld>().controllerCount());
+  state.counters["controllers_parsed"] =
+      static_cast<double>(scene.Service<engine::AnimationWorld>().controllerCount());
 }
 BENCHMARK(BM_CloneAnimator);
 

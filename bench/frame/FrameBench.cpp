@@ -1,5 +1,6 @@
 // What one frame of the full island costs to build and hand to the renderer: the real scene
 // with twenty helpers at work, drawn through the scene view into an offscreen window.
+#include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <atomic>
@@ -8,8 +9,6 @@
 #include <memory>
 #include <new>
 #include <random>
-
-#include <benchmark/benchmark.h>
 
 #include "app/GameSession.h"
 #include "engine/core/GameObject.h"
@@ -63,7 +62,8 @@ Island& Get() {
     if (!w->view->Init(&w->error)) return w;
     island::IslandOptions game;
     std::random_device seed;
-    const auto dir = std::filesystem::temp_directory_path() / ("island-bench-frame-" + std::to_string(seed()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("island-bench-frame-" + std::to_string(seed()));
     std::filesystem::create_directories(dir);
     game.dataDir = dir.string();
     {
@@ -74,7 +74,8 @@ Island& Get() {
     w->session = std::make_unique<island::GameSession>(game, true);
     for (int i = 0; i < 3600; ++i) w->session->Step(1.0f / 60.0f);
     // Frames are measured with the tutorial gone, as in play.
-    if (engine::GameObject* tutorial = w->session->scene().Find("Canvas/Tutorial")) tutorial->SetActive(false);
+    if (engine::GameObject* tutorial = w->session->scene().Find("Canvas/Tutorial"))
+      tutorial->SetActive(false);
     return w;
   }();
   return *made;

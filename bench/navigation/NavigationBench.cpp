@@ -49,7 +49,8 @@ struct Island {
     ground->AddComponent<NavMeshSource>()->size = {kIsland, 1, kIsland};
     std::uniform_real_distribution<float> jitter(-1.5f, 1.5f);
     for (int i = 0; i < 40; ++i) {
-      const glm::vec3 at{-26.25f + (i % 8) * 7.5f + jitter(rng), 0, -24.0f + (i / 8) * 12.0f + jitter(rng)};
+      const glm::vec3 at{-26.25f + (i % 8) * 7.5f + jitter(rng), 0,
+                         -24.0f + (i / 8) * 12.0f + jitter(rng)};
       AddBuilding(scene, rng, at);
     }
     surface = scene.CreateObject("Navigation")->AddComponent<NavMeshSurface>();
@@ -108,7 +109,8 @@ void BM_RebuildAfterAddingOneBuilding(benchmark::State& state) {
   std::vector<GameObject*> spots;
   std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
   for (int i = 0; i < 16; ++i) {
-    const glm::vec3 at{-22.5f + (i % 4) * 15.0f + jitter(island.rng), 0, -18.0f + (i / 4) * 12.0f + 6.0f};
+    const glm::vec3 at{-22.5f + (i % 4) * 15.0f + jitter(island.rng), 0,
+                       -18.0f + (i / 4) * 12.0f + 6.0f};
     GameObject* go = AddBuilding(island.scene, island.rng, at);
     go->SetActive(false);
     spots.push_back(go);
@@ -130,7 +132,11 @@ void BM_RebuildAfterAddingOneBuilding(benchmark::State& state) {
   }
   state.counters["tiles"] = benchmark::Counter(tiles, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_RebuildAfterAddingOneBuilding)->Arg(0)->Arg(200)->ArgName("agents")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildAfterAddingOneBuilding)
+    ->Arg(0)
+    ->Arg(200)
+    ->ArgName("agents")
+    ->Unit(benchmark::kMicrosecond);
 
 // Calling BuildNavMesh when nothing changed (a spot that builds nothing).
 void BM_RebuildWithNothingChanged(benchmark::State& state) {
@@ -145,7 +151,8 @@ BENCHMARK(BM_RebuildWithNothingChanged)->Unit(benchmark::kMicrosecond);
 void BM_CrowdUpdate200(benchmark::State& state) {
   Island island;
   island.surface->BuildNavMesh();
-  const std::vector<NavMeshAgent*> agents = AddWalkers(island, 200, static_cast<int>(state.range(0)));
+  const std::vector<NavMeshAgent*> agents =
+      AddWalkers(island, 200, static_cast<int>(state.range(0)));
   NavigationWorld& world = island.scene.Service<NavigationWorld>();
   for (auto _ : state) {
     world.RunPhase(FramePhase::Navigation);

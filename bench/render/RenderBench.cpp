@@ -1,16 +1,15 @@
 // What one frame of a full island costs the renderer: 400 instanced objects of 25 mesh kinds
-// (one island, one sea, the rest spread over the island), ~30 UI rectangles and ~10 text labels. Runs in an offscreen window (Mesa's software
-// driver here), so the GPU-side figure is only a software one; the CPU figures are the point.
+// (one island, one sea, the rest spread over the island), ~30 UI rectangles and ~10 text labels.
+// Runs in an offscreen window (Mesa's software driver here), so the GPU-side figure is only a
+// software one; the CPU figures are the point.
 #include <benchmark/benchmark.h>
-
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/MeshBuilder.h"
@@ -47,14 +46,16 @@ Bench& Get() {
     b->island = b->renderer->FindMesh("island");
     // The island and the sea are drawn once each; everything else is spread over the island.
     for (const auto& entry : ProceduralMeshes::Catalog()) {
-      if (entry.name != "island" && entry.name != "sea") b->kinds.push_back(b->renderer->FindMesh(entry.name));
+      if (entry.name != "island" && entry.name != "sea")
+        b->kinds.push_back(b->renderer->FindMesh(entry.name));
     }
     // Six more kinds, as the game will add a few of its own (props, variants).
     for (int i = 0; b->kinds.size() < 23; ++i) {
       MeshBuilder mb;
       mb.AddFrustum(0.0f, 0.5f + 0.1f * float(i), 0.3f, 0.2f, 6 + i, {0.8f, 0.6f, 0.3f});
       mb.AddSphere({0, 0.8f, 0}, glm::vec3(0.25f), 8, 5, {0.3f, 0.8f, 0.4f});
-      b->kinds.push_back(b->renderer->AddMesh("prop_" + std::to_string(i), mb.Build(), true, &b->error));
+      b->kinds.push_back(
+          b->renderer->AddMesh("prop_" + std::to_string(i), mb.Build(), true, &b->error));
     }
     for (int i = 0; i < 398; ++i) {
       const float a = float(i) * 2.39996f, r = 1.0f + 8.0f * std::sqrt(float(i) / 400.0f);
@@ -73,7 +74,8 @@ void SubmitFrame(Bench& b) {
   camera.position = {0.0f, 15.0f, 15.0f};
   camera.rotation = CameraView::LookRotation(-camera.position);
   r.SetCamera(camera);
-  r.Submit(b.sea, glm::vec4(1.0f), glm::translate(glm::mat4(1.0f), {0.0f, ProceduralMeshes::kSeaLevel, 0.0f}));
+  r.Submit(b.sea, glm::vec4(1.0f),
+           glm::translate(glm::mat4(1.0f), {0.0f, ProceduralMeshes::kSeaLevel, 0.0f}));
   r.Submit(b.island, glm::vec4(1.0f), glm::mat4(1.0f));
   for (size_t i = 0; i < b.placements.size(); ++i) {
     r.Submit(b.kinds[i % b.kinds.size()], glm::vec4(1.0f), b.placements[i]);
@@ -85,8 +87,16 @@ void SubmitFrame(Bench& b) {
   TextStyle style;
   style.size = 28.0f;
   style.outlineWidth = 2.0f;
-  static const char* labels[10] = {"1 250 <size=20>gold</size>", "Upgrade", "Speed +1", "Capacity 8",
-                                   "Buy palm  100", "MAX", "Helpers 3/5", "Factory", "Home", "Level 4"};
+  static const char* labels[10] = {"1 250 <size=20>gold</size>",
+                                   "Upgrade",
+                                   "Speed +1",
+                                   "Capacity 8",
+                                   "Buy palm  100",
+                                   "MAX",
+                                   "Helpers 3/5",
+                                   "Factory",
+                                   "Home",
+                                   "Level 4"};
   for (int i = 0; i < 10; ++i) {
     r.DrawText(labels[i], Rect{20.0f, 400.0f + float(i) * 50.0f, 500.0f, 48.0f}, style);
   }

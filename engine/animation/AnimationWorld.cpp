@@ -4,7 +4,9 @@
 
 namespace engine {
 
-AnimationWorld::AnimationWorld(Scene& scene) : scene_(scene) { scene_.AddPhaseHook(FramePhase::Animation, this); }
+AnimationWorld::AnimationWorld(Scene& scene) : scene_(scene) {
+  scene_.AddPhaseHook(FramePhase::Animation, this);
+}
 
 AnimationWorld::~AnimationWorld() {
   scene_.RemovePhaseHook(this);
@@ -48,7 +50,8 @@ void AnimationWorld::Compact() {
   holes_ = false;
 }
 
-std::shared_ptr<const AnimatorController> AnimationWorld::ControllerFor(const nlohmann::json& definition) {
+std::shared_ptr<const AnimatorController> AnimationWorld::ControllerFor(
+    const nlohmann::json& definition) {
   const size_t hash = std::hash<nlohmann::json>{}(definition);
   auto [first, last] = controllers_.equal_range(hash);
   for (auto it = first; it != last; ++it)

@@ -2,10 +2,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Scene.h"

@@ -23,7 +23,8 @@ bool NoController(const nlohmann::json& c) { return c.is_null() || (c.is_object(
 // "Island/Player/Body", for messages that must say which animator they are about.
 std::string PathOf(const GameObject& go) {
   std::string path = go.name();
-  for (const Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  for (const Transform* t = go.transform().parent(); t; t = t->parent())
+    path = t->gameObject().name() + "/" + path;
   return path;
 }
 
@@ -54,7 +55,8 @@ void Animator::OnCreate() {
   try {
     definition_ = scene().Service<AnimationWorld>().ControllerFor(controller);
   } catch (const std::invalid_argument& e) {
-    std::cerr << "Animator on \"" << PathOf(gameObject()) << "\": " << e.what() << "; it stays idle\n";
+    std::cerr << "Animator on \"" << PathOf(gameObject()) << "\": " << e.what()
+              << "; it stays idle\n";
     return;
   }
   const AnimatorController& def = *definition_;
@@ -70,7 +72,9 @@ void Animator::OnCreate() {
     first_.push_back(static_cast<uint32_t>(behaviours_.size()));
     for (const auto& prototype : s.behaviours) {
       auto copy = registry.Copy(*prototype);
-      if (!copy) throw std::logic_error("state behaviour " + std::string(prototype->TypeName()) + " is no longer registered");
+      if (!copy)
+        throw std::logic_error("state behaviour " + std::string(prototype->TypeName()) +
+                               " is no longer registered");
       behaviours_.push_back(std::move(copy));
     }
   }
@@ -99,11 +103,13 @@ void Animator::Report(std::string_view name, const char* actual, const char* wan
   reported_.emplace_back(name);
   std::cerr << "Animator on \"" << PathOf(gameObject()) << "\": ";
   if (!built_)
-    std::cerr << "not created yet (its object has not been active), so \"" << name << "\" is lost\n";
+    std::cerr << "not created yet (its object has not been active), so \"" << name
+              << "\" is lost\n";
   else if (!actual)
     std::cerr << "no parameter \"" << name << "\" (ignored)\n";
   else
-    std::cerr << "parameter \"" << name << "\" is a " << actual << ", not " << wanted << " (ignored)\n";
+    std::cerr << "parameter \"" << name << "\" is a " << actual << ", not " << wanted
+              << " (ignored)\n";
 #else
   (void)name;
   (void)actual;
@@ -153,11 +159,13 @@ int Animator::GetInteger(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  if (int i = Lookup(name, Type::Trigger, Type::Trigger, "a trigger"); i >= 0) values_[i].flag = true;
+  if (int i = Lookup(name, Type::Trigger, Type::Trigger, "a trigger"); i >= 0)
+    values_[i].flag = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-  if (int i = Lookup(name, Type::Trigger, Type::Trigger, "a trigger"); i >= 0) values_[i].flag = false;
+  if (int i = Lookup(name, Type::Trigger, Type::Trigger, "a trigger"); i >= 0)
+    values_[i].flag = false;
 }
 
 bool Animator::HasParameter(std::string_view name) const {
@@ -172,7 +180,8 @@ const std::string& Animator::currentStateName() const {
 
 float Animator::StateSpeed(int state) const {
   const AnimatorController::State& s = definition_->states()[state];
-  const float factor = s.speedParameter >= 0 ? std::max(0.0f, values_[s.speedParameter].number) : 1.0f;
+  const float factor =
+      s.speedParameter >= 0 ? std::max(0.0f, values_[s.speedParameter].number) : 1.0f;
   return s.speed * factor;
 }
 
@@ -182,12 +191,24 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
     const bool isInt = definition_->parameters()[c.parameter].type == Type::Int;
     bool holds = false;
     switch (c.mode) {
-      case Mode::If: holds = v.flag; break;
-      case Mode::IfNot: holds = !v.flag; break;
-      case Mode::Greater: holds = isInt ? v.integer > c.intThreshold : v.number > c.threshold; break;
-      case Mode::Less: holds = isInt ? v.integer < c.intThreshold : v.number < c.threshold; break;
-      case Mode::Equals: holds = v.integer == c.intThreshold; break;
-      case Mode::NotEqual: holds = v.integer != c.intThreshold; break;
+      case Mode::If:
+        holds = v.flag;
+        break;
+      case Mode::IfNot:
+        holds = !v.flag;
+        break;
+      case Mode::Greater:
+        holds = isInt ? v.integer > c.intThreshold : v.number > c.threshold;
+        break;
+      case Mode::Less:
+        holds = isInt ? v.integer < c.intThreshold : v.number < c.threshold;
+        break;
+      case Mode::Equals:
+        holds = v.integer == c.intThreshold;
+        break;
+      case Mode::NotEqual:
+        holds = v.integer != c.intThreshold;
+        break;
     }
     if (!holds) return false;
   }
@@ -243,13 +264,15 @@ void Animator::Tick(float dt) {
   if (const int t = FindTransition(); t >= 0) {
     const AnimatorController::Transition& tr = definition_->transitions()[t];
     for (const AnimatorController::Condition& c : tr.conditions)
-      if (definition_->parameters()[c.parameter].type == Type::Trigger) values_[c.parameter].flag = false;
+      if (definition_->parameters()[c.parameter].type == Type::Trigger)
+        values_[c.parameter].flag = false;
     ExitState(current_);
     EnterState(tr.to);
   } else {
     lastChecked_ = normalized_;
   }
-  for (uint32_t i = first_[current_]; i < first_[current_ + 1]; ++i) behaviours_[i]->OnStateUpdate(*this);
+  for (uint32_t i = first_[current_]; i < first_[current_ + 1]; ++i)
+    behaviours_[i]->OnStateUpdate(*this);
 }
 
 }  // namespace engine

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Component.h"
@@ -116,7 +115,7 @@ class Animator final : public Component {
   bool entered_ = false;  // the current state's OnStateEnter ran
   float stateTime_ = 0;
   float normalized_ = 0;
-  float lastChecked_ = -1;  // normalised time at the last transition check; -1 before any
+  float lastChecked_ = -1;           // normalised time at the last transition check; -1 before any
   AnimationWorld* world_ = nullptr;  // set while registered
   size_t slot_ = 0;
   mutable std::vector<std::string> reported_;  // names already reported (debug builds)

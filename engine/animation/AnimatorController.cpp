@@ -44,9 +44,12 @@ struct ModeWord {
   AnimatorController::ConditionMode mode;
 };
 constexpr ModeWord kModeWords[] = {
-    {"if", AnimatorController::ConditionMode::If},         {"ifNot", AnimatorController::ConditionMode::IfNot},
-    {"greater", AnimatorController::ConditionMode::Greater}, {"less", AnimatorController::ConditionMode::Less},
-    {"equals", AnimatorController::ConditionMode::Equals},   {"notEqual", AnimatorController::ConditionMode::NotEqual},
+    {"if", AnimatorController::ConditionMode::If},
+    {"ifNot", AnimatorController::ConditionMode::IfNot},
+    {"greater", AnimatorController::ConditionMode::Greater},
+    {"less", AnimatorController::ConditionMode::Less},
+    {"equals", AnimatorController::ConditionMode::Equals},
+    {"notEqual", AnimatorController::ConditionMode::NotEqual},
 };
 
 // Floats get no equality tests: a value that drifts by a rounding error would never match.
@@ -54,10 +57,14 @@ bool ModeFits(AnimatorController::ParameterType type, AnimatorController::Condit
   using T = AnimatorController::ParameterType;
   using M = AnimatorController::ConditionMode;
   switch (type) {
-    case T::Bool: return mode == M::If || mode == M::IfNot;
-    case T::Trigger: return mode == M::If;
-    case T::Float: return mode == M::Greater || mode == M::Less;
-    case T::Int: return mode != M::If && mode != M::IfNot;
+    case T::Bool:
+      return mode == M::If || mode == M::IfNot;
+    case T::Trigger:
+      return mode == M::If;
+    case T::Float:
+      return mode == M::Greater || mode == M::Less;
+    case T::Int:
+      return mode != M::If && mode != M::IfNot;
   }
   return false;
 }
@@ -75,25 +82,28 @@ class AnimatorController::Parser {
     AllowOnly(def, root, {"parameters", "defaultState", "states", "transitions"});
     if (const json* p = Find(def, "parameters")) {
       ArrayOf(*p, root + ".parameters");
-      for (size_t i = 0; i < p->size(); ++i) ParseParameter((*p)[i], root + ".parameters[" + std::to_string(i) + "]");
+      for (size_t i = 0; i < p->size(); ++i)
+        ParseParameter((*p)[i], root + ".parameters[" + std::to_string(i) + "]");
     }
     const json* s = Find(def, "states");
     if (!s) Fail(root + ".states", "missing: a controller needs at least one state");
     ArrayOf(*s, root + ".states");
     if (s->empty()) Fail(root + ".states", "empty: a controller needs at least one state");
     // Names first, so behaviours and transitions can be checked against all of them.
-    for (size_t i = 0; i < s->size(); ++i) DeclareState((*s)[i], root + ".states[" + std::to_string(i) + "]");
     for (size_t i = 0; i < s->size(); ++i)
-      ParseState((*s)[i], c_.states_[i], StatePath(root, i));
+      DeclareState((*s)[i], root + ".states[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < s->size(); ++i) ParseState((*s)[i], c_.states_[i], StatePath(root, i));
     if (const json* d = Find(def, "defaultState")) {
       if (!d->is_string()) Expected(root + ".defaultState", "a state name", *d);
       c_.defaultState_ = c_.FindState(d->get<std::string>());
       if (c_.defaultState_ < 0)
-        Fail(root + ".defaultState", "no state named " + Quoted(d->get<std::string>()) + " (states: " + StateNames() + ")");
+        Fail(root + ".defaultState",
+             "no state named " + Quoted(d->get<std::string>()) + " (states: " + StateNames() + ")");
     }
     if (const json* t = Find(def, "transitions")) {
       ArrayOf(*t, root + ".transitions");
-      for (size_t i = 0; i < t->size(); ++i) ParseTransition((*t)[i], root + ".transitions[" + std::to_string(i) + "]");
+      for (size_t i = 0; i < t->size(); ++i)
+        ParseTransition((*t)[i], root + ".transitions[" + std::to_string(i) + "]");
     }
   }
 
@@ -101,8 +111,10 @@ class AnimatorController::Parser {
   [[noreturn]] static void Fail(const std::string& path, const std::string& what) {
     throw std::invalid_argument(path + ": " + what);
   }
-  [[noreturn]] static void Expected(const std::string& path, std::string_view what, const json& found) {
-    Fail(path, "expected " + std::string(what) + ", found " + StateBehaviourReader::Describe(found));
+  [[noreturn]] static void Expected(const std::string& path, std::string_view what,
+                                    const json& found) {
+    Fail(path,
+         "expected " + std::string(what) + ", found " + StateBehaviourReader::Describe(found));
   }
   static const json* Find(const json& object, std::string_view key) {
     auto it = object.find(key);
@@ -111,7 +123,8 @@ class AnimatorController::Parser {
   static void ArrayOf(const json& v, const std::string& path) {
     if (!v.is_array()) Expected(path, "an array", v);
   }
-  static void AllowOnly(const json& object, const std::string& path, std::initializer_list<std::string_view> keys) {
+  static void AllowOnly(const json& object, const std::string& path,
+                        std::initializer_list<std::string_view> keys) {
     for (auto it = object.begin(); it != object.end(); ++it) {
       bool known = false;
       for (std::string_view k : keys) known = known || it.key() == k;
@@ -124,7 +137,8 @@ class AnimatorController::Parser {
   static std::string Name(const json& object, const std::string& path) {
     const json* n = Find(object, "name");
     if (!n) Fail(path + ".name", "missing");
-    if (!n->is_string() || n->get<std::string>().empty()) Expected(path + ".name", "a non-empty string", *n);
+    if (!n->is_string() || n->get<std::string>().empty())
+      Expected(path + ".name", "a non-empty string", *n);
     return n->get<std::string>();
   }
   std::string StatePath(const std::string& root, size_t i) const {
@@ -151,11 +165,16 @@ class AnimatorController::Parser {
     const json* t = Find(p, "type");
     if (!t) Fail(path + ".type", "missing (bool, float, int or trigger)");
     const std::string type = t->is_string() ? t->get<std::string>() : "";
-    if (type == "bool") param.type = ParameterType::Bool;
-    else if (type == "float") param.type = ParameterType::Float;
-    else if (type == "int") param.type = ParameterType::Int;
-    else if (type == "trigger") param.type = ParameterType::Trigger;
-    else Expected(path + ".type", "bool, float, int or trigger", *t);
+    if (type == "bool")
+      param.type = ParameterType::Bool;
+    else if (type == "float")
+      param.type = ParameterType::Float;
+    else if (type == "int")
+      param.type = ParameterType::Int;
+    else if (type == "trigger")
+      param.type = ParameterType::Trigger;
+    else
+      Expected(path + ".type", "bool, float, int or trigger", *t);
     if (const json* d = Find(p, "default")) {
       bool ok = false;
       switch (param.type) {
@@ -181,14 +200,17 @@ class AnimatorController::Parser {
     if (!s.is_object()) Expected(path, "an object", s);
     State state;
     state.name = Name(s, path);
-    if (state.name == "*") Fail(path + ".name", "\"*\" stands for any state in transitions and cannot name one");
-    if (c_.FindState(state.name) >= 0) Fail(path + " " + Quoted(state.name) + ".name", "declared twice");
+    if (state.name == "*")
+      Fail(path + ".name", "\"*\" stands for any state in transitions and cannot name one");
+    if (c_.FindState(state.name) >= 0)
+      Fail(path + " " + Quoted(state.name) + ".name", "declared twice");
     c_.states_.push_back(std::move(state));
   }
 
   void ParseState(const json& s, State& state, const std::string& path) {
     AllowOnly(s, path, {"name", "length", "speed", "speedParameter", "loop", "behaviours"});
-    if (const json* v = Find(s, "length"); v && (!ReadNumber(*v, state.length) || state.length <= 0))
+    if (const json* v = Find(s, "length");
+        v && (!ReadNumber(*v, state.length) || state.length <= 0))
       Expected(path + ".length", "a number of seconds above 0", *v);
     if (const json* v = Find(s, "speed"); v && (!ReadNumber(*v, state.speed) || state.speed < 0))
       Expected(path + ".speed", "a number not below 0", *v);
@@ -201,19 +223,23 @@ class AnimatorController::Parser {
       const std::string name = v->get<std::string>();
       state.speedParameter = c_.FindParameter(name);
       if (state.speedParameter < 0)
-        Fail(path + ".speedParameter", "parameter " + Quoted(name) + " is not declared (declared: " + ParameterNames() + ")");
+        Fail(path + ".speedParameter",
+             "parameter " + Quoted(name) + " is not declared (declared: " + ParameterNames() + ")");
       const ParameterType type = c_.parameters_[state.speedParameter].type;
       if (type != ParameterType::Float)
-        Fail(path + ".speedParameter", "parameter " + Quoted(name) + " is a " + TypeWord(type) + ", expected a float");
+        Fail(path + ".speedParameter",
+             "parameter " + Quoted(name) + " is a " + TypeWord(type) + ", expected a float");
     }
     if (const json* b = Find(s, "behaviours")) {
       ArrayOf(*b, path + ".behaviours");
       for (size_t i = 0; i < b->size(); ++i)
-        state.behaviours.push_back(ParseBehaviour((*b)[i], path + ".behaviours[" + std::to_string(i) + "]"));
+        state.behaviours.push_back(
+            ParseBehaviour((*b)[i], path + ".behaviours[" + std::to_string(i) + "]"));
     }
   }
 
-  static std::unique_ptr<StateMachineBehaviour> ParseBehaviour(const json& b, const std::string& path) {
+  static std::unique_ptr<StateMachineBehaviour> ParseBehaviour(const json& b,
+                                                               const std::string& path) {
     if (!b.is_object()) Expected(path, "an object", b);
     const json* t = Find(b, "type");
     if (!t) Fail(path + ".type", "missing");
@@ -232,44 +258,54 @@ class AnimatorController::Parser {
   int StateIndex(const json& t, const char* key, const std::string& path, bool allowAny) {
     const json* v = Find(t, key);
     if (!v) Fail(path + "." + key, "missing");
-    if (!v->is_string()) Expected(path + "." + key, allowAny ? "a state name or \"*\"" : "a state name", *v);
+    if (!v->is_string())
+      Expected(path + "." + key, allowAny ? "a state name or \"*\"" : "a state name", *v);
     const std::string name = v->get<std::string>();
     if (allowAny && name == "*") return -1;
     const int index = c_.FindState(name);
-    if (index < 0) Fail(path + "." + key, "no state named " + Quoted(name) + " (states: " + StateNames() + ")");
+    if (index < 0)
+      Fail(path + "." + key, "no state named " + Quoted(name) + " (states: " + StateNames() + ")");
     return index;
   }
 
   void ParseTransition(const json& t, std::string path) {
     if (!t.is_object()) Expected(path, "an object", t);
-    AllowOnly(t, path, {"from", "to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf"});
+    AllowOnly(t, path,
+              {"from", "to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf"});
     Transition tr;
     tr.from = StateIndex(t, "from", path, true);
     tr.to = StateIndex(t, "to", path, false);
-    path += " (" + (tr.from < 0 ? std::string("*") : c_.states_[tr.from].name) + " -> " + c_.states_[tr.to].name + ")";
+    path += " (" + (tr.from < 0 ? std::string("*") : c_.states_[tr.from].name) + " -> " +
+            c_.states_[tr.to].name + ")";
     if (const json* v = Find(t, "hasExitTime")) {
       if (!v->is_boolean()) Expected(path + ".hasExitTime", "true or false", *v);
       tr.hasExitTime = v->get<bool>();
     }
     if (const json* v = Find(t, "exitTime")) {
-      if (!tr.hasExitTime) Fail(path + ".exitTime", "set, but hasExitTime is not true, so it would never apply");
-      if (!ReadNumber(*v, tr.exitTime) || tr.exitTime < 0) Expected(path + ".exitTime", "a normalised time not below 0", *v);
+      if (!tr.hasExitTime)
+        Fail(path + ".exitTime", "set, but hasExitTime is not true, so it would never apply");
+      if (!ReadNumber(*v, tr.exitTime) || tr.exitTime < 0)
+        Expected(path + ".exitTime", "a normalised time not below 0", *v);
     }
     if (const json* v = Find(t, "canTransitionToSelf")) {
       if (!v->is_boolean()) Expected(path + ".canTransitionToSelf", "true or false", *v);
-      if (tr.from >= 0) Fail(path + ".canTransitionToSelf", "only a transition from \"*\" can take it");
+      if (tr.from >= 0)
+        Fail(path + ".canTransitionToSelf", "only a transition from \"*\" can take it");
       tr.canTransitionToSelf = v->get<bool>();
     }
     if (const json* c = Find(t, "conditions")) {
       ArrayOf(*c, path + ".conditions");
       for (size_t i = 0; i < c->size(); ++i)
-        tr.conditions.push_back(ParseCondition((*c)[i], path + ".conditions[" + std::to_string(i) + "]"));
+        tr.conditions.push_back(
+            ParseCondition((*c)[i], path + ".conditions[" + std::to_string(i) + "]"));
     }
     if (tr.conditions.empty() && !tr.hasExitTime)
       Fail(path, "needs conditions or an exit time, or it would fire on every frame");
     const int index = static_cast<int>(c_.transitions_.size());
-    if (tr.from < 0) c_.anyState_.push_back(index);
-    else c_.states_[tr.from].transitions.push_back(index);
+    if (tr.from < 0)
+      c_.anyState_.push_back(index);
+    else
+      c_.states_[tr.from].transitions.push_back(index);
     c_.transitions_.push_back(std::move(tr));
   }
 
@@ -283,17 +319,26 @@ class AnimatorController::Parser {
     const std::string name = p->get<std::string>();
     cond.parameter = c_.FindParameter(name);
     if (cond.parameter < 0)
-      Fail(path + ".parameter", "parameter " + Quoted(name) + " is not declared (declared: " + ParameterNames() + ")");
+      Fail(path + ".parameter",
+           "parameter " + Quoted(name) + " is not declared (declared: " + ParameterNames() + ")");
     const ParameterType type = c_.parameters_[cond.parameter].type;
     const json* m = Find(c, "mode");
     if (!m) Fail(path + ".mode", "missing");
     const std::string mode = m->is_string() ? m->get<std::string>() : "";
     const char* allowed = "";
     switch (type) {
-      case ParameterType::Bool: allowed = "if or ifNot"; break;
-      case ParameterType::Trigger: allowed = "if"; break;
-      case ParameterType::Float: allowed = "greater or less"; break;
-      case ParameterType::Int: allowed = "greater, less, equals or notEqual"; break;
+      case ParameterType::Bool:
+        allowed = "if or ifNot";
+        break;
+      case ParameterType::Trigger:
+        allowed = "if";
+        break;
+      case ParameterType::Float:
+        allowed = "greater or less";
+        break;
+      case ParameterType::Int:
+        allowed = "greater, less, equals or notEqual";
+        break;
     }
     bool ok = false;
     for (const auto& [word, value] : kModeWords) {
@@ -302,7 +347,8 @@ class AnimatorController::Parser {
       ok = ModeFits(type, value);
     }
     if (!ok)
-      Expected(path + ".mode", std::string(allowed) + " for " + TypeWord(type) + " parameter " + Quoted(name), *m);
+      Expected(path + ".mode",
+               std::string(allowed) + " for " + TypeWord(type) + " parameter " + Quoted(name), *m);
     const bool numeric = type == ParameterType::Float || type == ParameterType::Int;
     const json* th = Find(c, "threshold");
     if (numeric && !th) Fail(path + ".threshold", "missing (mode " + mode + " compares with it)");
@@ -310,7 +356,9 @@ class AnimatorController::Parser {
       Expected(path + ".threshold", "a number", *th);
     if (numeric && type == ParameterType::Int && !ReadInt(*th, cond.intThreshold))
       Expected(path + ".threshold", "an integer", *th);
-    if (!numeric && th) Fail(path + ".threshold", "has no meaning for a " + std::string(TypeWord(type)) + " condition");
+    if (!numeric && th)
+      Fail(path + ".threshold",
+           "has no meaning for a " + std::string(TypeWord(type)) + " condition");
     return cond;
   }
 
@@ -338,10 +386,14 @@ int AnimatorController::FindState(std::string_view name) const {
 
 const char* AnimatorController::TypeWord(ParameterType type) {
   switch (type) {
-    case ParameterType::Bool: return "bool";
-    case ParameterType::Float: return "float";
-    case ParameterType::Int: return "int";
-    case ParameterType::Trigger: return "trigger";
+    case ParameterType::Bool:
+      return "bool";
+    case ParameterType::Float:
+      return "float";
+    case ParameterType::Int:
+      return "int";
+    case ParameterType::Trigger:
+      return "trigger";
   }
   return "?";
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/animation/StateMachineBehaviour.h"
 
@@ -25,9 +24,11 @@ namespace engine {
 ///                 { "name": "work", "length": 1.33, "speedParameter": "speed",
 ///                   "behaviours": [ { "type": "ResetTimer", "timerName": "t" } ] },
 ///                 { "name": "jump", "length": 0.8, "loop": false } ],
-///     "transitions": [ { "from": "idle", "to": "work", "conditions": [ { "parameter": "run", "mode": "if" } ] },
-///                      { "from": "*", "to": "jump", "conditions": [ { "parameter": "jump", "mode": "if" } ] },
-///                      { "from": "jump", "to": "idle", "hasExitTime": true, "exitTime": 1 } ] }
+///     "transitions": [ { "from": "idle", "to": "work", "conditions": [ { "parameter": "run",
+///     "mode": "if" } ] },
+///                      { "from": "*", "to": "jump", "conditions": [ { "parameter": "jump", "mode":
+///                      "if" } ] }, { "from": "jump", "to": "idle", "hasExitTime": true,
+///                      "exitTime": 1 } ] }
 ///
 /// Parameters: "name" (unique), "type" bool | float | int | trigger, "default" of that type
 /// (false / 0; a trigger starts unset and takes no default).
@@ -52,27 +53,28 @@ class AnimatorController {
   struct Parameter {
     std::string name;                          ///< Name callers set it by.
     ParameterType type = ParameterType::Bool;  ///< What it holds.
-    bool defaultBool = false;   ///< Start value of a bool.
-    float defaultFloat = 0;     ///< Start value of a float.
-    int defaultInt = 0;         ///< Start value of an int.
+    bool defaultBool = false;                  ///< Start value of a bool.
+    float defaultFloat = 0;                    ///< Start value of a float.
+    int defaultInt = 0;                        ///< Start value of an int.
   };
 
   /// One test of a transition.
   struct Condition {
-    int parameter = 0;  ///< Index into parameters().
+    int parameter = 0;                       ///< Index into parameters().
     ConditionMode mode = ConditionMode::If;  ///< How it compares.
-    float threshold = 0;     ///< Compared with a float parameter.
-    int intThreshold = 0;    ///< Compared with an int parameter.
+    float threshold = 0;                     ///< Compared with a float parameter.
+    int intThreshold = 0;                    ///< Compared with an int parameter.
   };
 
   /// A way from one state (or any state) to another.
   struct Transition {
-    int from = -1;  ///< Index into states(), or -1 for any state.
-    int to = 0;     ///< Index into states().
+    int from = -1;                      ///< Index into states(), or -1 for any state.
+    int to = 0;                         ///< Index into states().
     std::vector<Condition> conditions;  ///< All must hold.
     bool hasExitTime = false;           ///< Whether it waits for exitTime.
-    float exitTime = 1;                ///< Normalised time from which it may fire.
-    bool canTransitionToSelf = false;  ///< For any-state transitions: may re-enter the current state.
+    float exitTime = 1;                 ///< Normalised time from which it may fire.
+    bool canTransitionToSelf =
+        false;  ///< For any-state transitions: may re-enter the current state.
   };
 
   /// A state with its timing and behaviour prototypes.

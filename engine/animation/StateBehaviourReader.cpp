@@ -10,7 +10,8 @@ using nlohmann::json;
 
 StateBehaviourReader::StateBehaviourReader(const json& object, std::string prefix)
     : object_(object), prefix_(std::move(prefix)) {
-  if (!object_.is_object()) throw std::invalid_argument(prefix_ + ": expected an object, found " + Describe(object_));
+  if (!object_.is_object())
+    throw std::invalid_argument(prefix_ + ": expected an object, found " + Describe(object_));
 }
 
 std::string StateBehaviourReader::Describe(const json& value) {
@@ -47,7 +48,8 @@ void StateBehaviourReader::Fail(std::string_view name, const std::string& what) 
   throw std::invalid_argument(prefix_ + "." + std::string(name) + ": " + what);
 }
 
-void StateBehaviourReader::Expected(std::string_view name, std::string_view what, const json& found) const {
+void StateBehaviourReader::Expected(std::string_view name, std::string_view what,
+                                    const json& found) const {
   Fail(name, "expected " + std::string(what) + ", found " + Describe(found));
 }
 
@@ -151,7 +153,8 @@ void StateBehaviourReader::RefField(std::string_view name, ObjectId&, const RefK
   if (Take(name)) Fail(name, "a state behaviour cannot refer to scene objects");
 }
 
-void StateBehaviourReader::RefListField(std::string_view name, std::vector<ObjectId>&, const RefKind&) {
+void StateBehaviourReader::RefListField(std::string_view name, std::vector<ObjectId>&,
+                                        const RefKind&) {
   if (Take(name)) Fail(name, "a state behaviour cannot refer to scene objects");
 }
 
@@ -161,7 +164,8 @@ void StateBehaviourReader::StructList(std::string_view name, StructListAccess& l
   if (!v->is_array()) Expected(name, "an array of objects", *v);
   list.resize(v->size());
   for (size_t i = 0; i < v->size(); ++i) {
-    StateBehaviourReader item((*v)[i], prefix_ + "." + std::string(name) + "[" + std::to_string(i) + "]");
+    StateBehaviourReader item((*v)[i],
+                              prefix_ + "." + std::string(name) + "[" + std::to_string(i) + "]");
     list.describe(i, item);
     // Records have no "type" key, so any key they do not declare is unknown.
     for (auto it = (*v)[i].begin(); it != (*v)[i].end(); ++it)

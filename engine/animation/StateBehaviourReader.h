@@ -1,10 +1,9 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/FieldVisitor.h"
 
@@ -42,7 +41,8 @@ class StateBehaviourReader final : public FieldVisitor {
   void Field(std::string_view name, std::vector<TemplateRef>& value) override;
   void Field(std::string_view name, nlohmann::json& value) override;
   void RefField(std::string_view name, ObjectId& id, const RefKind& kind) override;
-  void RefListField(std::string_view name, std::vector<ObjectId>& ids, const RefKind& kind) override;
+  void RefListField(std::string_view name, std::vector<ObjectId>& ids,
+                    const RefKind& kind) override;
   void StructList(std::string_view name, StructListAccess& list) override;
   using FieldVisitor::Field;
 
@@ -54,7 +54,8 @@ class StateBehaviourReader final : public FieldVisitor {
   template <size_t N>
   void ReadFloats(std::string_view name, float* out, const char* expected);
   [[noreturn]] void Fail(std::string_view name, const std::string& what) const;
-  [[noreturn]] void Expected(std::string_view name, std::string_view what, const nlohmann::json& found) const;
+  [[noreturn]] void Expected(std::string_view name, std::string_view what,
+                             const nlohmann::json& found) const;
 
   const nlohmann::json& object_;
   std::string prefix_;

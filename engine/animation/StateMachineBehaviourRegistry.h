@@ -17,7 +17,8 @@ namespace engine {
 class StateMachineBehaviourRegistry {
  public:
   using Factory = std::function<std::unique_ptr<StateMachineBehaviour>()>;
-  using Copier = std::function<std::unique_ptr<StateMachineBehaviour>(const StateMachineBehaviour&)>;
+  using Copier =
+      std::function<std::unique_ptr<StateMachineBehaviour>(const StateMachineBehaviour&)>;
 
   /// The process-wide registry.
   static StateMachineBehaviourRegistry& Global();
@@ -25,12 +26,15 @@ class StateMachineBehaviourRegistry {
   /// Registers T under T::kTypeName (registering a name again replaces it).
   template <class T>
   void Register() {
-    static_assert(std::is_base_of_v<StateMachineBehaviour, T>, "T must derive from StateMachineBehaviour");
-    static_assert(std::is_copy_constructible_v<T>, "animators copy state behaviours from a prototype");
-    Register(T::kTypeName, [] { return std::make_unique<T>(); },
-             [](const StateMachineBehaviour& prototype) {
-               return std::make_unique<T>(static_cast<const T&>(prototype));
-             });
+    static_assert(std::is_base_of_v<StateMachineBehaviour, T>,
+                  "T must derive from StateMachineBehaviour");
+    static_assert(std::is_copy_constructible_v<T>,
+                  "animators copy state behaviours from a prototype");
+    Register(
+        T::kTypeName, [] { return std::make_unique<T>(); },
+        [](const StateMachineBehaviour& prototype) {
+          return std::make_unique<T>(static_cast<const T&>(prototype));
+        });
   }
   /// Registers a type by name with its factory and its copier.
   void Register(std::string name, Factory factory, Copier copier);

@@ -37,7 +37,9 @@ void Behaviour::InvokeRepeating(std::string_view name, float firstDelay, float p
 
 void Behaviour::CancelInvoke(std::string_view name) { scene().scheduler().Cancel(*this, name); }
 void Behaviour::CancelInvoke() { scene().scheduler().CancelAll(*this); }
-bool Behaviour::IsInvoking(std::string_view name) const { return scene().scheduler().IsPending(*this, name); }
+bool Behaviour::IsInvoking(std::string_view name) const {
+  return scene().scheduler().IsPending(*this, name);
+}
 
 RoutineId Behaviour::StartCoroutine(Routine routine) {
   return scene().routines().Start(std::move(routine), *this, scene().time());

@@ -21,7 +21,8 @@ glm::mat4 Camera::ViewMatrix() const {
   // right-handed view looks down -z. Mirroring z maps one onto the other, which also mirrors
   // triangle winding: renderers treat clockwise triangles as front faces.
   const Transform& t = transform();
-  const glm::mat4 world = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+  const glm::mat4 world =
+      glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
   return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(world);
 }
 

@@ -13,9 +13,9 @@ class Camera final : public Component {
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(FieldVisitor& v) override;
 
-  float fieldOfView = 40;        ///< Vertical field of view, degrees.
-  float nearClip = 0.3f;         ///< Near plane distance, units.
-  float farClip = 500;           ///< Far plane distance, units.
+  float fieldOfView = 40;                              ///< Vertical field of view, degrees.
+  float nearClip = 0.3f;                               ///< Near plane distance, units.
+  float farClip = 500;                                 ///< Far plane distance, units.
   Color background = Color::FromBytes(120, 200, 240);  ///< Clear colour (sky).
 
   /// The scene's main camera: the first live one in hierarchy order, or nullptr.

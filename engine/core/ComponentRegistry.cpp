@@ -16,7 +16,9 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) cons
   return it == factories_.end() ? nullptr : it->second();
 }
 
-bool ComponentRegistry::Has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
+bool ComponentRegistry::Has(std::string_view name) const {
+  return factories_.find(name) != factories_.end();
+}
 
 std::vector<std::string> ComponentRegistry::Names() const {
   std::vector<std::string> names;

@@ -61,10 +61,14 @@ class Player final : public FieldVisitor {
   void Field(std::string_view, glm::vec4& x) override { x = Next<glm::vec4>(); }
   void Field(std::string_view, glm::quat& x) override { x = Next<glm::quat>(); }
   void Field(std::string_view, Color& x) override { x = Next<Color>(); }
-  void Field(std::string_view, std::vector<std::string>& x) override { x = Next<std::vector<std::string>>(); }
+  void Field(std::string_view, std::vector<std::string>& x) override {
+    x = Next<std::vector<std::string>>();
+  }
   void Field(std::string_view, std::vector<float>& x) override { x = Next<std::vector<float>>(); }
   void Field(std::string_view, TemplateRef& x) override { x = Next<TemplateRef>(); }
-  void Field(std::string_view, std::vector<TemplateRef>& x) override { x = Next<std::vector<TemplateRef>>(); }
+  void Field(std::string_view, std::vector<TemplateRef>& x) override {
+    x = Next<std::vector<TemplateRef>>();
+  }
   void Field(std::string_view, nlohmann::json& x) override { x = Next<nlohmann::json>(); }
   void RefField(std::string_view, ObjectId& id, const RefKind& kind) override {
     id = remap_(Next<ObjectId>(), kind);

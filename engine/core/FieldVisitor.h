@@ -17,8 +17,8 @@ class Transform;
 /// A reference to a template (a dormant object tree that is only ever cloned), written in
 /// scene files by the template's name.
 struct TemplateRef {
-  std::string name;       ///< The template's name ("" when unset).
-  Ref<GameObject> root;   ///< The template's root object, once resolved.
+  std::string name;      ///< The template's name ("" when unset).
+  Ref<GameObject> root;  ///< The template's root object, once resolved.
   explicit operator bool() const { return static_cast<bool>(root); }
   GameObject* get() const { return root.get(); }
 };
@@ -66,12 +66,13 @@ class FieldVisitor {
   /// Free-form data (a state machine, a table) that its component checks itself.
   virtual void Field(std::string_view name, nlohmann::json& value) = 0;
   virtual void RefField(std::string_view name, ObjectId& id, const RefKind& kind) = 0;
-  virtual void RefListField(std::string_view name, std::vector<ObjectId>& ids, const RefKind& kind) = 0;
+  virtual void RefListField(std::string_view name, std::vector<ObjectId>& ids,
+                            const RefKind& kind) = 0;
   virtual void StructList(std::string_view name, StructListAccess& list) = 0;
 
   /// Enums are stored as their integer values.
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Field(std::string_view name, E& value) {
     int i = static_cast<int>(value);
     Field(name, i);
@@ -95,7 +96,7 @@ class FieldVisitor {
   }
 
   template <class S>
-    requires requires(S s, FieldVisitor& v) { s.Describe(v); }
+  requires requires(S s, FieldVisitor& v) { s.Describe(v); }
   void Field(std::string_view name, std::vector<S>& records) {
     struct Access final : StructListAccess {
       std::vector<S>& v;
@@ -130,14 +131,15 @@ const RefKind& FieldVisitor::KindOf() {
       return std::string("an object with the referenced component");
     }
   }();
-  static const RefKind kind{[](GameObject& go) -> Object* {
-                              if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>) {
-                                return &go;
-                              } else {
-                                return go.GetComponent<T>();
-                              }
-                            },
-                            expected.c_str()};
+  static const RefKind kind{
+      [](GameObject& go) -> Object* {
+        if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>) {
+          return &go;
+        } else {
+          return go.GetComponent<T>();
+        }
+      },
+      expected.c_str()};
   return kind;
 }
 

@@ -68,7 +68,8 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
-glm::vec3 SmoothDampStep(const glm::vec3& current, const glm::vec3& target, float smoothTime, float dt) {
+glm::vec3 SmoothDampStep(const glm::vec3& current, const glm::vec3& target, float smoothTime,
+                         float dt) {
   const float omega = 2.0f / smoothTime;
   const float x = omega * dt;
   const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);

@@ -32,6 +32,7 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0}
 
 /// Critically damped step toward `target` with zero starting velocity, smoothing time
 /// `smoothTime` seconds, over a step of `dt` seconds, without a speed limit.
-glm::vec3 SmoothDampStep(const glm::vec3& current, const glm::vec3& target, float smoothTime, float dt);
+glm::vec3 SmoothDampStep(const glm::vec3& current, const glm::vec3& target, float smoothTime,
+                         float dt);
 
 }  // namespace engine

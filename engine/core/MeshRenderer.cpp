@@ -20,7 +20,9 @@ float MeshRenderer::WorldHeight() const {
   const glm::mat4& m = transform().localToWorldMatrix();
   float lo = 1e30f, hi = -1e30f;
   for (int i = 0; i < 8; ++i) {
-    const glm::vec3 corner = boundsCenter + 0.5f * boundsSize * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    const glm::vec3 corner =
+        boundsCenter +
+        0.5f * boundsSize * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
     const float y = (m * glm::vec4(corner, 1.0f)).y;
     lo = std::min(lo, y);
     hi = std::max(hi, y);

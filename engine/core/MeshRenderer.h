@@ -16,12 +16,12 @@ class MeshRenderer final : public Component {
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(FieldVisitor& v) override;
 
-  std::string mesh;                  ///< Procedural mesh name ("palm", "coconut", "character").
-  Color color;                       ///< Tint multiplied with the mesh's own colours.
+  std::string mesh;                    ///< Procedural mesh name ("palm", "coconut", "character").
+  Color color;                         ///< Tint multiplied with the mesh's own colours.
   glm::vec3 boundsCenter{0, 0.5f, 0};  ///< Local bounding box centre, units.
-  glm::vec3 boundsSize{1.0f};        ///< Local bounding box size, units.
-  bool skinned = false;              ///< An animated character body.
-  bool castShadows = true;           ///< Whether it casts a shadow.
+  glm::vec3 boundsSize{1.0f};          ///< Local bounding box size, units.
+  bool skinned = false;                ///< An animated character body.
+  bool castShadows = true;             ///< Whether it casts a shadow.
 
   /// Height of the world-space bounding box, units.
   float WorldHeight() const;

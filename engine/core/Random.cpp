@@ -57,7 +57,8 @@ glm::quat Random::Rotation() {
   // Uniform point on the unit 4-sphere (Shoemake's method).
   const float u1 = Value(), u2 = Value() * 6.2831853f, u3 = Value() * 6.2831853f;
   const float a = std::sqrt(1 - u1), b = std::sqrt(u1);
-  return glm::normalize(glm::quat(a * std::cos(u2), a * std::sin(u2), b * std::sin(u3), b * std::cos(u3)));
+  return glm::normalize(
+      glm::quat(a * std::cos(u2), a * std::sin(u2), b * std::sin(u3), b * std::cos(u3)));
 }
 
 std::array<uint8_t, 16> Random::GuidBytes() {

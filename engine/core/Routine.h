@@ -12,8 +12,8 @@ using RoutineId = uint64_t;
 
 /// What a suspended routine waits for.
 enum class RoutineWait {
-  NextFrame,   ///< resume in the next frame's routine pass
-  Seconds,     ///< resume once the game time has advanced by the requested seconds (never this frame)
+  NextFrame,  ///< resume in the next frame's routine pass
+  Seconds,  ///< resume once the game time has advanced by the requested seconds (never this frame)
   EndOfFrame,  ///< resume at the end of this frame, after rendering
 };
 

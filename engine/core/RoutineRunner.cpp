@@ -20,7 +20,8 @@ RoutineId RoutineRunner::Start(Routine routine, Behaviour& host, const Time& tim
   Routine::Handle h = routine.Release();
   if (!h) return 0;
   const RoutineId id = nextId_++;
-  entries_.push_back({h, Ref<Behaviour>(&host), id, RoutineWait::NextFrame, 0, time.frameCount, false});
+  entries_.push_back(
+      {h, Ref<Behaviour>(&host), id, RoutineWait::NextFrame, 0, time.frameCount, false});
   Step(entries_.size() - 1, time);
   return id;
 }
@@ -96,12 +97,14 @@ void RoutineRunner::ResumePass(const Time& time, bool endOfFrame) {
 
 void RoutineRunner::Compact() {
   if (running_) return;
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.stopped; }),
-                 entries_.end());
+  entries_.erase(
+      std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.stopped; }),
+      entries_.end());
 }
 
 size_t RoutineRunner::size() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
 bool RoutineRunner::IsRunning(RoutineId id) const {

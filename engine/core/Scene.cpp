@@ -41,7 +41,9 @@ GameObject* Scene::NewObject(std::string name, Transform* parent, bool dormant) 
   return go;
 }
 
-GameObject* Scene::CreateObject(std::string name, Transform* parent) { return NewObject(std::move(name), parent, false); }
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+  return NewObject(std::move(name), parent, false);
+}
 
 GameObject* Scene::CreateDormantObject(std::string name, Transform* parent) {
   return NewObject(std::move(name), parent, true);
@@ -89,7 +91,8 @@ GameObject* Scene::Clone(const GameObject& original, Transform* parent) {
     GameObject* dst = NewObject(src.name(), dstParent, false);
     dst->tag_ = src.tag_;
     dst->activeSelf_ = src.activeSelf_;
-    dst->activeInHierarchy_ = dst->activeSelf_ && (!dstParent || dstParent->gameObject().activeInHierarchy());
+    dst->activeInHierarchy_ =
+        dst->activeSelf_ && (!dstParent || dstParent->gameObject().activeInHierarchy());
     dst->transform_.localPosition_ = src.transform_.localPosition_;
     dst->transform_.localRotation_ = src.transform_.localRotation_;
     dst->transform_.localScale_ = src.transform_.localScale_;
@@ -98,13 +101,15 @@ GameObject* Scene::Clone(const GameObject& original, Transform* parent) {
     map[key(src.transform_.id())] = &dst->transform_;
     for (const auto& c : src.components_) {
       std::unique_ptr<Component> copy = ComponentRegistry::Global().Create(c->TypeName());
-      if (!copy) throw std::logic_error("cannot clone unregistered component " + std::string(c->TypeName()));
+      if (!copy)
+        throw std::logic_error("cannot clone unregistered component " + std::string(c->TypeName()));
       copy->enabled_ = c->enabled_;
       Component* raw = dst->AddComponent(std::move(copy));
       map[key(c->id())] = raw;
       pairs.emplace_back(c.get(), raw);
     }
-    for (const Transform* child : src.transform_.children_) copyTree(child->gameObject(), &dst->transform_);
+    for (const Transform* child : src.transform_.children_)
+      copyTree(child->gameObject(), &dst->transform_);
     return dst;
   };
 
@@ -207,7 +212,8 @@ void Scene::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
 
 void Scene::AddTemplate(const std::string& name, GameObject* root) {
   if (FindTemplate(name)) return;
-  templates_.erase(std::remove_if(templates_.begin(), templates_.end(), [&](const auto& t) { return t.first == name; }),
+  templates_.erase(std::remove_if(templates_.begin(), templates_.end(),
+                                  [&](const auto& t) { return t.first == name; }),
                    templates_.end());
   templates_.emplace_back(name, Ref<GameObject>(root));
 }
@@ -285,7 +291,9 @@ void Scene::RunPhase(FramePhase phase) {
     if (phaseHooks_[i].phase == phase) phaseHooks_[i].system->RunPhase(phase);
 }
 
-void Scene::AddPhaseHook(FramePhase phase, SceneSystem* system) { phaseHooks_.push_back({phase, system}); }
+void Scene::AddPhaseHook(FramePhase phase, SceneSystem* system) {
+  phaseHooks_.push_back({phase, system});
+}
 
 void Scene::RemovePhaseHook(SceneSystem* system) {
   phaseHooks_.erase(std::remove_if(phaseHooks_.begin(), phaseHooks_.end(),
@@ -312,7 +320,8 @@ void Scene::FlushDestroyed() {
     objects.swap(destroyQueue_);
     for (GameObject* go : objects) DestroyNow(go);
   }
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
+                    behaviours_.end());
 }
 
 void Scene::DestroyComponentNow(Component* c) {
@@ -328,7 +337,8 @@ void Scene::DestroyComponentNow(Component* c) {
   }
   if (c->created_) c->OnDestroy();
   auto& list = go.components_;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }),
+             list.end());
 }
 
 void Scene::DestroyNow(GameObject* root) {

@@ -105,7 +105,8 @@ class Scene {
 
   Random& random() { return random_; }
   WallClock& wallClock() { return *wallClock_; }
-  /// Replaces the wall clock (not owned; must outlive the scene). nullptr restores the system clock.
+  /// Replaces the wall clock (not owned; must outlive the scene). nullptr restores the system
+  /// clock.
   void SetWallClock(WallClock* clock) { wallClock_ = clock ? clock : &systemClock_; }
   InputState& input() { return input_; }
 
@@ -167,7 +168,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Transform*> dormantRoots_;  // template trees, outside the scene hierarchy
-  std::vector<Behaviour*> behaviours_;  // creation order; nullptr where one was removed
+  std::vector<Behaviour*> behaviours_;    // creation order; nullptr where one was removed
   std::vector<Ref<Behaviour>> startQueue_;
   std::vector<Ref<Behaviour>> startBatch_;
   std::vector<GameObject*> destroyQueue_;

@@ -14,7 +14,8 @@ constexpr double kEpsilon = 1e-6;
 constexpr int kMaxCatchUp = 64;
 }  // namespace
 
-void Scheduler::Schedule(Behaviour& owner, const InvokeTable::Entry& op, double due, double period) {
+void Scheduler::Schedule(Behaviour& owner, const InvokeTable::Entry& op, double due,
+                         double period) {
   entries_.push_back({Ref<Behaviour>(&owner), &op, due, period, nextSeq_++, false});
 }
 
@@ -73,8 +74,9 @@ void Scheduler::RunDue(double now) {
     }
   }
 
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.cancelled; }),
-                 entries_.end());
+  entries_.erase(
+      std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.cancelled; }),
+      entries_.end());
   running_ = false;
 }
 

@@ -52,7 +52,9 @@ class Transform final : public Component {
   /// `point` along `axis`.
   void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
   /// Turns the object by Euler angles in its own axes.
-  void Rotate(const glm::vec3& degrees) { SetLocalRotation(localRotation_ * QuatFromEuler(degrees)); }
+  void Rotate(const glm::vec3& degrees) {
+    SetLocalRotation(localRotation_ * QuatFromEuler(degrees));
+  }
 
   // Hierarchy.
   Transform* parent() const { return parent_; }

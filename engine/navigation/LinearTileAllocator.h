@@ -25,8 +25,8 @@ class LinearTileAllocator final : public dtTileCacheAlloc {
  private:
   std::vector<unsigned char> block_;
   size_t top_ = 0;
-  size_t needed_ = 0;              // bytes the current tile asked for, block or not
-  std::vector<void*> overflow_;    // heap blocks of the current tile
+  size_t needed_ = 0;            // bytes the current tile asked for, block or not
+  std::vector<void*> overflow_;  // heap blocks of the current tile
 };
 
 }  // namespace engine

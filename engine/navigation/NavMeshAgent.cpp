@@ -23,7 +23,8 @@ std::string NavMeshAgent::Validate() const {
   if (!atLeast(speed, 0)) return "speed must be 0 or more";
   if (!atLeast(angularSpeed, 0)) return "angularSpeed must be 0 or more";
   if (!atLeast(acceleration, 0)) return "acceleration must be 0 or more";
-  if (!atLeast(radius, 0) || radius == 0 || radius > 2) return "radius must be above 0 and at most 2";
+  if (!atLeast(radius, 0) || radius == 0 || radius > 2)
+    return "radius must be above 0 and at most 2";
   if (!atLeast(height, 0) || height == 0) return "height must be above 0";
   if (!atLeast(stoppingDistance, 0)) return "stoppingDistance must be 0 or more";
   if (avoidanceQuality < 0 || avoidanceQuality > 4) return "avoidanceQuality must be 0..4";

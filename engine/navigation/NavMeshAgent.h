@@ -24,12 +24,12 @@ class NavMeshAgent final : public Component {
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(FieldVisitor& v) override;
 
-  float speed = 3.5f;              ///< Top walking speed, units/s.
-  float angularSpeed = 120.0f;     ///< Fastest turn toward the direction of motion, degrees/s.
-  float acceleration = 8.0f;       ///< Fastest change of velocity, units/s².
-  float radius = 0.5f;             ///< Body radius other agents keep clear of, units (at most 2).
-  float height = 2.0f;             ///< Body height, units.
-  float stoppingDistance = 0.0f;   ///< The destination counts as reached this close, units.
+  float speed = 3.5f;             ///< Top walking speed, units/s.
+  float angularSpeed = 120.0f;    ///< Fastest turn toward the direction of motion, degrees/s.
+  float acceleration = 8.0f;      ///< Fastest change of velocity, units/s².
+  float radius = 0.5f;            ///< Body radius other agents keep clear of, units (at most 2).
+  float height = 2.0f;            ///< Body height, units.
+  float stoppingDistance = 0.0f;  ///< The destination counts as reached this close, units.
   /// How hard it looks for a way past other agents: 0 off, 1 low .. 4 high. Higher costs more.
   int avoidanceQuality = 2;
 
@@ -73,11 +73,11 @@ class NavMeshAgent final : public Component {
   NavigationWorld* world() const;
 
   // Runtime state, owned by the navigation world.
-  int crowdIndex_ = -1;        // slot in the crowd, -1 when not in it
+  int crowdIndex_ = -1;  // slot in the crowd, -1 when not in it
   bool stopped_ = false;
-  bool wantsPath_ = false;     // a destination is set and not reached, reset or failed
+  bool wantsPath_ = false;  // a destination is set and not reached, reset or failed
   bool partial_ = false;
-  float arrivalSlack_ = 0;     // how far short of the target the crowd lets it get, units
+  float arrivalSlack_ = 0;  // how far short of the target the crowd lets it get, units
   glm::vec3 destination_{0.0f};
   float pushedSpeed_ = -1, pushedAcceleration_ = -1, pushedRadius_ = -1, pushedHeight_ = -1;
   int pushedQuality_ = -1;

@@ -22,7 +22,8 @@ void NavMeshSettings::Describe(FieldVisitor& v) {
 std::string NavMeshSettings::Validate() const {
   auto positive = [](float x) { return std::isfinite(x) && x > 0; };
   // A layer stores its width in one byte, so a tile cannot be wider than 255 cells.
-  if (tileSize < 16 || tileSize > 255) return "tileSize must be 16..255 cells, got " + std::to_string(tileSize);
+  if (tileSize < 16 || tileSize > 255)
+    return "tileSize must be 16..255 cells, got " + std::to_string(tileSize);
   if (!positive(cellSize)) return "cellSize must be above 0";
   if (!positive(cellHeight)) return "cellHeight must be above 0";
   if (!std::isfinite(agentRadius) || agentRadius < 0) return "agentRadius must be 0 or more";

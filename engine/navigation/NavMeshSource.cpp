@@ -11,9 +11,12 @@ namespace {
 
 const char* ShapeName(NavMeshSource::Shape s) {
   switch (s) {
-    case NavMeshSource::Shape::Box: return "box";
-    case NavMeshSource::Shape::Cylinder: return "cylinder";
-    case NavMeshSource::Shape::Mesh: return "mesh";
+    case NavMeshSource::Shape::Box:
+      return "box";
+    case NavMeshSource::Shape::Cylinder:
+      return "cylinder";
+    case NavMeshSource::Shape::Mesh:
+      return "mesh";
   }
   return "box";
 }
@@ -22,7 +25,9 @@ const char* AreaName(NavMeshSource::Area a) {
   return a == NavMeshSource::Area::Obstacle ? "obstacle" : "walkable";
 }
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -88,17 +93,22 @@ std::string NavMeshSource::Validate() const {
       if (!std::isfinite(height) || height < 0) return "height must be 0 or more";
       break;
     case Shape::Mesh: {
-      if (vertices.size() % 3 != 0) return "vertices must hold x y z per vertex (" + std::to_string(vertices.size()) + " numbers)";
+      if (vertices.size() % 3 != 0)
+        return "vertices must hold x y z per vertex (" + std::to_string(vertices.size()) +
+               " numbers)";
       for (float f : vertices)
         if (!std::isfinite(f)) return "vertices must be finite";
       if (indices.empty()) return "indices must list at least one triangle";
-      if (indices.size() % 3 != 0) return "indices must hold three per triangle (" + std::to_string(indices.size()) + " numbers)";
+      if (indices.size() % 3 != 0)
+        return "indices must hold three per triangle (" + std::to_string(indices.size()) +
+               " numbers)";
       const int count = static_cast<int>(vertices.size() / 3);
       for (size_t i = 0; i < indices.size(); ++i) {
-        if (badIndex_ && indices[i] < 0) return "indices[" + std::to_string(i) + "] is not a whole number of 0 or more";
+        if (badIndex_ && indices[i] < 0)
+          return "indices[" + std::to_string(i) + "] is not a whole number of 0 or more";
         if (indices[i] < 0 || indices[i] >= count)
-          return "indices[" + std::to_string(i) + "] = " + std::to_string(indices[i]) + " is out of range (" +
-                 std::to_string(count) + " vertices)";
+          return "indices[" + std::to_string(i) + "] = " + std::to_string(indices[i]) +
+                 " is out of range (" + std::to_string(count) + " vertices)";
       }
       break;
     }

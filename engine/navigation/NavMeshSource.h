@@ -34,13 +34,14 @@ class NavMeshSource final : public Component {
     Obstacle,  ///< Not walkable: carves its footprint out of the ground.
   };
 
-  Shape shape = Shape::Box;      ///< Which of the shape fields below are used.
-  Area area = Area::Walkable;    ///< Ground or obstacle.
-  glm::vec3 center{0.0f};        ///< Centre of the box or cylinder in the object's local space, units.
-  glm::vec3 size{1.0f};          ///< Box width, height and depth, units.
-  float radius = 0.5f;           ///< Cylinder radius, units.
-  float height = 1.0f;           ///< Cylinder height, units.
-  std::vector<float> vertices;   ///< Mesh vertices in the object's local space, x y z per vertex, units.
+  Shape shape = Shape::Box;    ///< Which of the shape fields below are used.
+  Area area = Area::Walkable;  ///< Ground or obstacle.
+  glm::vec3 center{0.0f};  ///< Centre of the box or cylinder in the object's local space, units.
+  glm::vec3 size{1.0f};    ///< Box width, height and depth, units.
+  float radius = 0.5f;     ///< Cylinder radius, units.
+  float height = 1.0f;     ///< Cylinder height, units.
+  std::vector<float>
+      vertices;  ///< Mesh vertices in the object's local space, x y z per vertex, units.
   /// Mesh triangles, three vertex indices each, wound clockwise seen from the walkable side.
   std::vector<int> indices;
 
@@ -54,7 +55,7 @@ class NavMeshSource final : public Component {
  private:
   std::string unknownShape_;  // a shape name from a scene file that is none of ours
   std::string unknownArea_;
-  bool badIndex_ = false;     // an index from a scene file that is not a whole number >= 0
+  bool badIndex_ = false;  // an index from a scene file that is not a whole number >= 0
 };
 
 }  // namespace engine

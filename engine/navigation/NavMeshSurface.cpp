@@ -24,7 +24,8 @@ constexpr int kMostObstacles = 65535;
 
 std::string PathOf(const GameObject& go) {
   std::string path = go.name();
-  for (const Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  for (const Transform* t = go.transform().parent(); t; t = t->parent())
+    path = t->gameObject().name() + "/" + path;
   return path;
 }
 
@@ -87,7 +88,8 @@ bool NavMeshSurface::BuildNavMesh() {
   std::vector<Box> dirty;
   std::vector<unsigned int> stale;
   for (NavMeshSource* source : live_) {
-    auto it = std::find_if(records_.begin(), records_.end(), [&](const SourceRecord& r) { return r.id == source->id(); });
+    auto it = std::find_if(records_.begin(), records_.end(),
+                           [&](const SourceRecord& r) { return r.id == source->id(); });
     const std::string bad = source->Validate();
     if (!bad.empty()) {
       Report("NavMeshSource on '" + PathOf(source->gameObject()) + "': " + bad);
@@ -110,12 +112,14 @@ bool NavMeshSurface::BuildNavMesh() {
     if (r.rasterised) dirty.push_back({r.geometry.boundsMin, r.geometry.boundsMax});
     stale.insert(stale.end(), r.obstacles.begin(), r.obstacles.end());
   }
-  records_.erase(std::remove_if(records_.begin(), records_.end(), [](const SourceRecord& r) { return !r.seen; }),
+  records_.erase(std::remove_if(records_.begin(), records_.end(),
+                                [](const SourceRecord& r) { return !r.seen; }),
                  records_.end());
 
   TileGrid grid;
   if (!MakeGrid(grid)) {
-    Report("NavMeshSurface on '" + PathOf(gameObject()) + "': no walkable NavMeshSource is live, so there is no mesh");
+    Report("NavMeshSurface on '" + PathOf(gameObject()) +
+           "': no walkable NavMeshSource is live, so there is no mesh");
     RemoveData();
     return false;
   }
@@ -125,17 +129,20 @@ bool NavMeshSurface::BuildNavMesh() {
   return ok;
 }
 
-void NavMeshSurface::Refresh(SourceRecord& r, const NavMeshSource& s, bool force, std::vector<Box>& dirty,
-                             std::vector<unsigned int>& stale) {
+void NavMeshSurface::Refresh(SourceRecord& r, const NavMeshSource& s, bool force,
+                             std::vector<Box>& dirty, std::vector<unsigned int>& stale) {
   const Transform& t = s.transform();
-  const bool rasterised = s.area == NavMeshSource::Area::Walkable || s.shape == NavMeshSource::Shape::Mesh;
+  const bool rasterised =
+      s.area == NavMeshSource::Area::Walkable || s.shape == NavMeshSource::Shape::Mesh;
   if (rasterised) {
     // Ground follows its object's scale; a mesh obstacle, like every obstacle, does not.
-    const glm::mat4 placement = s.area == NavMeshSource::Area::Walkable
-                                    ? t.localToWorldMatrix()
-                                    : glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
-    const bool same = !force && r.rasterised && r.shape == s.shape && r.area == s.area && r.center == s.center &&
-                      r.size == s.size && r.radius == s.radius && r.height == s.height && r.placement == placement &&
+    const glm::mat4 placement =
+        s.area == NavMeshSource::Area::Walkable
+            ? t.localToWorldMatrix()
+            : glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    const bool same = !force && r.rasterised && r.shape == s.shape && r.area == s.area &&
+                      r.center == s.center && r.size == s.size && r.radius == s.radius &&
+                      r.height == s.height && r.placement == placement &&
                       r.vertices == s.vertices && r.indices == s.indices;
     if (same) return;
     if (r.rasterised) dirty.push_back({r.geometry.boundsMin, r.geometry.boundsMax});
@@ -208,9 +215,11 @@ void NavMeshSurface::CollectTileSources() {
   // must stay solid.
   tileSources_.clear();
   for (const SourceRecord& r : records_)
-    if (r.rasterised && r.area == NavMeshSource::Area::Walkable) tileSources_.push_back(&r.geometry);
+    if (r.rasterised && r.area == NavMeshSource::Area::Walkable)
+      tileSources_.push_back(&r.geometry);
   for (const SourceRecord& r : records_)
-    if (r.rasterised && r.area != NavMeshSource::Area::Walkable) tileSources_.push_back(&r.geometry);
+    if (r.rasterised && r.area != NavMeshSource::Area::Walkable)
+      tileSources_.push_back(&r.geometry);
 }
 
 bool NavMeshSurface::Rasterize(TiledNavMesh& mesh, int tx, int tz) {
@@ -239,7 +248,8 @@ bool NavMeshSurface::FullBuild(const TileGrid& grid) {
   // Built aside, so a build that cannot be made leaves the previous mesh in use.
   auto fresh = std::make_unique<TiledNavMesh>();
   std::string error;
-  if (!fresh->Init(grid, settings.agentHeight, settings.agentRadius, settings.agentMaxClimb, capacity, error)) {
+  if (!fresh->Init(grid, settings.agentHeight, settings.agentRadius, settings.agentMaxClimb,
+                   capacity, error)) {
     Report("NavMeshSurface on '" + PathOf(gameObject()) + "': " + error);
     needsFullBuild_ = true;
     return false;
@@ -294,7 +304,8 @@ bool NavMeshSurface::FullBuild(const TileGrid& grid) {
   return ok;
 }
 
-bool NavMeshSurface::UpdateBuild(const std::vector<Box>& dirty, const std::vector<unsigned int>& stale) {
+bool NavMeshSurface::UpdateBuild(const std::vector<Box>& dirty,
+                                 const std::vector<unsigned int>& stale) {
   TiledNavMesh& mesh = *mesh_;
   const TileGrid& grid = mesh.grid();
   stats_.tileColumns = grid.tilesX * grid.tilesZ;
@@ -312,7 +323,8 @@ bool NavMeshSurface::UpdateBuild(const std::vector<Box>& dirty, const std::vecto
     anyDirty = true;
   }
   const bool anyObstacles =
-      !stale.empty() || std::any_of(records_.begin(), records_.end(), [](const SourceRecord& r) { return r.needsObstacles; });
+      !stale.empty() || std::any_of(records_.begin(), records_.end(),
+                                    [](const SourceRecord& r) { return r.needsObstacles; });
   if (!anyDirty && !anyObstacles) return true;
 
   bool ok = true;
@@ -336,7 +348,8 @@ bool NavMeshSurface::UpdateBuild(const std::vector<Box>& dirty, const std::vecto
         int x0, z0, x1, z1;
         if (!grid.TileRange(lo, hi, x0, z0, x1, z1)) continue;
         for (int z = z0; z <= z1 && !touches; ++z)
-          for (int x = x0; x <= x1 && !touches; ++x) touches = dirtyColumns[z * grid.tilesX + x] != 0;
+          for (int x = x0; x <= x1 && !touches; ++x)
+            touches = dirtyColumns[z * grid.tilesX + x] != 0;
       }
       if (!touches) continue;
       for (unsigned int ref : r.obstacles) {
@@ -383,13 +396,16 @@ bool NavMeshSurface::UpdateBuild(const std::vector<Box>& dirty, const std::vecto
 
 // --- Queries ---------------------------------------------------------------------------------
 
-bool NavMeshSurface::SamplePosition(const glm::vec3& point, float maxDistance, NavMeshHit& hit) const {
+bool NavMeshSurface::SamplePosition(const glm::vec3& point, float maxDistance,
+                                    NavMeshHit& hit) const {
   hit = {};
   if (!mesh_ || !std::isfinite(maxDistance) || maxDistance <= 0) return false;
   const float extents[3] = {maxDistance, maxDistance, maxDistance};
   dtPolyRef ref = 0;
   float nearest[3];
-  if (dtStatusFailed(mesh_->query()->findNearestPoly(&point.x, extents, &mesh_->filter(), &ref, nearest)) || !ref)
+  if (dtStatusFailed(
+          mesh_->query()->findNearestPoly(&point.x, extents, &mesh_->filter(), &ref, nearest)) ||
+      !ref)
     return false;
   const glm::vec3 p = ToVec(nearest);
   const float d = glm::distance(point, p);
@@ -400,7 +416,8 @@ bool NavMeshSurface::SamplePosition(const glm::vec3& point, float maxDistance, N
   return true;
 }
 
-bool NavMeshSurface::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& path) const {
+bool NavMeshSurface::CalculatePath(const glm::vec3& from, const glm::vec3& to,
+                                   NavMeshPath& path) const {
   path.corners.clear();
   path.status = NavMeshPath::Status::Invalid;
   if (!mesh_) return false;
@@ -408,20 +425,23 @@ bool NavMeshSurface::CalculatePath(const glm::vec3& from, const glm::vec3& to, N
   const dtQueryFilter* filter = &mesh_->filter();
   dtPolyRef startRef = 0, endRef = 0;
   float start[3], end[3];
-  if (dtStatusFailed(q.findNearestPoly(&from.x, kEndSearch, filter, &startRef, start)) || !startRef) return false;
-  if (dtStatusFailed(q.findNearestPoly(&to.x, kEndSearch, filter, &endRef, end)) || !endRef) return false;
+  if (dtStatusFailed(q.findNearestPoly(&from.x, kEndSearch, filter, &startRef, start)) || !startRef)
+    return false;
+  if (dtStatusFailed(q.findNearestPoly(&to.x, kEndSearch, filter, &endRef, end)) || !endRef)
+    return false;
 
   dtPolyRef polys[kMaxRoutePolys];
   int polyCount = 0;
-  const dtStatus status = q.findPath(startRef, endRef, start, end, filter, polys, &polyCount, kMaxRoutePolys);
+  const dtStatus status =
+      q.findPath(startRef, endRef, start, end, filter, polys, &polyCount, kMaxRoutePolys);
   if (dtStatusFailed(status) || polyCount == 0) return false;
   const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[polyCount - 1] != endRef;
   if (partial) q.closestPointOnPoly(polys[polyCount - 1], end, end, nullptr);
 
   float corners[kMaxRouteCorners * 3];
   int cornerCount = 0;
-  if (dtStatusFailed(q.findStraightPath(start, end, polys, polyCount, corners, nullptr, nullptr, &cornerCount,
-                                        kMaxRouteCorners)))
+  if (dtStatusFailed(q.findStraightPath(start, end, polys, polyCount, corners, nullptr, nullptr,
+                                        &cornerCount, kMaxRouteCorners)))
     return false;
   for (int i = 0; i < cornerCount; ++i) path.corners.push_back(ToVec(&corners[3 * i]));
   path.status = partial ? NavMeshPath::Status::Partial : NavMeshPath::Status::Complete;
@@ -434,7 +454,8 @@ bool NavMeshSurface::Raycast(const glm::vec3& from, const glm::vec3& to, NavMesh
   const dtNavMeshQuery& q = *mesh_->query();
   dtPolyRef startRef = 0;
   float start[3];
-  if (dtStatusFailed(q.findNearestPoly(&from.x, kEndSearch, &mesh_->filter(), &startRef, start)) || !startRef) {
+  if (dtStatusFailed(q.findNearestPoly(&from.x, kEndSearch, &mesh_->filter(), &startRef, start)) ||
+      !startRef) {
     // Off the mesh the ray is stopped where it starts.
     hit.position = from;
     hit.hit = true;
@@ -444,7 +465,8 @@ bool NavMeshSurface::Raycast(const glm::vec3& from, const glm::vec3& to, NavMesh
   float normal[3] = {0, 0, 0};
   dtPolyRef polys[kMaxRoutePolys];
   int polyCount = 0;
-  if (dtStatusFailed(q.raycast(startRef, start, &to.x, &mesh_->filter(), &t, normal, polys, &polyCount, kMaxRoutePolys)))
+  if (dtStatusFailed(q.raycast(startRef, start, &to.x, &mesh_->filter(), &t, normal, polys,
+                               &polyCount, kMaxRoutePolys)))
     return false;
   if (t >= 1.0f) {
     hit.position = to;

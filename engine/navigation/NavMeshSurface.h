@@ -95,8 +95,8 @@ class NavMeshSurface final : public Component {
   };
 
   void Report(const std::string& message);
-  void Refresh(SourceRecord& record, const NavMeshSource& source, bool force, std::vector<Box>& dirty,
-               std::vector<unsigned int>& stale);
+  void Refresh(SourceRecord& record, const NavMeshSource& source, bool force,
+               std::vector<Box>& dirty, std::vector<unsigned int>& stale);
   bool MakeGrid(TileGrid& grid);
   bool FullBuild(const TileGrid& grid);
   bool UpdateBuild(const std::vector<Box>& dirty, const std::vector<unsigned int>& stale);
@@ -106,7 +106,7 @@ class NavMeshSurface final : public Component {
 
   std::unique_ptr<TiledNavMesh> mesh_;
   NavMeshSettings builtSettings_;
-  bool needsFullBuild_ = false;  // the last build went wrong part way; start over next time
+  bool needsFullBuild_ = false;        // the last build went wrong part way; start over next time
   std::vector<SourceRecord> records_;  // in the order sources were first seen
   std::vector<NavMeshSource*> live_;   // scratch for one build
   std::vector<const SourceGeometry*> tileSources_;

@@ -32,7 +32,9 @@ constexpr float kRadToDeg = 57.29577951308232f;
 
 int QualityOf(const NavMeshAgent& a) { return std::clamp(a.avoidanceQuality, 0, 4); }
 
-float DesiredSpeed(const NavMeshAgent& a, bool stopped) { return stopped ? 0.0f : std::max(0.0f, a.speed); }
+float DesiredSpeed(const NavMeshAgent& a, bool stopped) {
+  return stopped ? 0.0f : std::max(0.0f, a.speed);
+}
 
 dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, bool stopped) {
   dtCrowdAgentParams p{};
@@ -87,7 +89,8 @@ void NavigationWorld::AddSource(NavMeshSource& source) { sources_.emplace_back(&
 
 void NavigationWorld::RemoveSource(NavMeshSource& source) {
   const ObjectId id = source.id();
-  sources_.erase(std::remove_if(sources_.begin(), sources_.end(), [&](const Ref<NavMeshSource>& r) { return r.id() == id; }),
+  sources_.erase(std::remove_if(sources_.begin(), sources_.end(),
+                                [&](const Ref<NavMeshSource>& r) { return r.id() == id; }),
                  sources_.end());
 }
 
@@ -177,7 +180,8 @@ void NavigationWorld::AddAgent(NavMeshAgent& agent) {
 void NavigationWorld::RemoveAgent(NavMeshAgent& agent) {
   Leave(agent);
   const ObjectId id = agent.id();
-  agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [&](const Ref<NavMeshAgent>& r) { return r.id() == id; }),
+  agents_.erase(std::remove_if(agents_.begin(), agents_.end(),
+                               [&](const Ref<NavMeshAgent>& r) { return r.id() == id; }),
                 agents_.end());
 }
 
@@ -212,8 +216,9 @@ void NavigationWorld::Leave(NavMeshAgent& a) {
 
 void NavigationWorld::PushParams(NavMeshAgent& a) {
   const float desired = DesiredSpeed(a, a.stopped_);
-  if (desired == a.pushedSpeed_ && a.acceleration == a.pushedAcceleration_ && a.radius == a.pushedRadius_ &&
-      a.height == a.pushedHeight_ && QualityOf(a) == a.pushedQuality_)
+  if (desired == a.pushedSpeed_ && a.acceleration == a.pushedAcceleration_ &&
+      a.radius == a.pushedRadius_ && a.height == a.pushedHeight_ &&
+      QualityOf(a) == a.pushedQuality_)
     return;
   const dtCrowdAgentParams params = ParamsOf(a, a.stopped_);
   crowd_->updateAgentParameters(a.crowdIndex_, &params);
@@ -240,15 +245,16 @@ bool NavigationWorld::Request(NavMeshAgent& a, const glm::vec3& target) {
   const dtQueryFilter* filter = crowd_->getFilter(0);
   dtPolyRef ref = 0;
   float nearest[3];
-  if (dtStatusFailed(crowd_->getNavMeshQuery()->findNearestPoly(&target.x, crowd_->getQueryHalfExtents(), filter, &ref,
-                                                                nearest)) ||
+  if (dtStatusFailed(crowd_->getNavMeshQuery()->findNearestPoly(
+          &target.x, crowd_->getQueryHalfExtents(), filter, &ref, nearest)) ||
       !ref || !crowd_->requestMoveTarget(a.crowdIndex_, ref, nearest))
     return false;
   // The crowd keeps an agent a radius from the mesh's edges, so a target nearer an edge than
   // that (or off the mesh, snapped onto an edge) is reached only to within the difference.
   float wall = ag->params.radius;
   float hitPos[3], hitNormal[3];
-  if (dtStatusFailed(query_->findDistanceToWall(ref, nearest, ag->params.radius, filter, &wall, hitPos, hitNormal)))
+  if (dtStatusFailed(query_->findDistanceToWall(ref, nearest, ag->params.radius, filter, &wall,
+                                                hitPos, hitNormal)))
     wall = ag->params.radius;
   a.arrivalSlack_ = std::max(0.0f, ag->params.radius - wall);
   return true;
@@ -295,7 +301,8 @@ float NavigationWorld::RemainingDistance(const NavMeshAgent& a) const {
   float corners[kMaxRouteCorners * 3];
   unsigned char flags[kMaxRouteCorners];
   dtPolyRef polys[kMaxRouteCorners];
-  const int n = ag->corridor.findCorners(corners, flags, polys, kMaxRouteCorners, query_.get(), crowd_->getFilter(0));
+  const int n = ag->corridor.findCorners(corners, flags, polys, kMaxRouteCorners, query_.get(),
+                                         crowd_->getFilter(0));
   glm::vec3 prev(ag->npos[0], ag->npos[1], ag->npos[2]);
   float sum = 0;
   for (int i = 0; i < n; ++i) {
@@ -336,7 +343,8 @@ bool NavigationWorld::PathPartial(const NavMeshAgent& a) const {
 }
 
 bool NavigationWorld::OnMesh(const NavMeshAgent& a) const {
-  return crowd_ && a.crowdIndex_ >= 0 && crowd_->getAgent(a.crowdIndex_)->state != DT_CROWDAGENT_STATE_INVALID;
+  return crowd_ && a.crowdIndex_ >= 0 &&
+         crowd_->getAgent(a.crowdIndex_)->state != DT_CROWDAGENT_STATE_INVALID;
 }
 
 // --- Frame -----------------------------------------------------------------------------------
@@ -377,7 +385,8 @@ void NavigationWorld::WriteBack(NavMeshAgent& a, float dt) {
   if (ag->state == DT_CROWDAGENT_STATE_INVALID) return;
 
   if (a.wantsPath_) {
-    if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED || ag->targetState == DT_CROWDAGENT_TARGET_NONE) {
+    if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED ||
+        ag->targetState == DT_CROWDAGENT_TARGET_NONE) {
       a.wantsPath_ = false;
     } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
       a.partial_ = ag->partial;
@@ -408,7 +417,8 @@ void NavigationWorld::WriteBack(NavMeshAgent& a, float dt) {
   if (glm::dot(v, v) > kTurnMinSpeed * kTurnMinSpeed && a.angularSpeed > 0) {
     const glm::vec3 f = t.forward();
     if (std::abs(f.x) + std::abs(f.z) > 1e-6f) {
-      const float delta = WrapDegrees(std::atan2(v.x, v.z) * kRadToDeg - std::atan2(f.x, f.z) * kRadToDeg);
+      const float delta =
+          WrapDegrees(std::atan2(v.x, v.z) * kRadToDeg - std::atan2(f.x, f.z) * kRadToDeg);
       const float limit = a.angularSpeed * dt;
       const float step = std::clamp(delta, -limit, limit);
       if (step != 0) t.SetRotation(AngleAxis(step, glm::vec3(0, 1, 0)) * t.rotation());

@@ -22,7 +22,8 @@ void AppendBoxPieces(glm::vec3 center, glm::vec3 half, float yaw, float tileWidt
   const bool quarterTurn = std::abs(s) > 0.99999f;
   const bool aligned = std::abs(c) > 0.99999f || quarterTurn;
   if (quarterTurn) std::swap(half.x, half.z);
-  const float maxPiece = aligned ? kPieceSlack * tileWidth : kPieceSlack * tileWidth / kTurnedBoxReach;
+  const float maxPiece =
+      aligned ? kPieceSlack * tileWidth : kPieceSlack * tileWidth / kTurnedBoxReach;
   const int nx = std::max(1, static_cast<int>(std::ceil(2 * half.x / maxPiece)));
   const int nz = std::max(1, static_cast<int>(std::ceil(2 * half.z / maxPiece)));
   const glm::vec3 piece{half.x / nx, half.y, half.z / nz};
@@ -64,11 +65,13 @@ void ObstacleFootprint::Bounds(glm::vec3& min, glm::vec3& max) const {
   }
 }
 
-void ObstacleFootprint::FromSource(const NavMeshSource& source, const Transform& placement, float agentRadius,
-                                   float climb, float tileWidth, std::vector<ObstacleFootprint>& out) {
+void ObstacleFootprint::FromSource(const NavMeshSource& source, const Transform& placement,
+                                   float agentRadius, float climb, float tileWidth,
+                                   std::vector<ObstacleFootprint>& out) {
   // Heading only: buildings stand upright, and the tile cache turns boxes about y alone.
   const glm::vec3 forward = placement.forward();
-  const float yaw = (std::abs(forward.x) + std::abs(forward.z) > 1e-6f) ? std::atan2(forward.x, forward.z) : 0.0f;
+  const float yaw =
+      (std::abs(forward.x) + std::abs(forward.z) > 1e-6f) ? std::atan2(forward.x, forward.z) : 0.0f;
   const glm::quat heading = glm::angleAxis(yaw, glm::vec3(0, 1, 0));
   const glm::vec3 origin = placement.position() + heading * source.center;
 
@@ -97,12 +100,12 @@ void ObstacleFootprint::FromSource(const NavMeshSource& source, const Transform&
     }
     // Too wide for one obstacle: carve the square around it, a little more than the circle.
     half = {radius, 0, radius};
-    AppendBoxPieces({origin.x, (top + bottom) * 0.5f, origin.z}, {half.x, (top - bottom) * 0.5f, half.z}, 0,
-                    tileWidth, out);
+    AppendBoxPieces({origin.x, (top + bottom) * 0.5f, origin.z},
+                    {half.x, (top - bottom) * 0.5f, half.z}, 0, tileWidth, out);
     return;
   }
-  AppendBoxPieces({origin.x, (top + bottom) * 0.5f, origin.z}, {half.x, (top - bottom) * 0.5f, half.z}, yaw,
-                  tileWidth, out);
+  AppendBoxPieces({origin.x, (top + bottom) * 0.5f, origin.z},
+                  {half.x, (top - bottom) * 0.5f, half.z}, yaw, tileWidth, out);
 }
 
 }  // namespace engine

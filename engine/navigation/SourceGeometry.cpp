@@ -15,20 +15,24 @@ constexpr float kPi = 3.14159265358979f;
 // Recast takes a face as walkable when (b - a) x (c - a) points up, which is clockwise seen
 // from above on our left-handed axes. Shapes are built in any order and each face is turned
 // to point away from the shape's centre, so that rule holds for every outer face.
-void AddFace(std::vector<glm::vec3>& verts, std::vector<int>& tris, int a, int b, int c, const glm::vec3& inside) {
+void AddFace(std::vector<glm::vec3>& verts, std::vector<int>& tris, int a, int b, int c,
+             const glm::vec3& inside) {
   const glm::vec3 n = glm::cross(verts[b] - verts[a], verts[c] - verts[a]);
   const glm::vec3 mid = (verts[a] + verts[b] + verts[c]) / 3.0f;
   if (glm::dot(n, mid - inside) < 0) std::swap(b, c);
   tris.insert(tris.end(), {a, b, c});
 }
 
-void BoxShape(const glm::vec3& center, const glm::vec3& size, std::vector<glm::vec3>& verts, std::vector<int>& tris) {
+void BoxShape(const glm::vec3& center, const glm::vec3& size, std::vector<glm::vec3>& verts,
+              std::vector<int>& tris) {
   const glm::vec3 h = size * 0.5f;
   for (int i = 0; i < 8; ++i)
-    verts.push_back(center + glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
+    verts.push_back(center +
+                    glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
   // Corners by bit: x = 1, y = 2, z = 4. A flat box keeps only its top, or the two faces would
   // point both ways at the same height.
-  const int faces[6][4] = {{2, 3, 7, 6}, {0, 1, 5, 4}, {0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+  const int faces[6][4] = {{2, 3, 7, 6}, {0, 1, 5, 4}, {0, 2, 6, 4},
+                           {1, 3, 7, 5}, {0, 1, 3, 2}, {4, 5, 7, 6}};
   const int count = size.y > 0 ? 6 : 1;
   const glm::vec3 inside = size.y > 0 ? center : center - glm::vec3(0, 1, 0);
   for (int f = 0; f < count; ++f) {
@@ -37,8 +41,8 @@ void BoxShape(const glm::vec3& center, const glm::vec3& size, std::vector<glm::v
   }
 }
 
-void CylinderShape(const glm::vec3& center, float radius, float height, std::vector<glm::vec3>& verts,
-                   std::vector<int>& tris) {
+void CylinderShape(const glm::vec3& center, float radius, float height,
+                   std::vector<glm::vec3>& verts, std::vector<int>& tris) {
   // About one unit of rim per segment keeps a large round island's edge close to the circle.
   const int segments = std::clamp(static_cast<int>(std::ceil(2 * kPi * radius)), 16, 128);
   const float half = height * 0.5f;
@@ -66,7 +70,8 @@ void CylinderShape(const glm::vec3& center, float radius, float height, std::vec
 
 }  // namespace
 
-void SourceGeometry::Build(const NavMeshSource& source, const glm::mat4& toWorld, float maxSlopeDegrees) {
+void SourceGeometry::Build(const NavMeshSource& source, const glm::mat4& toWorld,
+                           float maxSlopeDegrees) {
   std::vector<glm::vec3> local;
   std::vector<int> tris;
   switch (source.shape) {
@@ -101,8 +106,8 @@ void SourceGeometry::Build(const NavMeshSource& source, const glm::mat4& toWorld
   areas.assign(triangles.size() / 3, RC_NULL_AREA);
   if (source.area == NavMeshSource::Area::Walkable) {
     rcContext context(false);
-    rcMarkWalkableTriangles(&context, maxSlopeDegrees, vertices.data(), vertexCount(), triangles.data(),
-                            triangleCount(), areas.data());
+    rcMarkWalkableTriangles(&context, maxSlopeDegrees, vertices.data(), vertexCount(),
+                            triangles.data(), triangleCount(), areas.data());
   }
 }
 

@@ -22,11 +22,14 @@ struct LayerSetDeleter {
   void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
 };
 
-std::string TileName(int tx, int tz) { return "tile (" + std::to_string(tx) + ", " + std::to_string(tz) + ")"; }
+std::string TileName(int tx, int tz) {
+  return "tile (" + std::to_string(tx) + ", " + std::to_string(tz) + ")";
+}
 
 }  // namespace
 
-bool TileGrid::TileRange(const glm::vec3& min, const glm::vec3& max, int& x0, int& z0, int& x1, int& z1) const {
+bool TileGrid::TileRange(const glm::vec3& min, const glm::vec3& max, int& x0, int& z0, int& x1,
+                         int& z1) const {
   const float w = tileWidth();
   x0 = std::max(0, static_cast<int>(std::floor((min.x - origin.x) / w)));
   z0 = std::max(0, static_cast<int>(std::floor((min.z - origin.z) / w)));
@@ -35,24 +38,30 @@ bool TileGrid::TileRange(const glm::vec3& min, const glm::vec3& max, int& x0, in
   return x0 <= x1 && z0 <= z1;
 }
 
-bool TileRasterizer::Rasterize(const TileGrid& grid, int tx, int tz, const std::vector<const SourceGeometry*>& sources,
-                               dtTileCacheCompressor& compressor, std::vector<TileLayerData>& out, std::string& error) {
+bool TileRasterizer::Rasterize(const TileGrid& grid, int tx, int tz,
+                               const std::vector<const SourceGeometry*>& sources,
+                               dtTileCacheCompressor& compressor, std::vector<TileLayerData>& out,
+                               std::string& error) {
   rcContext context(false);
   const int border = grid.borderSize();
   const float tileWidth = grid.tileWidth();
   const float pad = border * grid.cellSize;
-  float bmin[3] = {grid.origin.x + tx * tileWidth - pad, grid.origin.y, grid.origin.z + tz * tileWidth - pad};
-  float bmax[3] = {grid.origin.x + (tx + 1) * tileWidth + pad, grid.top, grid.origin.z + (tz + 1) * tileWidth + pad};
+  float bmin[3] = {grid.origin.x + tx * tileWidth - pad, grid.origin.y,
+                   grid.origin.z + tz * tileWidth - pad};
+  float bmax[3] = {grid.origin.x + (tx + 1) * tileWidth + pad, grid.top,
+                   grid.origin.z + (tz + 1) * tileWidth + pad};
   const int side = grid.tileSize + 2 * border;
 
   std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&context, *solid, side, side, bmin, bmax, grid.cellSize, grid.cellHeight)) {
+  if (!solid || !rcCreateHeightfield(&context, *solid, side, side, bmin, bmax, grid.cellSize,
+                                     grid.cellHeight)) {
     error = "out of memory for the heightfield of " + TileName(tx, tz);
     return false;
   }
 
   for (const SourceGeometry* g : sources) {
-    if (g->boundsMax.x < bmin[0] || g->boundsMin.x > bmax[0] || g->boundsMax.z < bmin[2] || g->boundsMin.z > bmax[2])
+    if (g->boundsMax.x < bmin[0] || g->boundsMin.x > bmax[0] || g->boundsMax.z < bmin[2] ||
+        g->boundsMin.z > bmax[2])
       continue;
     // Only the triangles that reach this tile: a large ground mesh is rasterised once per tile
     // it covers, not once per tile of the island.
@@ -74,8 +83,9 @@ bool TileRasterizer::Rasterize(const TileGrid& grid, int tx, int tz, const std::
       areas_.push_back(g->areas[t]);
     }
     if (areas_.empty()) continue;
-    if (!rcRasterizeTriangles(&context, g->vertices.data(), g->vertexCount(), triangles_.data(), areas_.data(),
-                              static_cast<int>(areas_.size()), *solid, grid.walkableClimb)) {
+    if (!rcRasterizeTriangles(&context, g->vertices.data(), g->vertexCount(), triangles_.data(),
+                              areas_.data(), static_cast<int>(areas_.size()), *solid,
+                              grid.walkableClimb)) {
       error = "out of memory rasterising " + TileName(tx, tz);
       return false;
     }
@@ -87,7 +97,8 @@ bool TileRasterizer::Rasterize(const TileGrid& grid, int tx, int tz, const std::
   rcFilterWalkableLowHeightSpans(&context, grid.walkableHeight, *solid);
 
   std::unique_ptr<rcCompactHeightfield, CompactDeleter> compact(rcAllocCompactHeightfield());
-  if (!compact || !rcBuildCompactHeightfield(&context, grid.walkableHeight, grid.walkableClimb, *solid, *compact)) {
+  if (!compact || !rcBuildCompactHeightfield(&context, grid.walkableHeight, grid.walkableClimb,
+                                             *solid, *compact)) {
     error = "out of memory compacting " + TileName(tx, tz);
     return false;
   }
@@ -98,7 +109,8 @@ bool TileRasterizer::Rasterize(const TileGrid& grid, int tx, int tz, const std::
   }
 
   std::unique_ptr<rcHeightfieldLayerSet, LayerSetDeleter> layers(rcAllocHeightfieldLayerSet());
-  if (!layers || !rcBuildHeightfieldLayers(&context, *compact, border, grid.walkableHeight, *layers)) {
+  if (!layers ||
+      !rcBuildHeightfieldLayers(&context, *compact, border, grid.walkableHeight, *layers)) {
     error = "could not cut " + TileName(tx, tz) + " into layers";
     return false;
   }
@@ -122,8 +134,8 @@ bool TileRasterizer::Rasterize(const TileGrid& grid, int tx, int tz, const std::
     header.hmin = static_cast<unsigned short>(layer.hmin);
     header.hmax = static_cast<unsigned short>(layer.hmax);
     TileLayerData data;
-    const dtStatus status =
-        dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons, &data.data, &data.size);
+    const dtStatus status = dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas,
+                                                  layer.cons, &data.data, &data.size);
     if (dtStatusFailed(status)) {
       for (TileLayerData& d : out) dtFree(d.data);
       out.clear();

@@ -48,8 +48,8 @@ class TiledNavMesh::RawCompressor final : public dtTileCacheCompressor {
     *compressedSize = bufferSize;
     return DT_SUCCESS;
   }
-  dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
-                      const int maxBufferSize, int* bufferSize) override {
+  dtStatus decompress(const unsigned char* compressed, const int compressedSize,
+                      unsigned char* buffer, const int maxBufferSize, int* bufferSize) override {
     if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
     std::memcpy(buffer, compressed, compressedSize);
     *bufferSize = compressedSize;
@@ -59,7 +59,8 @@ class TiledNavMesh::RawCompressor final : public dtTileCacheCompressor {
 
 class TiledNavMesh::WalkableFlags final : public dtTileCacheMeshProcess {
  public:
-  void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
+  void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+               unsigned short* polyFlags) override {
     for (int i = 0; i < params->polyCount; ++i)
       polyFlags[i] = polyAreas[i] == DT_TILECACHE_WALKABLE_AREA ? kWalkFlag : 0;
   }
@@ -87,8 +88,8 @@ TiledNavMesh::~TiledNavMesh() {
 
 dtTileCacheCompressor& TiledNavMesh::compressor() { return *compressor_; }
 
-bool TiledNavMesh::Init(const TileGrid& grid, float agentHeight, float agentRadius, float agentClimb,
-                        int maxObstacles, std::string& error) {
+bool TiledNavMesh::Init(const TileGrid& grid, float agentHeight, float agentRadius,
+                        float agentClimb, int maxObstacles, std::string& error) {
   grid_ = grid;
   const int columns = grid.tilesX * grid.tilesZ;
   if (columns <= 0) {
@@ -99,7 +100,8 @@ bool TiledNavMesh::Init(const TileGrid& grid, float agentHeight, float agentRadi
   // Polygon references are 32 bits: tile, polygon and a 10-bit generation share them.
   const int tileBits = BitsFor(static_cast<unsigned int>(maxTiles));
   if (tileBits > 14) {
-    error = "the navigation volume needs " + std::to_string(columns) + " tiles; raise tileSize or cellSize";
+    error = "the navigation volume needs " + std::to_string(columns) +
+            " tiles; raise tileSize or cellSize";
     return false;
   }
   const int polyBits = 22 - tileBits;
@@ -121,8 +123,8 @@ bool TiledNavMesh::Init(const TileGrid& grid, float agentHeight, float agentRadi
   maxObstacles_ = maxObstacles;
 
   tileCache_.reset(dtAllocTileCache());
-  if (!tileCache_ ||
-      dtStatusFailed(tileCache_->init(&cacheParams, allocator_.get(), compressor_.get(), flags_.get()))) {
+  if (!tileCache_ || dtStatusFailed(tileCache_->init(&cacheParams, allocator_.get(),
+                                                     compressor_.get(), flags_.get()))) {
     error = "out of memory for the tile cache";
     return false;
   }
@@ -166,20 +168,26 @@ void TiledNavMesh::ClearBuilt() {
   tilesBuilt_ = 0;
 }
 
-bool TiledNavMesh::ReplaceColumn(int tx, int tz, std::vector<TileLayerData>& layers, std::string& error) {
+bool TiledNavMesh::ReplaceColumn(int tx, int tz, std::vector<TileLayerData>& layers,
+                                 std::string& error) {
   dtCompressedTileRef cached[kMaxColumnLayers];
   const int cachedCount = tileCache_->getTilesAt(tx, tz, cached, kMaxColumnLayers);
   for (int i = 0; i < cachedCount; ++i) tileCache_->removeTile(cached[i], nullptr, nullptr);
   const dtMeshTile* tiles[kMaxColumnLayers];
   const int tileCount = navMesh_->getTilesAt(tx, tz, tiles, kMaxColumnLayers);
-  for (int i = 0; i < tileCount; ++i) navMesh_->removeTile(navMesh_->getTileRef(tiles[i]), nullptr, nullptr);
+  for (int i = 0; i < tileCount; ++i)
+    navMesh_->removeTile(navMesh_->getTileRef(tiles[i]), nullptr, nullptr);
 
   bool ok = true;
   for (TileLayerData& layer : layers) {
     dtCompressedTileRef ref = 0;
-    if (ok && dtStatusSucceed(tileCache_->addTile(layer.data, layer.size, DT_COMPRESSEDTILE_FREE_DATA, &ref))) continue;
+    if (ok && dtStatusSucceed(
+                  tileCache_->addTile(layer.data, layer.size, DT_COMPRESSEDTILE_FREE_DATA, &ref)))
+      continue;
     dtFree(layer.data);
-    if (ok) error = "no room for the layers of tile (" + std::to_string(tx) + ", " + std::to_string(tz) + ")";
+    if (ok)
+      error =
+          "no room for the layers of tile (" + std::to_string(tx) + ", " + std::to_string(tz) + ")";
     ok = false;
   }
   layers.clear();
@@ -204,8 +212,10 @@ bool TiledNavMesh::BuildColumn(int tx, int tz, bool skipBuilt, std::string& erro
 bool TiledNavMesh::NoteTouched(const unsigned int* tiles, int count) {
   int fresh = 0;
   for (int i = 0; i < count; ++i)
-    if (std::find(queuedTiles_.begin(), queuedTiles_.end(), tiles[i]) == queuedTiles_.end()) ++fresh;
-  if (queuedRequests_ + 1 > kMaxQueuedRequests || static_cast<int>(queuedTiles_.size()) + fresh > kMaxQueuedTiles)
+    if (std::find(queuedTiles_.begin(), queuedTiles_.end(), tiles[i]) == queuedTiles_.end())
+      ++fresh;
+  if (queuedRequests_ + 1 > kMaxQueuedRequests ||
+      static_cast<int>(queuedTiles_.size()) + fresh > kMaxQueuedTiles)
     return false;
   for (int i = 0; i < count; ++i)
     if (std::find(queuedTiles_.begin(), queuedTiles_.end(), tiles[i]) == queuedTiles_.end())

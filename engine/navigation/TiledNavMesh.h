@@ -31,8 +31,8 @@ class TiledNavMesh {
 
   /// Sets up an empty mesh over `grid` for walkers of the given size (world units) with room
   /// for `maxObstacles` obstacles. False with `error` set when the grid is too large.
-  bool Init(const TileGrid& grid, float agentHeight, float agentRadius, float agentClimb, int maxObstacles,
-            std::string& error);
+  bool Init(const TileGrid& grid, float agentHeight, float agentRadius, float agentClimb,
+            int maxObstacles, std::string& error);
 
   const TileGrid& grid() const { return grid_; }
   dtNavMesh* navMesh() const { return navMesh_.get(); }

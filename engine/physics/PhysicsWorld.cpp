@@ -175,7 +175,8 @@ void PhysicsWorld::ForgetStaleContacts() {
     if (a->getUserIndex() < 0 || b->getUserIndex() < 0) continue;
     const BodyRecord& ra = records_[a->getUserIndex()];
     const BodyRecord& rb = records_[b->getUserIndex()];
-    if (!(ra.trigger || rb.trigger || ra.kind == BodyKind::Mover || rb.kind == BodyKind::Mover)) continue;
+    if (!(ra.trigger || rb.trigger || ra.kind == BodyKind::Mover || rb.kind == BodyKind::Mover))
+      continue;
     btManifoldArray& manifolds = manifoldScratch_->manifolds;
     manifolds.resize(0);
     pair.m_algorithm->getAllContactManifolds(manifolds);

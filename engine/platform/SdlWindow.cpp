@@ -14,18 +14,29 @@ std::atomic<bool> windowOpen{false};
 
 Key KeyFromSdl(SDL_Keycode code) {
   switch (code) {
-    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_ESCAPE:
+      return Key::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_AC_BACK: return Key::Back;
-    default: return Key::Other;
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_AC_BACK:
+      return Key::Back;
+    default:
+      return Key::Other;
   }
 }
 
@@ -161,19 +172,38 @@ void SdlWindow::Translate(const void* sdlEvent, std::vector<WindowEvent>& out) c
   };
 
   switch (e.type) {
-    case SDL_QUIT: push(WindowEventType::Quit); break;
-    case SDL_APP_DIDENTERBACKGROUND: push(WindowEventType::Minimised); break;
-    case SDL_APP_DIDENTERFOREGROUND: push(WindowEventType::Restored); break;
+    case SDL_QUIT:
+      push(WindowEventType::Quit);
+      break;
+    case SDL_APP_DIDENTERBACKGROUND:
+      push(WindowEventType::Minimised);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      push(WindowEventType::Restored);
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.windowID != windowId_) break;
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: push(WindowEventType::Quit); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: push(WindowEventType::FocusGained); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: push(WindowEventType::FocusLost); break;
-        case SDL_WINDOWEVENT_MINIMIZED: push(WindowEventType::Minimised); break;
-        case SDL_WINDOWEVENT_RESTORED: push(WindowEventType::Restored); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: push(WindowEventType::Resized).size = drawable; break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+          push(WindowEventType::Quit);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          push(WindowEventType::FocusGained);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          push(WindowEventType::FocusLost);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          push(WindowEventType::Minimised);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          push(WindowEventType::Restored);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          push(WindowEventType::Resized).size = drawable;
+          break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -190,9 +220,9 @@ void SdlWindow::Translate(const void* sdlEvent, std::vector<WindowEvent>& out) c
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      const WindowEventType type = e.type == SDL_FINGERDOWN   ? WindowEventType::PointerDown
-                                   : e.type == SDL_FINGERUP   ? WindowEventType::PointerUp
-                                                              : WindowEventType::PointerMove;
+      const WindowEventType type = e.type == SDL_FINGERDOWN ? WindowEventType::PointerDown
+                                   : e.type == SDL_FINGERUP ? WindowEventType::PointerUp
+                                                            : WindowEventType::PointerMove;
       WindowEvent& ev = push(type);
       ev.touch = true;
       ev.pointerId = int64_t(e.tfinger.fingerId);
@@ -211,7 +241,8 @@ void SdlWindow::Translate(const void* sdlEvent, std::vector<WindowEvent>& out) c
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

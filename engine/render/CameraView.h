@@ -12,11 +12,11 @@ namespace engine {
 /// OpenGL's right-handed clip space, which mirrors the world; the renderer flips its front-face
 /// winding to match, so meshes wound for the game's convention are not culled inside out.
 struct CameraView {
-  glm::vec3 position{0.0f};                      ///< world position
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};    ///< world rotation (w, x, y, z)
-  float fovYDegrees = 60.0f;                     ///< vertical field of view, degrees
-  float nearPlane = 0.1f;                        ///< world units
-  float farPlane = 500.0f;                       ///< world units
+  glm::vec3 position{0.0f};                    ///< world position
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  ///< world rotation (w, x, y, z)
+  float fovYDegrees = 60.0f;                   ///< vertical field of view, degrees
+  float nearPlane = 0.1f;                      ///< world units
+  float farPlane = 500.0f;                     ///< world units
 
   /// World to OpenGL view space (right-handed, looking down -z).
   glm::mat4 ViewMatrix() const;

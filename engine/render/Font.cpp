@@ -16,8 +16,8 @@
 namespace engine {
 namespace {
 
-constexpr int kPadding = 8;          // distance field reach around each glyph, atlas pixels
-constexpr int kOnEdge = 128;         // stored value on the outline
+constexpr int kPadding = 8;   // distance field reach around each glyph, atlas pixels
+constexpr int kOnEdge = 128;  // stored value on the outline
 constexpr int kAtlasWidth = 1024;
 
 struct CodeRange {
@@ -27,10 +27,9 @@ struct CodeRange {
 // What the game's texts and player names need: Latin with accents, Greek, Cyrillic, and the
 // punctuation and symbols a tycoon screen shows (currency, arrows, stars, ticks).
 constexpr CodeRange kRanges[] = {
-    {0x20, 0x7E},     {0xA0, 0x17F},    {0x391, 0x3C9},   {0x400, 0x45F},
-    {0x2013, 0x2014}, {0x2018, 0x201E}, {0x2022, 0x2022}, {0x2026, 0x2026},
-    {0x20AC, 0x20AC}, {0x2190, 0x2193}, {0x2605, 0x2606}, {0x2713, 0x2714},
-    {0x2764, 0x2764}, {0x00D7, 0x00D7}, {0xFFFD, 0xFFFD}};
+    {0x20, 0x7E},     {0xA0, 0x17F},    {0x391, 0x3C9},   {0x400, 0x45F},   {0x2013, 0x2014},
+    {0x2018, 0x201E}, {0x2022, 0x2022}, {0x2026, 0x2026}, {0x20AC, 0x20AC}, {0x2190, 0x2193},
+    {0x2605, 0x2606}, {0x2713, 0x2714}, {0x2764, 0x2764}, {0x00D7, 0x00D7}, {0xFFFD, 0xFFFD}};
 
 struct Baked {
   uint32_t codepoint;
@@ -48,18 +47,17 @@ bool Font::Load(const std::string& path, std::string* error) {
     if (error) *error = "cannot read font " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   return LoadFromMemory(std::move(bytes), path, error);
 }
 
-bool Font::LoadFromMemory(std::vector<uint8_t> bytes, const std::string& name,
-                          std::string* error) {
+bool Font::LoadFromMemory(std::vector<uint8_t> bytes, const std::string& name, std::string* error) {
   // A TrueType file starts with a 12-byte table directory; anything shorter is not one, and
   // stb_truetype trusts its input, so the obvious cases are turned away before it reads.
-  const bool looksLikeFont =
-      bytes.size() >= 12 && (std::memcmp(bytes.data(), "\0\1\0\0", 4) == 0 ||
-                             std::memcmp(bytes.data(), "true", 4) == 0 ||
-                             std::memcmp(bytes.data(), "OTTO", 4) == 0);
+  const bool looksLikeFont = bytes.size() >= 12 && (std::memcmp(bytes.data(), "\0\1\0\0", 4) == 0 ||
+                                                    std::memcmp(bytes.data(), "true", 4) == 0 ||
+                                                    std::memcmp(bytes.data(), "OTTO", 4) == 0);
   stbtt_fontinfo info;
   if (!looksLikeFont || stbtt_InitFont(&info, bytes.data(), 0) == 0) {
     if (error) *error = "not a TrueType font: " + name;
@@ -205,7 +203,8 @@ const Glyph& Font::Find(uint32_t codepoint) const {
     return slot ? glyphs_[slot - 1] : glyphs_[0];
   }
   const auto it = std::lower_bound(extraCodes_.begin(), extraCodes_.end(), codepoint);
-  if (it != extraCodes_.end() && *it == codepoint) return glyphs_[extraIndex_[size_t(it - extraCodes_.begin())]];
+  if (it != extraCodes_.end() && *it == codepoint)
+    return glyphs_[extraIndex_[size_t(it - extraCodes_.begin())]];
   return glyphs_[0];
 }
 

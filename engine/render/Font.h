@@ -1,22 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 namespace engine {
 
 /// One glyph in the atlas. Lengths are in atlas pixels at the bake size; scale by
 /// (text size / BakeSize()) to draw.
 struct Glyph {
-  float advance = 0.0f;      ///< pen advance after this glyph
-  glm::vec2 offset{0.0f};    ///< from the pen on the baseline to the quad's top-left, y up
-  glm::vec2 size{0.0f};      ///< quad size (0 for blanks such as space)
-  glm::vec2 uvMin{0.0f};     ///< atlas coordinates 0..1 of the quad's bottom-left
-  glm::vec2 uvMax{0.0f};     ///< atlas coordinates 0..1 of the quad's top-right
-  uint32_t codepoint = 0;    ///< the character this glyph draws
+  float advance = 0.0f;    ///< pen advance after this glyph
+  glm::vec2 offset{0.0f};  ///< from the pen on the baseline to the quad's top-left, y up
+  glm::vec2 size{0.0f};    ///< quad size (0 for blanks such as space)
+  glm::vec2 uvMin{0.0f};   ///< atlas coordinates 0..1 of the quad's bottom-left
+  glm::vec2 uvMax{0.0f};   ///< atlas coordinates 0..1 of the quad's top-right
+  uint32_t codepoint = 0;  ///< the character this glyph draws
 };
 
 /// A TrueType font baked into a signed-distance-field atlas with stb_truetype, so one atlas
@@ -60,11 +59,11 @@ class Font {
   static constexpr uint32_t kDirectCount = 0x500;  // code points below this are looked up directly
 
   std::vector<uint8_t> bytes_;
-  std::vector<Glyph> glyphs_;          // [0] is the fallback
-  std::vector<uint16_t> direct_;       // code point -> glyph index + 1 (0: missing)
-  std::vector<uint32_t> extraCodes_;   // sorted code points at or above kDirectCount
-  std::vector<uint16_t> extraIndex_;   // their glyph indices
-  std::vector<int8_t> kerning_;        // ASCII pairs, in 1/4 atlas pixels
+  std::vector<Glyph> glyphs_;         // [0] is the fallback
+  std::vector<uint16_t> direct_;      // code point -> glyph index + 1 (0: missing)
+  std::vector<uint32_t> extraCodes_;  // sorted code points at or above kDirectCount
+  std::vector<uint16_t> extraIndex_;  // their glyph indices
+  std::vector<int8_t> kerning_;       // ASCII pairs, in 1/4 atlas pixels
   std::vector<uint8_t> atlas_;
   int atlasWidth_ = 0, atlasHeight_ = 0;
   float bakeSize_ = 48.0f;

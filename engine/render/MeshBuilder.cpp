@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
@@ -38,7 +37,9 @@ void MeshBuilder::PopTransform() {
   mirrored_ = glm::determinant(glm::mat3(transform_)) < 0.0f;
 }
 
-glm::vec3 MeshBuilder::Place(glm::vec3 p) const { return glm::vec3(transform_ * glm::vec4(p, 1.0f)); }
+glm::vec3 MeshBuilder::Place(glm::vec3 p) const {
+  return glm::vec3(transform_ * glm::vec4(p, 1.0f));
+}
 
 void MeshBuilder::Emit(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 colour) {
   glm::vec3 pa = Place(a), pb = Place(b), pc = Place(c);
@@ -113,8 +114,8 @@ void MeshBuilder::AddBox(glm::vec3 lo, glm::vec3 hi, glm::vec3 side, glm::vec3 t
   AddQuadFacing(p[1], p[2], p[6], p[5], {1, 0, 0}, side);
 }
 
-void MeshBuilder::AddFrustum(float y0, float y1, float r0, float r1, int segments,
-                             glm::vec3 colour, bool bottomCap, bool topCap, float angleOffset) {
+void MeshBuilder::AddFrustum(float y0, float y1, float r0, float r1, int segments, glm::vec3 colour,
+                             bool bottomCap, bool topCap, float angleOffset) {
   segments = std::max(segments, 3);
   auto at = [&](int i, float r, float y) {
     const float angle = angleOffset + kTau * float(i) / float(segments);

@@ -1,16 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/gtc/type_precision.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 namespace engine {
 
 /// One vertex as the GPU reads it. Flat-shaded meshes repeat a corner for every face.
 struct MeshVertex {
-  glm::vec3 position{0.0f};  ///< mesh space, world units
+  glm::vec3 position{0.0f};            ///< mesh space, world units
   glm::vec3 normal{0.0f, 1.0f, 0.0f};  ///< unit face normal
   /// Vertex colour in rgb; alpha is the tint mask: 255 takes the instance colour fully, 0 keeps
   /// the vertex colour (skin, eyes), so one mesh can be recoloured where it makes sense.

@@ -2,9 +2,8 @@
 
 #include <array>
 #include <cmath>
-#include <vector>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "engine/render/MeshBuilder.h"
 
@@ -116,16 +115,16 @@ void AddBasket(MeshBuilder& b, float radius, float height) {
     b.AddQuadFacing(p0, p1, q1, q0, {-std::cos(am), 0.0f, -std::sin(am)}, palette::kWickerDark);
   }
   b.AddRing(height, radius * 0.9f, radius * 1.04f, segments, palette::kWickerDark);
-  b.AddFrustum(0.05f, 0.06f, r0 * 0.88f, r0 * 0.88f, segments, palette::kWickerDark * 0.8f,
-               false, true);
+  b.AddFrustum(0.05f, 0.06f, r0 * 0.88f, r0 * 0.88f, segments, palette::kWickerDark * 0.8f, false,
+               true);
   b.SetFacetJitter(0.0f);
 }
 
 struct Pose {
-  float leftArm = 0.0f, rightArm = 0.0f;        // swing at the shoulder, radians, < 0 forward
+  float leftArm = 0.0f, rightArm = 0.0f;          // swing at the shoulder, radians, < 0 forward
   float leftArmOut = 0.12f, rightArmOut = 0.12f;  // spread away from the body, radians
-  float leftLeg = 0.0f, rightLeg = 0.0f;        // swing at the hip, radians, < 0 forward
-  float lean = 0.0f;                            // upper body tilt forward, radians
+  float leftLeg = 0.0f, rightLeg = 0.0f;          // swing at the hip, radians, < 0 forward
+  float lean = 0.0f;                              // upper body tilt forward, radians
 };
 
 struct Outfit {
@@ -153,8 +152,8 @@ void AddPerson(MeshBuilder& b, const Pose& pose, const Outfit& outfit) {
   b.PushTransform(Scale({1.0f, 1.0f, 0.72f}));
   b.AddFrustum(0.0f, 0.16f, 0.27f, 0.28f, 8, outfit.trousers, true, false, kPi / 8.0f);
   b.SetTinted(!outfit.overalls);
-  b.AddFrustum(0.14f, 0.62f, 0.27f, 0.31f, 8, outfit.overalls ? palette::kOveralls : palette::kShirt,
-               false, true, kPi / 8.0f);
+  b.AddFrustum(0.14f, 0.62f, 0.27f, 0.31f, 8,
+               outfit.overalls ? palette::kOveralls : palette::kShirt, false, true, kPi / 8.0f);
   b.PopTransform();
   if (outfit.overalls) {
     // A tinted shirt shows at the chest between the bib straps.
@@ -186,8 +185,8 @@ void AddPerson(MeshBuilder& b, const Pose& pose, const Outfit& outfit) {
   for (int side = -1; side <= 1; side += 2) {
     const float swing = side < 0 ? pose.leftArm : pose.rightArm;
     const float out = side < 0 ? pose.leftArmOut : pose.rightArmOut;
-    b.PushTransform(Translate({0.33f * float(side), 0.57f, 0.0f}) *
-                    RotateZ(-out * float(side)) * RotateX(swing));
+    b.PushTransform(Translate({0.33f * float(side), 0.57f, 0.0f}) * RotateZ(-out * float(side)) *
+                    RotateX(swing));
     b.SetTinted(!outfit.overalls);
     b.AddBox({-0.075f, -0.22f, -0.08f}, {0.075f, 0.05f, 0.08f},
              outfit.overalls ? palette::kOveralls : palette::kShirt);
@@ -266,9 +265,12 @@ MeshData ProceduralMeshes::Island() {
     }
   }
   // The beach slopes into the water: dry edge, wet sand, then under the sea.
-  struct Step { float scale, y; glm::vec3 colour; };
-  const Step beach[] = {{0.92f, 0.0f, {}}, {1.0f, -0.12f, palette::kSandEdge},
-                        {1.07f, -0.45f, palette::kWetSand}};
+  struct Step {
+    float scale, y;
+    glm::vec3 colour;
+  };
+  const Step beach[] = {
+      {0.92f, 0.0f, {}}, {1.0f, -0.12f, palette::kSandEdge}, {1.07f, -0.45f, palette::kWetSand}};
   for (size_t s = 0; s + 1 < std::size(beach); ++s) {
     for (int i = 0; i < segments; ++i) {
       b.AddQuadFacing(at(i, beach[s].scale, beach[s].y), at(i + 1, beach[s].scale, beach[s].y),
@@ -279,7 +281,10 @@ MeshData ProceduralMeshes::Island() {
   // Shallow water around the island, lying just over the sea so it shows as lighter bands,
   // and a line of foam where the water meets the sand.
   b.SetFacetJitter(0.02f);
-  struct Band { float inner, outer, lift; glm::vec3 colour; };
+  struct Band {
+    float inner, outer, lift;
+    glm::vec3 colour;
+  };
   const Band bands[] = {{1.0f, 1.22f, 0.015f, palette::kShallow},
                         {1.22f, 1.42f, 0.012f, palette::kShallowDeep},
                         {1.02f, 1.055f, 0.022f, palette::kFoam}};
@@ -359,8 +364,13 @@ MeshData ProceduralMeshes::Palm() {
   // ones standing up in the middle so the top does not look bald from above.
   const glm::vec3 top = centre(1.0f) + glm::vec3(0.0f, 0.05f, 0.0f);
   b.AddSphere(top, {0.2f, 0.16f, 0.2f}, 7, 4, palette::kTrunkDark);
-  struct Leaf { float length, rise, droop, width; int count; float phase; };
-  const Leaf kinds[] = {{1.95f, 0.40f, 0.80f, 0.38f, 8, 0.2f}, {1.15f, 0.85f, 0.55f, 0.28f, 5, 0.6f}};
+  struct Leaf {
+    float length, rise, droop, width;
+    int count;
+    float phase;
+  };
+  const Leaf kinds[] = {{1.95f, 0.40f, 0.80f, 0.38f, 8, 0.2f},
+                        {1.15f, 0.85f, 0.55f, 0.28f, 5, 0.6f}};
   int leafIndex = 0;
   for (const Leaf& kind : kinds) {
     for (int k = 0; k < kind.count; ++k, ++leafIndex) {
@@ -382,8 +392,7 @@ MeshData ProceduralMeshes::Palm() {
         const glm::vec3 colour =
             (leafIndex % 2 ? palette::kLeaf : palette::kLeafLight) * (0.92f + 0.05f * float(j));
         b.AddDoubleSidedQuad(p0, p1, p1 + side * w1 + fold1, p0 + side * w0 + fold0, colour);
-        b.AddDoubleSidedQuad(p0, p0 - side * w0 + fold0, p1 - side * w1 + fold1, p1,
-                             colour * 0.9f);
+        b.AddDoubleSidedQuad(p0, p0 - side * w0 + fold0, p1 - side * w1 + fold1, p1, colour * 0.9f);
       }
     }
   }
@@ -526,8 +535,8 @@ MeshData ProceduralMeshes::Nugget() {
   // A jittered icosahedron, squashed: every face catches the light differently, which is
   // what makes gold look like gold without a shiny material.
   const float g = 1.61803399f;
-  glm::vec3 v[12] = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
-                     {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+  glm::vec3 v[12] = {{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
+                     {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
   const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                             {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                             {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},

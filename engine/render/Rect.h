@@ -16,7 +16,9 @@ struct Rect {
   /// Top edge, pixels.
   float Top() const { return y + height; }
   /// True when the point lies inside (left and bottom edges included, right and top excluded).
-  bool Contains(glm::vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+  bool Contains(glm::vec2 p) const {
+    return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+  }
 };
 
 }  // namespace engine

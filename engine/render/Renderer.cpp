@@ -66,13 +66,12 @@ std::string_view Renderer::MeshName(MeshId mesh) const {
   return mesh < meshNames_.size() ? std::string_view(meshNames_[mesh]) : std::string_view();
 }
 
-TextureId Renderer::CreateTexture(int width, int height, std::span<const uint8_t> rgba,
-                                  bool smooth, std::string* error) {
+TextureId Renderer::CreateTexture(int width, int height, std::span<const uint8_t> rgba, bool smooth,
+                                  std::string* error) {
   return ui_.CreateTexture(width, height, rgba, smooth, error);
 }
 
-bool Renderer::UpdateTexture(TextureId texture, std::span<const uint8_t> rgba,
-                             std::string* error) {
+bool Renderer::UpdateTexture(TextureId texture, std::span<const uint8_t> rgba, std::string* error) {
   if (texture == atlas_) {
     if (error) *error = "texture " + std::to_string(texture) + " is the font atlas";
     return false;
@@ -150,8 +149,8 @@ void Renderer::DrawImage(const Rect& rect, const Sprite& sprite, const glm::vec4
   const float fitY = border.y + border.w > rect.height ? rect.height / (border.y + border.w) : 1.0f;
   border *= glm::vec4(fitX, fitY, fitX, fitY);
   const glm::vec2 uvSpan = sprite.uvMax - sprite.uvMin;
-  const glm::vec4 uvBorder = sprite.border / glm::vec4(sprite.textureSize, sprite.textureSize) *
-                             glm::vec4(uvSpan, uvSpan);
+  const glm::vec4 uvBorder =
+      sprite.border / glm::vec4(sprite.textureSize, sprite.textureSize) * glm::vec4(uvSpan, uvSpan);
   const float xs[4] = {rect.x, rect.x + border.x, rect.Right() - border.z, rect.Right()};
   const float ys[4] = {rect.y, rect.y + border.y, rect.Top() - border.w, rect.Top()};
   const float us[4] = {sprite.uvMin.x, sprite.uvMin.x + uvBorder.x, sprite.uvMax.x - uvBorder.z,
@@ -192,8 +191,12 @@ void Renderer::DrawImage(const Rect& rect, const Sprite& sprite, const glm::vec4
     }
   };
   switch (fill.method) {
-    case FillMethod::Horizontal: cut(0); break;
-    case FillMethod::Vertical: cut(1); break;
+    case FillMethod::Horizontal:
+      cut(0);
+      break;
+    case FillMethod::Vertical:
+      cut(1);
+      break;
     case FillMethod::Radial:
       if (amount < 1.0f) q.radial = fill.reverse ? -amount : amount;
       break;
@@ -202,7 +205,8 @@ void Renderer::DrawImage(const Rect& rect, const Sprite& sprite, const glm::vec4
 }
 
 void Renderer::DrawText(std::string_view text, const Rect& rect, const TextStyle& style) {
-  if (text.empty() || style.size <= 0.0f || (style.colour.a <= 0.0f && style.outlineWidth <= 0.0f)) {
+  if (text.empty() || style.size <= 0.0f ||
+      (style.colour.a <= 0.0f && style.outlineWidth <= 0.0f)) {
     return;
   }
   layout_.Layout(font_, text, style, rect);
@@ -215,10 +219,9 @@ void Renderer::DrawText(std::string_view text, const Rect& rect, const TextStyle
     const Glyph& glyph = *g.glyph;
     // The distance field reaches a fixed number of atlas pixels past the outline; wider
     // outlines than that are clipped to it.
-    q.outlineReach =
-        style.outlineWidth > 0.0f
-            ? std::min(style.outlineWidth / g.scale * font_.DistancePerPixel(), 0.45f)
-            : 0.0f;
+    q.outlineReach = style.outlineWidth > 0.0f
+                         ? std::min(style.outlineWidth / g.scale * font_.DistancePerPixel(), 0.45f)
+                         : 0.0f;
     q.min = g.pen + glm::vec2(glyph.offset.x, glyph.offset.y - glyph.size.y) * g.scale;
     q.max = g.pen + glm::vec2(glyph.offset.x + glyph.size.x, glyph.offset.y) * g.scale;
     q.uvMin = glyph.uvMin;

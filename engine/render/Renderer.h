@@ -1,14 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 
 #include "engine/render/CameraView.h"
 #include "engine/render/Font.h"
@@ -40,7 +39,7 @@ class Renderer {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  ///< UI font
     int shadowMapSize = 2048;  ///< shadow map texels per side
     int msaaSamples = 4;       ///< anti-aliasing samples per pixel (0: draw straight to the window)
-    bool builtinMeshes = true; ///< register every ProceduralMeshes kind under its name
+    bool builtinMeshes = true;  ///< register every ProceduralMeshes kind under its name
   };
 
   /// An idle renderer; Init makes it ready.

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
-#include <glm/vec4.hpp>
 #include <glm/gtc/type_precision.hpp>
+#include <glm/vec4.hpp>
+#include <vector>
 
 namespace engine {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -79,7 +78,9 @@ bool SceneDrawer::Init(std::string* error) {
     Resolved r;
     r.mesh = renderer_.FindMesh(e.mesh);
     if (r.mesh == kNoMesh) {
-      if (error) *error = "the renderer has no mesh \"" + std::string(e.mesh) + "\" for scene mesh \"" + std::string(e.sceneName) + "\"";
+      if (error)
+        *error = "the renderer has no mesh \"" + std::string(e.mesh) + "\" for scene mesh \"" +
+                 std::string(e.sceneName) + "\"";
       return false;
     }
     if (e.posed) {
@@ -98,9 +99,11 @@ bool SceneDrawer::Init(std::string* error) {
     return false;
   }
   ringSegment_ = renderer_.FindMesh("fill_ring_segment");
-  if (ringSegment_ == kNoMesh) ringSegment_ = renderer_.AddMesh("fill_ring_segment", RingSegment(), false, error);
+  if (ringSegment_ == kNoMesh)
+    ringSegment_ = renderer_.AddMesh("fill_ring_segment", RingSegment(), false, error);
   ringTrack_ = renderer_.FindMesh("fill_ring_track");
-  if (ringTrack_ == kNoMesh) ringTrack_ = renderer_.AddMesh("fill_ring_track", RingTrack(), false, error);
+  if (ringTrack_ == kNoMesh)
+    ringTrack_ = renderer_.AddMesh("fill_ring_track", RingTrack(), false, error);
   return ringSegment_ != kNoMesh && ringTrack_ != kNoMesh;
 }
 
@@ -125,7 +128,8 @@ void SceneDrawer::Collect(Scene& scene) {
         // Graphics on a canvas have a rect; one without lives in the world.
         if (!graphic->rectTransform()) worldGraphics_.push_back(graphic);
       } else if (!sceneCamera_) {
-        if (const auto* camera = dynamic_cast<const engine::Camera*>(component.get())) sceneCamera_ = camera;
+        if (const auto* camera = dynamic_cast<const engine::Camera*>(component.get()))
+          sceneCamera_ = camera;
       }
     }
     const auto& kids = t->children();
@@ -154,11 +158,14 @@ void SceneDrawer::SetView(glm::ivec2 screen) {
 
   // The sun stands behind the camera and to its left, so the fronts the camera sees are lit
   // and shadows fall away from it; the shadow map covers the ground around where it looks.
-  const glm::vec3 back = -glm::normalize(glm::vec3(viewForward_.x, 0.0f, viewForward_.z) + glm::vec3(1e-6f, 0, 0));
-  const glm::vec3 right = glm::normalize(glm::vec3(viewRight_.x, 0.0f, viewRight_.z) + glm::vec3(0, 0, 1e-6f));
+  const glm::vec3 back =
+      -glm::normalize(glm::vec3(viewForward_.x, 0.0f, viewForward_.z) + glm::vec3(1e-6f, 0, 0));
+  const glm::vec3 right =
+      glm::normalize(glm::vec3(viewRight_.x, 0.0f, viewRight_.z) + glm::vec3(0, 0, 1e-6f));
   lighting_.lightDirection = glm::vec3(0, -1.0f, 0) - back * 0.45f + right * 0.5f;
   float ahead = 20.0f;
-  if (viewForward_.y < -0.05f) ahead = std::clamp(-camera_.position.y / viewForward_.y, 0.0f, 60.0f);
+  if (viewForward_.y < -0.05f)
+    ahead = std::clamp(-camera_.position.y / viewForward_.y, 0.0f, 60.0f);
   lighting_.shadowCentre = camera_.position + viewForward_ * ahead;
   lighting_.shadowCentre.y = 0.0f;
   lighting_.shadowRadius = 24.0f;
@@ -182,30 +189,39 @@ MeshId SceneDrawer::UnknownMesh(std::string_view name) {
     if (u.name == name) return u.mesh;
   // A mesh of the renderer's own name draws as it is; anything else is said once.
   const MeshId mesh = renderer_.FindMesh(name);
-  if (mesh == kNoMesh) std::fprintf(stderr, "renderer: no mesh named \"%.*s\"; such objects are not drawn\n", int(name.size()), name.data());
+  if (mesh == kNoMesh)
+    std::fprintf(stderr, "renderer: no mesh named \"%.*s\"; such objects are not drawn\n",
+                 int(name.size()), name.data());
   unknown_.push_back({std::string(name), mesh});
   return mesh;
 }
 
-glm::mat4 SceneDrawer::Placement(const MeshRenderer& mr, const SceneMeshTable::Entry* entry, glm::vec3 viewForward) {
+glm::mat4 SceneDrawer::Placement(const MeshRenderer& mr, const SceneMeshTable::Entry* entry,
+                                 glm::vec3 viewForward) {
   const Transform& t = mr.transform();
   if (!entry) return t.localToWorldMatrix();
   glm::mat4 model;
   if (entry->faceCamera) {
     // Upright plates turn their front (+z) to the camera but stay upright.
     const glm::vec3 towards(-viewForward.x, 0.0f, -viewForward.z);
-    const glm::quat facing = glm::dot(towards, towards) > 1e-8f ? LookRotation(towards) : glm::quat(1, 0, 0, 0);
-    model = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(facing) * glm::scale(glm::mat4(1.0f), t.lossyScale());
+    const glm::quat facing =
+        glm::dot(towards, towards) > 1e-8f ? LookRotation(towards) : glm::quat(1, 0, 0, 0);
+    model = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(facing) *
+            glm::scale(glm::mat4(1.0f), t.lossyScale());
   } else {
     model = t.localToWorldMatrix();
   }
-  if (entry->offset != glm::vec3(0.0f)) model = model * glm::translate(glm::mat4(1.0f), entry->offset);
+  if (entry->offset != glm::vec3(0.0f))
+    model = model * glm::translate(glm::mat4(1.0f), entry->offset);
   const float n = std::max(entry->naturalSize, 1e-4f);
   if (entry->fit == SceneMeshTable::Fit::Footprint) {
-    model = model * glm::scale(glm::mat4(1.0f), glm::vec3(mr.boundsSize.x / n, 1.0f, mr.boundsSize.z / n));
+    model = model *
+            glm::scale(glm::mat4(1.0f), glm::vec3(mr.boundsSize.x / n, 1.0f, mr.boundsSize.z / n));
   } else if (entry->fit == SceneMeshTable::Fit::Bounds) {
-    const glm::vec3 floor(mr.boundsCenter.x, mr.boundsCenter.y - 0.5f * mr.boundsSize.y, mr.boundsCenter.z);
-    model = model * glm::translate(glm::mat4(1.0f), floor) * glm::scale(glm::mat4(1.0f), glm::vec3(mr.boundsSize.x / n));
+    const glm::vec3 floor(mr.boundsCenter.x, mr.boundsCenter.y - 0.5f * mr.boundsSize.y,
+                          mr.boundsCenter.z);
+    model = model * glm::translate(glm::mat4(1.0f), floor) *
+            glm::scale(glm::mat4(1.0f), glm::vec3(mr.boundsSize.x / n));
   }
   return model;
 }
@@ -243,7 +259,8 @@ void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
   ++stats_.meshes;
 }
 
-void SceneDrawer::DrawFill(const Transform& at, float amount, bool radial, const glm::vec4& colour) {
+void SceneDrawer::DrawFill(const Transform& at, float amount, bool radial,
+                           const glm::vec4& colour) {
   // The fill lies on what its object sits on (a spot's plate), sized to that footprint.
   float footprint = 1.6f;
   if (const Transform* parent = at.parent()) {
@@ -258,7 +275,8 @@ void SceneDrawer::DrawFill(const Transform& at, float amount, bool radial, const
   // Twelve o'clock is straight ahead of the camera on the ground, and the fill turns
   // clockwise as the player sees it.
   const glm::vec3 ahead(viewForward_.x, 0.0f, viewForward_.z);
-  const glm::quat facing = glm::dot(ahead, ahead) > 1e-8f ? LookRotation(ahead) : glm::quat(1, 0, 0, 0);
+  const glm::quat facing =
+      glm::dot(ahead, ahead) > 1e-8f ? LookRotation(ahead) : glm::quat(1, 0, 0, 0);
   const glm::mat4 base = glm::translate(glm::mat4(1.0f), centre) * glm::mat4_cast(facing);
   if (radial) {
     const float radius = footprint * kRingOuter;
@@ -266,15 +284,21 @@ void SceneDrawer::DrawFill(const Transform& at, float amount, bool radial, const
     renderer_.Submit(ringTrack_, track, sized);
     const int lit = int(std::floor(amount * float(kRingSegments) + 0.5f));
     for (int i = 0; i < lit; ++i) {
-      renderer_.Submit(ringSegment_, colour, glm::rotate(sized, kTau * float(i) / float(kRingSegments), glm::vec3(0, 1, 0)));
+      renderer_.Submit(
+          ringSegment_, colour,
+          glm::rotate(sized, kTau * float(i) / float(kRingSegments), glm::vec3(0, 1, 0)));
     }
   } else {
     // A bar across the near part of the footprint, left to right as the player sees it.
     const float length = footprint * 0.7f, depth = footprint * 0.09f;
-    const glm::mat4 start = base * glm::translate(glm::mat4(1.0f), glm::vec3(-length * 0.5f, 0.0f, -footprint * 0.3f));
-    renderer_.Submit(bar_, track, start * glm::scale(glm::mat4(1.0f), glm::vec3(length, 1.0f, depth * 1.3f)));
+    const glm::mat4 start =
+        base * glm::translate(glm::mat4(1.0f), glm::vec3(-length * 0.5f, 0.0f, -footprint * 0.3f));
+    renderer_.Submit(bar_, track,
+                     start * glm::scale(glm::mat4(1.0f), glm::vec3(length, 1.0f, depth * 1.3f)));
     if (amount > 0.0f) {
-      renderer_.Submit(bar_, colour, glm::translate(start, glm::vec3(0, 0.01f, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(length * amount, 1.0f, depth)));
+      renderer_.Submit(bar_, colour,
+                       glm::translate(start, glm::vec3(0, 0.01f, 0)) *
+                           glm::scale(glm::mat4(1.0f), glm::vec3(length * amount, 1.0f, depth)));
     }
   }
   ++stats_.worldFills;
@@ -287,13 +311,15 @@ void SceneDrawer::DrawWorldGraphic(const Graphic& graphic) {
     const auto& image = static_cast<const Image&>(graphic);
     if (colour.a <= 0.0f) return;
     const bool filled = image.fillMethod != Image::FillMethod::None;
-    DrawFill(t, filled ? image.fillAmount : 1.0f, image.fillMethod != Image::FillMethod::Horizontal, colour);
+    DrawFill(t, filled ? image.fillAmount : 1.0f, image.fillMethod != Image::FillMethod::Horizontal,
+             colour);
     return;
   }
   const glm::vec3 at = Project(t.position());
   if (at.z <= camera_.nearPlane) return;  // behind the camera, or too close to read
   // World units to pixels at this depth.
-  const float pixelsPerUnit = screen_.y / (2.0f * std::tan(glm::radians(camera_.fovYDegrees) * 0.5f) * at.z);
+  const float pixelsPerUnit =
+      screen_.y / (2.0f * std::tan(glm::radians(camera_.fovYDegrees) * 0.5f) * at.z);
   TextStyle style;
   HorizontalAlignment across = HorizontalAlignment::Center;
   VerticalAlignment along = VerticalAlignment::Middle;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/render/CameraView.h"
 #include "engine/render/InstanceBatcher.h"
@@ -58,7 +57,8 @@ class SceneDrawer {
   const Stats& LastStats() const { return stats_; }
   /// Mesh-to-world matrix that draws `renderer` with the look `entry` (null: as it is) for a
   /// camera looking along `viewForward`, before any pose animation.
-  static glm::mat4 Placement(const MeshRenderer& renderer, const SceneMeshTable::Entry* entry, glm::vec3 viewForward);
+  static glm::mat4 Placement(const MeshRenderer& renderer, const SceneMeshTable::Entry* entry,
+                             glm::vec3 viewForward);
   /// The screen position (pixels, origin bottom-left) and view depth of a world point for the
   /// last Draw's camera; depth <= 0 is behind the camera.
   glm::vec3 Project(glm::vec3 world) const;

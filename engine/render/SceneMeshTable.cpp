@@ -27,11 +27,25 @@ std::span<const SceneMeshTable::Entry> SceneMeshTable::Entries() {
       {"home", "home", false, glm::vec4(1.0f), F::Natural, 1.0f, {0, 0, 0}, false},
       {"hut", "hut", false, glm::vec4(1.0f), F::Natural, 1.0f, {0, 0, 0}, false},
       // The player wears red, helpers blue: the one you steer stands out in a crowd.
-      {"character", kIdlePose, true, {1.0f, 0.33f, 0.28f, 1.0f}, F::Natural, 1.0f, {0, 0, 0}, false},
+      {"character",
+       kIdlePose,
+       true,
+       {1.0f, 0.33f, 0.28f, 1.0f},
+       F::Natural,
+       1.0f,
+       {0, 0, 0},
+       false},
       {"helper", kIdlePose, true, {0.30f, 0.66f, 1.0f, 1.0f}, F::Natural, 1.0f, {0, 0, 0}, false},
       // Upgrade zones: dashed rings as wide as their trigger, green for the manager, violet
       // for hiring.
-      {"zone_manager", "zone", false, {0.35f, 0.85f, 0.35f, 1.0f}, F::Footprint, 2.0f, {0, 0, 0}, false},
+      {"zone_manager",
+       "zone",
+       false,
+       {0.35f, 0.85f, 0.35f, 1.0f},
+       F::Footprint,
+       2.0f,
+       {0, 0, 0},
+       false},
       {"zone_hr", "zone", false, {0.75f, 0.45f, 1.0f, 1.0f}, F::Footprint, 2.0f, {0, 0, 0}, false},
       {"max_marker", "marker_max", false, glm::vec4(1.0f), F::Natural, 1.0f, {0, 0, 0}, true},
   }};

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <span>
-#include <string_view>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <span>
+#include <string_view>
 
 namespace engine {
 
@@ -15,8 +14,8 @@ class SceneMeshTable {
  public:
   /// How an object's size is chosen.
   enum class Fit {
-    Natural,   ///< the mesh at its own size, times the object's scale
-    Footprint, ///< x and z stretched so `naturalSize` fills the renderer's bounds (ground pieces)
+    Natural,    ///< the mesh at its own size, times the object's scale
+    Footprint,  ///< x and z stretched so `naturalSize` fills the renderer's bounds (ground pieces)
     /// Scaled evenly so `naturalSize` (the mesh's width) fills the bounds' width, its base on
     /// the bounds' floor: for objects made at unit size and shrunk by their scale (coconuts).
     Bounds,
@@ -28,12 +27,12 @@ class SceneMeshTable {
     /// The renderer's mesh; for posed entries the idle pose (run and hold poses are found by
     /// the animator's state).
     std::string_view mesh;
-    bool posed = false;          ///< a character: the pose follows its Animator
-    glm::vec4 tint{1.0f};        ///< multiplied with the MeshRenderer's colour
-    Fit fit = Fit::Natural;      ///< how the size is chosen
-    float naturalSize = 1.0f;    ///< Footprint, Bounds: the mesh's width that meets the bounds, units
-    glm::vec3 offset{0.0f};      ///< moved by this in the object's frame (after scaling), units
-    bool faceCamera = false;     ///< turned to face the camera every frame (upright plates)
+    bool posed = false;        ///< a character: the pose follows its Animator
+    glm::vec4 tint{1.0f};      ///< multiplied with the MeshRenderer's colour
+    Fit fit = Fit::Natural;    ///< how the size is chosen
+    float naturalSize = 1.0f;  ///< Footprint, Bounds: the mesh's width that meets the bounds, units
+    glm::vec3 offset{0.0f};    ///< moved by this in the object's frame (after scaling), units
+    bool faceCamera = false;   ///< turned to face the camera every frame (upright plates)
   };
 
   /// Every scene mesh name the game's files use.

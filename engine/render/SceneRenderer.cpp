@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/RenderShaders.h"
@@ -37,19 +36,14 @@ bool SceneRenderer::Init(int shadowMapSize, std::string* error) {
       !sky_.Build(sky.name, header, sky.vertex, sky.fragment, error)) {
     return false;
   }
-  litUniforms_ = LitUniforms{lit_.Uniform("u_viewProjection"),
-                             lit_.Uniform("u_lightViewProjection"),
-                             lit_.Uniform("u_normalOffset"),
-                             lit_.Uniform("u_toLight"),
-                             lit_.Uniform("u_lightColour"),
-                             lit_.Uniform("u_ambientSky"),
-                             lit_.Uniform("u_ambientGround"),
-                             lit_.Uniform("u_shadowStrength"),
-                             lit_.Uniform("u_cameraPosition"),
-                             lit_.Uniform("u_fogColour"),
-                             lit_.Uniform("u_fogRange"),
-                             lit_.Uniform("u_shadowTexel"),
-                             lit_.Uniform("u_shadowMap")};
+  litUniforms_ =
+      LitUniforms{lit_.Uniform("u_viewProjection"), lit_.Uniform("u_lightViewProjection"),
+                  lit_.Uniform("u_normalOffset"),   lit_.Uniform("u_toLight"),
+                  lit_.Uniform("u_lightColour"),    lit_.Uniform("u_ambientSky"),
+                  lit_.Uniform("u_ambientGround"),  lit_.Uniform("u_shadowStrength"),
+                  lit_.Uniform("u_cameraPosition"), lit_.Uniform("u_fogColour"),
+                  lit_.Uniform("u_fogRange"),       lit_.Uniform("u_shadowTexel"),
+                  lit_.Uniform("u_shadowMap")};
   depthLightViewProjection_ = depth_.Uniform("u_lightViewProjection");
   skyInverseViewProjection_ = sky_.Uniform("u_inverseViewProjection");
   skyCameraPosition_ = sky_.Uniform("u_cameraPosition");
@@ -107,7 +101,8 @@ void SceneRenderer::UploadInstances(const InstanceBatcher& batch) {
   const auto instances = batch.Sorted();
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   if (instances.size() > instanceCapacity_) {
-    instanceCapacity_ = std::max<size_t>(instances.size(), std::max<size_t>(256, instanceCapacity_ * 2));
+    instanceCapacity_ =
+        std::max<size_t>(instances.size(), std::max<size_t>(256, instanceCapacity_ * 2));
   }
   // Orphan last frame's storage so the driver need not wait for draws still reading it.
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(InstanceData)), nullptr,

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/render/CameraView.h"
 #include "engine/render/InstanceBatcher.h"
@@ -47,8 +46,7 @@ class SceneRenderer {
   };
   struct LitUniforms {
     int viewProjection, lightViewProjection, normalOffset, toLight, lightColour, ambientSky,
-        ambientGround, shadowStrength, cameraPosition, fogColour, fogRange, shadowTexel,
-        shadowMap;
+        ambientGround, shadowStrength, cameraPosition, fogColour, fogRange, shadowTexel, shadowMap;
   };
 
   void UploadInstances(const InstanceBatcher& batch);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <glm/vec2.hpp>
+#include <string>
 
 #include "engine/render/FrameStats.h"
 #include "engine/render/SceneDrawer.h"

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <string>
 
 namespace engine {
 

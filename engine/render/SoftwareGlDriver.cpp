@@ -10,7 +10,8 @@ void SoftwareGlDriver::KeepLoaded() {
   static bool pinned = false;
   if (pinned) return;
   pinned = true;
-  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri", "/usr/lib64/dri", "/usr/lib/dri"}) {
+  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri",
+                          "/usr/lib64/dri", "/usr/lib/dri"}) {
     const std::string path = std::string(dir) + "/swrast_dri.so";
     if (dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE)) return;
   }

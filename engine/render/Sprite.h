@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -19,8 +18,8 @@ struct Sprite {
   glm::vec2 uvMax{1.0f};           ///< texture coordinates of the top-right, 0..1
   /// Nine-slice borders in texture pixels (left, bottom, right, top); all 0: stretch whole.
   glm::vec4 border{0.0f};
-  glm::vec2 textureSize{0.0f};     ///< texture size in pixels (needed only for borders)
-  float borderScale = 1.0f;        ///< screen pixels per texture pixel for the borders
+  glm::vec2 textureSize{0.0f};  ///< texture size in pixels (needed only for borders)
+  float borderScale = 1.0f;     ///< screen pixels per texture pixel for the borders
 };
 
 /// How an image is partly filled, as progress bars and timers are.

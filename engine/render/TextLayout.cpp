@@ -115,7 +115,8 @@ void TextLayout::Shape(const Font& font, std::string_view text, float size, floa
       scale = std::max(scale, items_[k].scale);
       if (!items_[k].space) width = items_[k].x + items_[k].glyph->advance * items_[k].scale;
     }
-    if (scale == 0.0f) scale = sizes_.back() / bake;  // an empty line is as tall as the text around it
+    if (scale == 0.0f)
+      scale = sizes_.back() / bake;  // an empty line is as tall as the text around it
     lines_.push_back(Line{lineFirst, end, width, scale});
     lineFirst = nextFirst;
   };

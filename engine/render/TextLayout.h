@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/render/Font.h"
 #include "engine/render/Rect.h"
@@ -47,7 +46,7 @@ class TextLayout {
   struct Line {
     uint32_t first, end;  // item range
     float width;
-    float scale;          // largest scale on the line (sets its height)
+    float scale;  // largest scale on the line (sets its height)
   };
 
   void Shape(const Font& font, std::string_view text, float size, float wrapWidth,

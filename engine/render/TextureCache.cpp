@@ -24,13 +24,15 @@ TextureId TextureCache::Get(const std::shared_ptr<const PixelBuffer>& picture) {
   std::string error;
   if (e.texture != kNoTexture && e.size == size) {
     if (!renderer_.UpdateTexture(e.texture, p.pixels, &error)) {
-      std::fprintf(stderr, "ui: cannot update the picture \"%s\": %s\n", p.name.c_str(), error.c_str());
+      std::fprintf(stderr, "ui: cannot update the picture \"%s\": %s\n", p.name.c_str(),
+                   error.c_str());
     }
   } else {
     if (e.texture != kNoTexture) renderer_.DestroyTexture(e.texture);
     e.texture = renderer_.CreateTexture(p.width, p.height, p.pixels, true, &error);
     if (e.texture == kNoTexture) {
-      std::fprintf(stderr, "ui: cannot upload the picture \"%s\": %s\n", p.name.c_str(), error.c_str());
+      std::fprintf(stderr, "ui: cannot upload the picture \"%s\": %s\n", p.name.c_str(),
+                   error.c_str());
     }
   }
   e.picture = picture;

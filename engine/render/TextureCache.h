@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <unordered_map>
-
-#include <glm/vec2.hpp>
 
 #include "engine/core/PixelBuffer.h"
 #include "engine/render/Sprite.h"

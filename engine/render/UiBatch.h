@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-#include <vector>
-
 #include <glm/gtc/type_precision.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <span>
+#include <vector>
 
 #include "engine/render/Rect.h"
 #include "engine/render/Sprite.h"
@@ -43,15 +42,15 @@ class UiBatch {
 
   /// What a quad looks like.
   struct Quad {
-    glm::vec2 min{0.0f}, max{0.0f};      ///< screen corners
-    glm::vec2 uvMin{0.0f}, uvMax{1.0f};  ///< texture coordinates at min and max
+    glm::vec2 min{0.0f}, max{0.0f};            ///< screen corners
+    glm::vec2 uvMin{0.0f}, uvMax{1.0f};        ///< texture coordinates at min and max
     glm::vec2 localMin{0.0f}, localMax{1.0f};  ///< where min and max lie in the whole image, 0..1
-    glm::u8vec4 colour{255};             ///< straight rgba
-    glm::u8vec4 outline{0};              ///< text outline rgba
-    float outlineReach = 0.0f;           ///< text outline, in distance units
-    float radial = 2.0f;                 ///< radial fill, see UiVertex::params
-    Shading shading = Shading::Solid;    ///< how it is coloured
-    TextureId texture = kNoTexture;      ///< texture (ignored for Solid)
+    glm::u8vec4 colour{255};                   ///< straight rgba
+    glm::u8vec4 outline{0};                    ///< text outline rgba
+    float outlineReach = 0.0f;                 ///< text outline, in distance units
+    float radial = 2.0f;                       ///< radial fill, see UiVertex::params
+    Shading shading = Shading::Solid;          ///< how it is coloured
+    TextureId texture = kNoTexture;            ///< texture (ignored for Solid)
   };
 
   /// Forgets the last frame's quads and clip.

@@ -17,17 +17,23 @@ glm::vec4 ToVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 HorizontalAlign Across(HorizontalAlignment a) {
   switch (a) {
-    case HorizontalAlignment::Left: return HorizontalAlign::Left;
-    case HorizontalAlignment::Right: return HorizontalAlign::Right;
-    default: return HorizontalAlign::Centre;
+    case HorizontalAlignment::Left:
+      return HorizontalAlign::Left;
+    case HorizontalAlignment::Right:
+      return HorizontalAlign::Right;
+    default:
+      return HorizontalAlign::Centre;
   }
 }
 
 VerticalAlign Along(VerticalAlignment a) {
   switch (a) {
-    case VerticalAlignment::Top: return VerticalAlign::Top;
-    case VerticalAlignment::Bottom: return VerticalAlign::Bottom;
-    default: return VerticalAlign::Middle;
+    case VerticalAlignment::Top:
+      return VerticalAlign::Top;
+    case VerticalAlignment::Bottom:
+      return VerticalAlign::Bottom;
+    default:
+      return VerticalAlign::Middle;
   }
 }
 
@@ -80,14 +86,16 @@ void UiDrawer::DrawItem(const UiDrawItem& item) {
           // the rect whole, so a square icon drawn square looks exactly as stretched.
           const float border = std::min(sprite.textureSize.x, sprite.textureSize.y) * kSliceBorder;
           sprite.border = glm::vec4(border);
-          sprite.borderScale = std::min(rect.width / sprite.textureSize.x, rect.height / sprite.textureSize.y);
+          sprite.borderScale =
+              std::min(rect.width / sprite.textureSize.x, rect.height / sprite.textureSize.y);
         }
       }
       if (image.fillMethod == Image::FillMethod::None) {
         renderer_.DrawImage(rect, sprite, colour);
       } else {
         ImageFill fill;
-        fill.method = image.fillMethod == Image::FillMethod::Radial ? FillMethod::Radial : FillMethod::Horizontal;
+        fill.method = image.fillMethod == Image::FillMethod::Radial ? FillMethod::Radial
+                                                                    : FillMethod::Horizontal;
         fill.amount = image.fillAmount;
         renderer_.DrawImage(rect, sprite, colour, fill);
       }

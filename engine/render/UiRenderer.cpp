@@ -115,7 +115,8 @@ TextureId UiRenderer::CreateTexture(int width, int height, std::span<const uint8
   unsigned name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -179,7 +180,8 @@ uint32_t UiRenderer::Render(const UiBatch& batch, glm::ivec2 viewport) {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vertices_);
   if (vertices.size() > vertexCapacity_) {
-    vertexCapacity_ = std::max<size_t>(vertices.size(), std::max<size_t>(1024, vertexCapacity_ * 2));
+    vertexCapacity_ =
+        std::max<size_t>(vertices.size(), std::max<size_t>(1024, vertexCapacity_ * 2));
   }
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCapacity_ * sizeof(UiVertex)), nullptr,
                GL_STREAM_DRAW);
@@ -209,7 +211,8 @@ uint32_t UiRenderer::Render(const UiBatch& batch, glm::ivec2 viewport) {
     if (d.clipped) {
       // Whole pixels that the clip rectangle covers at least half of, as rasterising would.
       const GLint x = GLint(std::lround(d.clip.x)), y = GLint(std::lround(d.clip.y));
-      const GLint right = GLint(std::lround(d.clip.Right())), top = GLint(std::lround(d.clip.Top()));
+      const GLint right = GLint(std::lround(d.clip.Right())),
+                  top = GLint(std::lround(d.clip.Top()));
       glScissor(x, y, std::max(right - x, 0), std::max(top - y, 0));
     }
     const Slot* slot = Find(d.texture);

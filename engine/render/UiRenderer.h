@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Sprite.h"
@@ -25,7 +24,8 @@ class UiRenderer {
   /// Builds the program and buffers.
   bool Init(std::string* error);
   /// A texture from straight-alpha RGBA pixels, rows top-down as in an image file (`smooth`:
-  /// linear filtering and mipmaps). Returns kNoTexture with `error` when the size or the pixel count is wrong.
+  /// linear filtering and mipmaps). Returns kNoTexture with `error` when the size or the pixel
+  /// count is wrong.
   TextureId CreateTexture(int width, int height, std::span<const uint8_t> rgba, bool smooth,
                           std::string* error);
   /// A single-channel texture (the glyph atlas), linear filtered.

@@ -31,7 +31,7 @@ std::string JsonFieldReader::Found(const json& value) {
       return "a string " + text;
     }
     case json::value_t::array:
-      return value.empty()        ? "an empty array"
+      return value.empty()       ? "an empty array"
              : value.size() == 1 ? "an array of 1 item"
                                  : "an array of " + std::to_string(value.size()) + " items";
     case json::value_t::object:
@@ -52,7 +52,8 @@ const json* JsonFieldReader::Take(std::string_view name) {
 
 void JsonFieldReader::CheckAllRead(std::initializer_list<std::string_view> reserved) const {
   for (const auto& [key, value] : object_.items()) {
-    if (read_.count(key) || std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
+    if (read_.count(key) || std::find(reserved.begin(), reserved.end(), key) != reserved.end())
+      continue;
     std::string known;
     for (const std::string& d : declared_) known += (known.empty() ? "" : ", ") + d;
     Fail(key, known.empty() ? std::string("unknown field (this component declares no fields)")
@@ -64,7 +65,8 @@ void JsonFieldReader::Fail(std::string_view name, const std::string& what) const
   throw host_.Error(prefix_ + std::string(name), what);
 }
 
-void JsonFieldReader::Expected(std::string_view name, std::string_view what, const json& found) const {
+void JsonFieldReader::Expected(std::string_view name, std::string_view what,
+                               const json& found) const {
   Fail(name, "expected " + std::string(what) + ", found " + Found(found));
 }
 
@@ -137,7 +139,8 @@ void JsonFieldReader::Field(std::string_view name, Color& value) {
   const json* v = Take(name);
   if (!v || !valuesPass() || JsonValues::ReadColor(*v, value)) return;
   // Point at the channel that is off when the shape is right, the whole value otherwise.
-  constexpr const char* kColor = R"(a colour: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" or "#RRGGBBAA")";
+  constexpr const char* kColor =
+      R"(a colour: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" or "#RRGGBBAA")";
   if (v->is_array() && (v->size() == 3 || v->size() == 4)) {
     float channel;
     for (size_t i = 0; i < v->size(); ++i)
@@ -207,13 +210,16 @@ void JsonFieldReader::Field(std::string_view name, json& value) {
 
 // --- References ----------------------------------------------------------------------------
 
-ObjectId JsonFieldReader::Resolve(std::string_view field, const std::string& path, const RefKind& kind) {
+ObjectId JsonFieldReader::Resolve(std::string_view field, const std::string& path,
+                                  const RefKind& kind) {
   GameObject* go = host_.FindObject(path);
   if (!go) {
-    Fail(field, "expected " + std::string(kind.expected) + " at path \"" + path + "\", but no object has that path");
+    Fail(field, "expected " + std::string(kind.expected) + " at path \"" + path +
+                    "\", but no object has that path");
   }
   Object* target = kind.resolveOn(*go);
-  if (!target) Fail(field, "expected " + std::string(kind.expected) + " at path \"" + path + "\", found none");
+  if (!target)
+    Fail(field, "expected " + std::string(kind.expected) + " at path \"" + path + "\", found none");
   return target->id();
 }
 
@@ -225,7 +231,8 @@ void JsonFieldReader::RefField(std::string_view name, ObjectId& id, const RefKin
   id = v->is_null() ? ObjectId{} : Resolve(name, v->get_ref<const std::string&>(), kind);
 }
 
-void JsonFieldReader::RefListField(std::string_view name, std::vector<ObjectId>& ids, const RefKind& kind) {
+void JsonFieldReader::RefListField(std::string_view name, std::vector<ObjectId>& ids,
+                                   const RefKind& kind) {
   const json* v = Take(name);
   if (!v) return;
   if (!v->is_array()) Expected(name, "an array of paths", *v);
@@ -234,7 +241,8 @@ void JsonFieldReader::RefListField(std::string_view name, std::vector<ObjectId>&
   if (valuesPass()) return;
   std::vector<ObjectId> out;
   out.reserve(v->size());
-  for (size_t i = 0; i < v->size(); ++i) out.push_back(Resolve(Item(name, i), (*v)[i].get<std::string>(), kind));
+  for (size_t i = 0; i < v->size(); ++i)
+    out.push_back(Resolve(Item(name, i), (*v)[i].get<std::string>(), kind));
   ids = std::move(out);
 }
 

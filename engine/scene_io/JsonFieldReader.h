@@ -2,12 +2,11 @@
 
 #include <functional>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/scene_io/SceneError.h"
@@ -66,7 +65,8 @@ class JsonFieldReader final : public FieldVisitor {
   void Field(std::string_view name, std::vector<TemplateRef>& value) override;
   void Field(std::string_view name, nlohmann::json& value) override;
   void RefField(std::string_view name, ObjectId& id, const RefKind& kind) override;
-  void RefListField(std::string_view name, std::vector<ObjectId>& ids, const RefKind& kind) override;
+  void RefListField(std::string_view name, std::vector<ObjectId>& ids,
+                    const RefKind& kind) override;
   void StructList(std::string_view name, StructListAccess& list) override;
   using FieldVisitor::Field;
 
@@ -76,7 +76,8 @@ class JsonFieldReader final : public FieldVisitor {
   /// Whether this pass sets plain values (the values pass) rather than references.
   bool valuesPass() const { return pass_ == Pass::Values; }
   [[noreturn]] void Fail(std::string_view name, const std::string& what) const;
-  [[noreturn]] void Expected(std::string_view name, std::string_view what, const nlohmann::json& found) const;
+  [[noreturn]] void Expected(std::string_view name, std::string_view what,
+                             const nlohmann::json& found) const;
   std::string Item(std::string_view name, size_t index) const;
   ObjectId Resolve(std::string_view field, const std::string& path, const RefKind& kind);
 

@@ -50,7 +50,9 @@ void JsonFieldWriter::Field(std::string_view name, float& value) { Slot(name) = 
 void JsonFieldWriter::Field(std::string_view name, std::string& value) { Slot(name) = value; }
 void JsonFieldWriter::Field(std::string_view name, glm::vec2& v) { Slot(name) = {v.x, v.y}; }
 void JsonFieldWriter::Field(std::string_view name, glm::vec3& v) { Slot(name) = {v.x, v.y, v.z}; }
-void JsonFieldWriter::Field(std::string_view name, glm::vec4& v) { Slot(name) = {v.x, v.y, v.z, v.w}; }
+void JsonFieldWriter::Field(std::string_view name, glm::vec4& v) {
+  Slot(name) = {v.x, v.y, v.z, v.w};
+}
 
 void JsonFieldWriter::Field(std::string_view name, glm::quat& value) {
   const glm::vec3 e = EulerFromQuat(value);
@@ -58,8 +60,12 @@ void JsonFieldWriter::Field(std::string_view name, glm::quat& value) {
 }
 
 void JsonFieldWriter::Field(std::string_view name, Color& c) { Slot(name) = {c.r, c.g, c.b, c.a}; }
-void JsonFieldWriter::Field(std::string_view name, std::vector<std::string>& value) { Slot(name) = value; }
-void JsonFieldWriter::Field(std::string_view name, std::vector<float>& value) { Slot(name) = value; }
+void JsonFieldWriter::Field(std::string_view name, std::vector<std::string>& value) {
+  Slot(name) = value;
+}
+void JsonFieldWriter::Field(std::string_view name, std::vector<float>& value) {
+  Slot(name) = value;
+}
 
 void JsonFieldWriter::Field(std::string_view name, TemplateRef& value) {
   Slot(name) = value.name.empty() ? json(nullptr) : json(value.name);
@@ -73,9 +79,12 @@ void JsonFieldWriter::Field(std::string_view name, std::vector<TemplateRef>& val
 
 void JsonFieldWriter::Field(std::string_view name, json& value) { Slot(name) = value; }
 
-void JsonFieldWriter::RefField(std::string_view name, ObjectId& id, const RefKind&) { Slot(name) = PathOrNull(id); }
+void JsonFieldWriter::RefField(std::string_view name, ObjectId& id, const RefKind&) {
+  Slot(name) = PathOrNull(id);
+}
 
-void JsonFieldWriter::RefListField(std::string_view name, std::vector<ObjectId>& ids, const RefKind&) {
+void JsonFieldWriter::RefListField(std::string_view name, std::vector<ObjectId>& ids,
+                                   const RefKind&) {
   json list = json::array();
   for (ObjectId id : ids) list.push_back(PathOrNull(id));
   Slot(name) = std::move(list);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/FieldVisitor.h"
 
@@ -44,7 +43,8 @@ class JsonFieldWriter final : public FieldVisitor {
   void Field(std::string_view name, std::vector<TemplateRef>& value) override;
   void Field(std::string_view name, nlohmann::json& value) override;
   void RefField(std::string_view name, ObjectId& id, const RefKind& kind) override;
-  void RefListField(std::string_view name, std::vector<ObjectId>& ids, const RefKind& kind) override;
+  void RefListField(std::string_view name, std::vector<ObjectId>& ids,
+                    const RefKind& kind) override;
   void StructList(std::string_view name, StructListAccess& list) override;
   using FieldVisitor::Field;
 

@@ -24,8 +24,8 @@ constexpr int kMaxJsonDepth = 512;
 
 struct TooDeep {};
 
-constexpr std::array<std::string_view, 9> kObjectKeys = {"name",  "tag",      "active",     "position", "rotation",
-                                                         "scale", "components", "children", "template"};
+constexpr std::array<std::string_view, 9> kObjectKeys = {
+    "name", "tag", "active", "position", "rotation", "scale", "components", "children", "template"};
 
 std::string JoinPath(const std::string& parent, std::string_view name) {
   return parent.empty() ? std::string(name) : parent + "/" + std::string(name);
@@ -35,7 +35,8 @@ std::string At(const std::string& file, const std::string& objectPath) {
   return file + ": object \"" + objectPath + "\"";
 }
 
-[[noreturn]] void FailAt(const std::string& file, const std::string& objectPath, const std::string& what) {
+[[noreturn]] void FailAt(const std::string& file, const std::string& objectPath,
+                         const std::string& what) {
   throw SceneError(At(file, objectPath) + ": " + what);
 }
 
@@ -97,30 +98,36 @@ json SceneBuild::Parse(std::string_view text, const std::string& file) {
     return true;
   };
   try {
-    return json::parse(text.begin(), text.end(), guard, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    return json::parse(text.begin(), text.end(), guard, /*allow_exceptions=*/true,
+                       /*ignore_comments=*/true);
   } catch (const json::parse_error& e) {
-    // nlohmann's text reads "[json.exception.parse_error.101] parse error at line 3, column 5: ...".
+    // nlohmann's text reads "[json.exception.parse_error.101] parse error at line 3, column 5:
+    // ...".
     std::string what = e.what();
     const size_t at = what.find("parse error");
-    what = at == std::string::npos ? what : what.substr(at + std::string_view("parse error").size());
+    what =
+        at == std::string::npos ? what : what.substr(at + std::string_view("parse error").size());
     if (!what.empty() && what.front() == ' ') what.erase(0, 1);
     throw SceneError(file + ": bad JSON " + what);
   } catch (const json::exception& e) {
     // A number too large for a double ("1e999") comes as out_of_range, without a position.
     std::string what = e.what();
     const size_t at = what.find("] ");
-    throw SceneError(file + ": bad JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
+    throw SceneError(file +
+                     ": bad JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
   } catch (const TooDeep&) {
-    throw SceneError(file + ": bad JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    throw SceneError(file + ": bad JSON: nested deeper than " + std::to_string(kMaxJsonDepth) +
+                     " levels");
   }
 }
 
 std::optional<std::string> SceneBuild::CheckTemplateName(std::string_view name) {
   // The name becomes a file name under the templates directory: nothing in it may climb out
   // of that directory or name a hidden file.
-  const bool ok = !name.empty() && name.front() != '.' && std::all_of(name.begin(), name.end(), [](char c) {
-                    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
-                  });
+  const bool ok =
+      !name.empty() && name.front() != '.' && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+      });
   if (ok) return std::nullopt;
   return "template name \"" + std::string(name) +
          "\": expected letters, digits, '_', '-' and '.' (not first)";
@@ -133,18 +140,22 @@ void SceneBuild::BuildScene(std::string_view text, std::string file) {
   // The document must outlive the build: layers point into it until references resolve.
   const json& root = sceneDocs_.emplace_back(Parse(text, context.file));
   if (!root.is_object()) {
-    throw SceneError(context.file + ": expected an object with \"objects\", found " + JsonFieldReader::Found(root));
+    throw SceneError(context.file + ": expected an object with \"objects\", found " +
+                     JsonFieldReader::Found(root));
   }
   for (const auto& [key, value] : root.items()) {
-    if (key != "objects") throw SceneError(context.file + ": unknown key \"" + key + "\" (expected \"objects\")");
+    if (key != "objects")
+      throw SceneError(context.file + ": unknown key \"" + key + "\" (expected \"objects\")");
   }
   const auto objects = root.find("objects");
   if (objects == root.end()) throw SceneError(context.file + ": missing key \"objects\"");
   if (!objects->is_array()) {
-    throw SceneError(context.file + ": key \"objects\": expected an array, found " + JsonFieldReader::Found(*objects));
+    throw SceneError(context.file + ": key \"objects\": expected an array, found " +
+                     JsonFieldReader::Found(*objects));
   }
   std::vector<std::string> chain;
-  for (size_t i = 0; i < objects->size(); ++i) BuildObject((*objects)[i], nullptr, context, "", i, "", chain);
+  for (size_t i = 0; i < objects->size(); ++i)
+    BuildObject((*objects)[i], nullptr, context, "", i, "", chain);
 }
 
 GameObject* SceneBuild::KnownTemplate(std::string_view name) const {
@@ -159,7 +170,9 @@ GameObject* SceneBuild::BuildTemplate(std::string_view name) {
   if (GameObject* root = KnownTemplate(name)) return root;
   const std::string key(name);
   const TemplateDoc* doc = Doc(key);
-  if (!doc) throw SceneError("template \"" + key + "\": no file " + (templatesDir_ / (key + ".json")).string());
+  if (!doc)
+    throw SceneError("template \"" + key + "\": no file " +
+                     (templatesDir_ / (key + ".json")).string());
   return BuildTemplateTree(key, *doc);
 }
 
@@ -185,21 +198,26 @@ const SceneBuild::TemplateDoc* SceneBuild::Doc(const std::string& name) {
 }
 
 GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context& context,
-                                    const std::string& parentPath, size_t index, std::string_view defaultName,
-                                    std::vector<std::string>& chain) {
+                                    const std::string& parentPath, size_t index,
+                                    std::string_view defaultName, std::vector<std::string>& chain) {
   const std::string& file = context.file;
   std::string path = JoinPath(parentPath, "#" + std::to_string(index));
-  if (!node.is_object()) FailAt(file, path, "expected an object, found " + JsonFieldReader::Found(node));
+  if (!node.is_object())
+    FailAt(file, path, "expected an object, found " + JsonFieldReader::Found(node));
 
   const auto nameIt = node.find("name");
   const auto templateIt = node.find("template");
   const bool instance = templateIt != node.end();
   if (instance && !templateIt->is_string()) {
-    FailAt(file, path, "key \"template\": expected a template name, found " + JsonFieldReader::Found(*templateIt));
+    FailAt(
+        file, path,
+        "key \"template\": expected a template name, found " + JsonFieldReader::Found(*templateIt));
   }
   std::string name(defaultName);
   if (nameIt != node.end()) {
-    if (!nameIt->is_string()) FailAt(file, path, "key \"name\": expected a string, found " + JsonFieldReader::Found(*nameIt));
+    if (!nameIt->is_string())
+      FailAt(file, path,
+             "key \"name\": expected a string, found " + JsonFieldReader::Found(*nameIt));
     name = nameIt->get<std::string>();
   } else if (instance) {
     name = templateIt->get<std::string>();
@@ -210,8 +228,9 @@ GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context
   for (const auto& [key, value] : node.items()) {
     if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end()) {
       FailAt(file, path,
-             "unknown key \"" + key + "\" (expected name, tag, active, position, rotation, scale, components, "
-             "children or template)");
+             "unknown key \"" + key +
+                 "\" (expected name, tag, active, position, rotation, scale, components, "
+                 "children or template)");
     }
   }
 
@@ -226,8 +245,9 @@ GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context
     }
     const TemplateDoc* doc = Doc(templateName);
     if (!doc) {
-      FailAt(file, path, "template \"" + templateName + "\": no file " +
-                             (templatesDir_ / (templateName + ".json")).string());
+      FailAt(file, path,
+             "template \"" + templateName + "\": no file " +
+                 (templatesDir_ / (templateName + ".json")).string());
     }
     // An instance is built from the template's own text, so its references point inside the
     // instance; the template's dormant tree is made too, for the game to clone.
@@ -255,17 +275,21 @@ GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context
     if (it == node.end()) return;
     float f[3];
     if (!JsonValues::ReadFloats(*it, 3, f)) {
-      FailAt(file, path, std::string("key \"") + key + "\": expected an array of 3 numbers, found " +
-                             JsonFieldReader::Found(*it));
+      FailAt(file, path,
+             std::string("key \"") + key + "\": expected an array of 3 numbers, found " +
+                 JsonFieldReader::Found(*it));
     }
     apply(glm::vec3(f[0], f[1], f[2]));
   };
   if (const auto it = node.find("tag"); it != node.end()) {
-    if (!it->is_string()) FailAt(file, path, "key \"tag\": expected a string, found " + JsonFieldReader::Found(*it));
+    if (!it->is_string())
+      FailAt(file, path, "key \"tag\": expected a string, found " + JsonFieldReader::Found(*it));
     go->SetTag(it->get<std::string>());
   }
   if (const auto it = node.find("active"); it != node.end()) {
-    if (!it->is_boolean()) FailAt(file, path, "key \"active\": expected true or false, found " + JsonFieldReader::Found(*it));
+    if (!it->is_boolean())
+      FailAt(file, path,
+             "key \"active\": expected true or false, found " + JsonFieldReader::Found(*it));
     go->SetActive(it->get<bool>());
   }
   vec3("position", [&](glm::vec3 v) { go->transform().SetLocalPosition(v); });
@@ -274,16 +298,20 @@ GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context
 
   if (const auto list = node.find("components"); list != node.end()) {
     if (!list->is_array()) {
-      FailAt(file, path, "key \"components\": expected an array, found " + JsonFieldReader::Found(*list));
+      FailAt(file, path,
+             "key \"components\": expected an array, found " + JsonFieldReader::Found(*list));
     }
     for (size_t i = 0; i < list->size(); ++i) {
       const json& entry = (*list)[i];
       const std::string which = "component #" + std::to_string(i);
-      if (!entry.is_object()) FailAt(file, path, which + ": expected an object, found " + JsonFieldReader::Found(entry));
+      if (!entry.is_object())
+        FailAt(file, path, which + ": expected an object, found " + JsonFieldReader::Found(entry));
       const auto type = entry.find("type");
       if (type == entry.end()) FailAt(file, path, which + ": missing key \"type\"");
       if (!type->is_string()) {
-        FailAt(file, path, which + ": key \"type\": expected a component type name, found " + JsonFieldReader::Found(*type));
+        FailAt(file, path,
+               which + ": key \"type\": expected a component type name, found " +
+                   JsonFieldReader::Found(*type));
       }
       const std::string& typeName = type->get_ref<const std::string&>();
       Component* component = nullptr;
@@ -296,20 +324,25 @@ GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context
           }
         }
         if (!component) {
-          FailAt(file, path, "component " + typeName + ": the instance of template \"" +
-                                 templateIt->get<std::string>() + "\" has no " + typeName + " on its root to override");
+          FailAt(file, path,
+                 "component " + typeName + ": the instance of template \"" +
+                     templateIt->get<std::string>() + "\" has no " + typeName +
+                     " on its root to override");
         }
       } else {
         std::unique_ptr<Component> made = ComponentRegistry::Global().Create(typeName);
-        if (!made) FailAt(file, path, which + ": unknown component type \"" + typeName + "\"" + CloseNames(typeName));
+        if (!made)
+          FailAt(file, path,
+                 which + ": unknown component type \"" + typeName + "\"" + CloseNames(typeName));
         component = go->AddComponent(std::move(made));
         pendingIndex_.emplace(component, pending_.size());
         pending_.push_back({component, {}});
       }
       if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
         if (!enabled->is_boolean()) {
-          FailAt(file, path, "component " + typeName + ": key \"enabled\": expected true or false, found " +
-                                 JsonFieldReader::Found(*enabled));
+          FailAt(file, path,
+                 "component " + typeName + ": key \"enabled\": expected true or false, found " +
+                     JsonFieldReader::Found(*enabled));
         }
         component->SetEnabled(enabled->get<bool>());
       }
@@ -319,14 +352,17 @@ GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context
 
   if (const auto children = node.find("children"); children != node.end()) {
     if (!children->is_array()) {
-      FailAt(file, path, "key \"children\": expected an array, found " + JsonFieldReader::Found(*children));
+      FailAt(file, path,
+             "key \"children\": expected an array, found " + JsonFieldReader::Found(*children));
     }
-    for (size_t i = 0; i < children->size(); ++i) BuildObject((*children)[i], &go->transform(), context, path, i, "", chain);
+    for (size_t i = 0; i < children->size(); ++i)
+      BuildObject((*children)[i], &go->transform(), context, path, i, "", chain);
   }
   return go;
 }
 
-void SceneBuild::ApplyLayer(Component& component, const json& fields, Context& context, const std::string& objectPath) {
+void SceneBuild::ApplyLayer(Component& component, const json& fields, Context& context,
+                            const std::string& objectPath) {
   pending_[pendingIndex_.at(&component)].layers.push_back({&fields, &context, objectPath});
   // Reading may load a template, which reads layers of its own (and grows pending_): keep
   // this layer here and restore the outer one afterwards.
@@ -424,13 +460,16 @@ GameObject* SceneBuild::FindTemplate(std::string_view name, std::string_view fie
   if (GameObject* root = KnownTemplate(name)) return root;
   const std::string key(name);
   const TemplateDoc* doc = Doc(key);
-  if (!doc) throw Error(field, "template \"" + key + "\": no file " + (templatesDir_ / (key + ".json")).string());
+  if (!doc)
+    throw Error(field,
+                "template \"" + key + "\": no file " + (templatesDir_ / (key + ".json")).string());
   return BuildTemplateTree(key, *doc);
 }
 
 SceneError SceneBuild::Error(std::string_view field, std::string_view what) const {
-  return SceneError(At(layer_->context->file, layer_->objectPath) + ", component " + std::string(component_->TypeName()) +
-                   ", field \"" + std::string(field) + "\": " + std::string(what));
+  return SceneError(At(layer_->context->file, layer_->objectPath) + ", component " +
+                    std::string(component_->TypeName()) + ", field \"" + std::string(field) +
+                    "\": " + std::string(what));
 }
 
 }  // namespace engine

@@ -4,14 +4,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Scene.h"
 #include "engine/scene_io/JsonFieldReader.h"
@@ -91,14 +90,14 @@ class SceneBuild final : private JsonFieldReader::Host {
   std::deque<Context> contexts_;
   std::map<std::string, TemplateDoc, std::less<>> docs_;
   std::deque<nlohmann::json> sceneDocs_;
-  std::vector<GameObject*> builtRoots_;   // every dormant root made, for the rollback
-  std::vector<GameObject*> sceneRoots_;   // the scene file's roots, woken on Commit
+  std::vector<GameObject*> builtRoots_;  // every dormant root made, for the rollback
+  std::vector<GameObject*> sceneRoots_;  // the scene file's roots, woken on Commit
   std::vector<std::pair<std::string, GameObject*>> newTemplates_;  // in loading order
-  std::vector<std::string> instanced_;    // templates instanced, loaded as trees too on Commit
-  std::string rootTemplateName_;          // the next root made is this template's
+  std::vector<std::string> instanced_;  // templates instanced, loaded as trees too on Commit
+  std::string rootTemplateName_;        // the next root made is this template's
   std::vector<Pending> pending_;
   std::unordered_map<const Component*, size_t> pendingIndex_;
-  const Layer* layer_ = nullptr;          // the layer being read, for messages and paths
+  const Layer* layer_ = nullptr;  // the layer being read, for messages and paths
   const Component* component_ = nullptr;
   bool committed_ = false;
 };

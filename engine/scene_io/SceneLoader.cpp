@@ -7,18 +7,22 @@
 
 namespace engine {
 
-SceneLoader::SceneLoader(std::filesystem::path templatesDir) : templatesDir_(std::move(templatesDir)) {}
+SceneLoader::SceneLoader(std::filesystem::path templatesDir)
+    : templatesDir_(std::move(templatesDir)) {}
 
-std::vector<GameObject*> SceneLoader::LoadScene(Scene& scene, const std::filesystem::path& file) const {
+std::vector<GameObject*> SceneLoader::LoadScene(Scene& scene,
+                                                const std::filesystem::path& file) const {
   std::ifstream in(file, std::ios::binary);
   std::error_code ec;
-  if (!in || std::filesystem::is_directory(file, ec)) throw SceneError(file.string() + ": cannot be read");
+  if (!in || std::filesystem::is_directory(file, ec))
+    throw SceneError(file.string() + ": cannot be read");
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) throw SceneError(file.string() + ": cannot be read");
   return LoadSceneText(scene, text, file.string());
 }
 
-std::vector<GameObject*> SceneLoader::LoadSceneText(Scene& scene, std::string_view text, std::string file) const {
+std::vector<GameObject*> SceneLoader::LoadSceneText(Scene& scene, std::string_view text,
+                                                    std::string file) const {
   SceneBuild build(scene, templatesDir_);
   build.BuildScene(text, std::move(file));
   return build.Commit();

@@ -68,7 +68,8 @@ class SceneLoader {
   /// Loads the scene file `file` into `scene`; returns its new root objects in file order.
   std::vector<GameObject*> LoadScene(Scene& scene, const std::filesystem::path& file) const;
   /// Loads scene file text held in memory; `file` names it in error messages.
-  std::vector<GameObject*> LoadSceneText(Scene& scene, std::string_view text, std::string file) const;
+  std::vector<GameObject*> LoadSceneText(Scene& scene, std::string_view text,
+                                         std::string file) const;
   /// The root of template `name`: the one registered in `scene`, or loaded (with the
   /// templates it needs) and registered now. It is dormant: the game clones it.
   GameObject* LoadTemplate(Scene& scene, std::string_view name) const;

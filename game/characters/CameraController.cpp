@@ -14,7 +14,8 @@ void CameraController::OnLateUpdate() {
   engine::Transform* t = target.get();
   if (!t) return;
   const glm::vec3 goal = t->position() + offset;
-  transform().SetPosition(engine::SmoothDampStep(transform().position(), goal, 0.05f, scene().time().deltaTime));
+  transform().SetPosition(
+      engine::SmoothDampStep(transform().position(), goal, 0.05f, scene().time().deltaTime));
 }
 
 }  // namespace island

@@ -9,7 +9,9 @@
 
 namespace island {
 
-void HealthBarController::OnCreate() { rectTransform = gameObject().GetComponent<engine::RectTransform>(); }
+void HealthBarController::OnCreate() {
+  rectTransform = gameObject().GetComponent<engine::RectTransform>();
+}
 
 void HealthBarController::OnStart() {
   if (engine::RectTransform* rt = rectTransform.get()) startPositionY = rt->anchoredPosition.y;

@@ -169,9 +169,14 @@ void PlayerController::TriggerAnimation(CharacterAction action) {
 void PlayerController::OnUpgrade(UpgradeType upgradeType) {
   switch (upgradeType) {
     case UpgradeType::PlayerCapacity:
-    case UpgradeType::HelperCapacity: UpdatePlayerCoconutsCapacity(); break;
-    case UpgradeType::HelperSpeed: UpdateHelperSpeedFactor(); break;
-    default: break;
+    case UpgradeType::HelperCapacity:
+      UpdatePlayerCoconutsCapacity();
+      break;
+    case UpgradeType::HelperSpeed:
+      UpdateHelperSpeedFactor();
+      break;
+    default:
+      break;
   }
 }
 
@@ -180,7 +185,8 @@ void PlayerController::UpdatePlayerCoconutsCapacity() {
 }
 
 void PlayerController::UpdateHelperSpeedFactor() {
-  const float level = static_cast<float>(UserManager::Instance()->GetUpgradeLevel(UpgradeType::HelperSpeed));
+  const float level =
+      static_cast<float>(UserManager::Instance()->GetUpgradeLevel(UpgradeType::HelperSpeed));
   helperSpeedFactor = 0.75f + 0.05f * std::pow(level - 1.0f, 1.05f);
   if (engine::NavMeshAgent* agent = navMeshAgent.get()) {
     // Scale from the template's values, never from an already scaled speed.
@@ -199,12 +205,14 @@ void PlayerController::UpdateHelperSpeedFactor() {
 glm::vec3 PlayerController::GetGrabDestination(int index) const {
   const int k = std::max(index, 1);
   const Transform& t = transform();
-  return t.position() + grabVerticalPositionOffset + 0.5f * t.forward() + 0.3f * static_cast<float>(k - 1) * t.up();
+  return t.position() + grabVerticalPositionOffset + 0.5f * t.forward() +
+         0.3f * static_cast<float>(k - 1) * t.up();
 }
 
 void PlayerController::UpdateMaxText() {
   if (Transform* marker = maxText.get()) {
-    marker->gameObject().SetActive(!isHelper && static_cast<int>(coconuts.size()) >= playerCoconutsCapacity);
+    marker->gameObject().SetActive(!isHelper &&
+                                   static_cast<int>(coconuts.size()) >= playerCoconutsCapacity);
   }
 }
 
@@ -220,18 +228,21 @@ bool PlayerController::GrabCoconut(engine::GameObject* coconut) {
     engine::Ref<Transform> coconutRef(ct);
     engine::Ref<PlayerController> self(this);
     engine::Routine flight = AnimationManager::Instance()->MoveCoconut(
-        ct, [self, k] { return self ? self->GetGrabDestination(k) : glm::vec3(0.0f); }, AnimationWorld::Global, 0.25f,
-        AnimationManager::Linear, AnimationEnd::None, 0, [self, coconutRef] {
+        ct, [self, k] { return self ? self->GetGrabDestination(k) : glm::vec3(0.0f); },
+        AnimationWorld::Global, 0.25f, AnimationManager::Linear, AnimationEnd::None, 0,
+        [self, coconutRef] {
           PlayerController* me = self.get();
           if (!me) return;
           // The flight's entry goes even when the coconut itself is gone.
           auto& fl = me->flights;
-          fl.erase(std::remove_if(fl.begin(), fl.end(), [&](const Flight& f) { return f.coconut == coconutRef; }),
+          fl.erase(std::remove_if(fl.begin(), fl.end(),
+                                  [&](const Flight& f) { return f.coconut == coconutRef; }),
                    fl.end());
           Transform* c = coconutRef.get();
           if (!c) return;
           // Only a coconut that is still ours lands on our stack.
-          if (std::find(me->coconuts.begin(), me->coconuts.end(), coconutRef) != me->coconuts.end()) {
+          if (std::find(me->coconuts.begin(), me->coconuts.end(), coconutRef) !=
+              me->coconuts.end()) {
             c->SetParent(&me->transform(), true);
           }
         });
@@ -272,9 +283,10 @@ bool PlayerController::CanGetCoconuts(Transform* spot) const {
 void PlayerController::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& go = other.gameObject();
   if (isHelper) {
-    const bool arrived = ((helperAction == HelperAction::Gathering && go.CompareTag(TagManager::COCONUT_PALM)) ||
-                          (helperAction == HelperAction::Bringing && go.CompareTag(TagManager::COCONUT_FACTORY))) &&
-                         &go.transform() == helperDestinationSpot.get();
+    const bool arrived =
+        ((helperAction == HelperAction::Gathering && go.CompareTag(TagManager::COCONUT_PALM)) ||
+         (helperAction == HelperAction::Bringing && go.CompareTag(TagManager::COCONUT_FACTORY))) &&
+        &go.transform() == helperDestinationSpot.get();
     if (!arrived) return;
     helperAction = HelperAction::None;
     SetAnimatorBool("run", false);

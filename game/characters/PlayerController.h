@@ -34,8 +34,9 @@ class PlayerController final : public engine::Behaviour, public IUpgradeListener
   enum class HelperAction : int { None = 0, Gathering = 1, Bringing = 2 };
 
   // --- Scene configuration ---
-  engine::Ref<engine::Transform> maxText;  ///< Marker shown while the player's stack is full; may be absent.
-  bool isHelper = false;                   ///< A helper rather than the player.
+  engine::Ref<engine::Transform>
+      maxText;            ///< Marker shown while the player's stack is full; may be absent.
+  bool isHelper = false;  ///< A helper rather than the player.
 
   // --- Steering (player) ---
   void HandleTouchDown(glm::vec2 position);

@@ -5,8 +5,14 @@
 
 namespace island {
 
-void ClickManager::OnPointerDown(const engine::PointerEventData& data) { GameManager::Instance()->HandleTouchDown(data.position); }
-void ClickManager::OnPointerUp(const engine::PointerEventData& data) { GameManager::Instance()->HandleTouchUp(data.position); }
-void ClickManager::OnDrag(const engine::PointerEventData& data) { GameManager::Instance()->HandleDrag(data.position); }
+void ClickManager::OnPointerDown(const engine::PointerEventData& data) {
+  GameManager::Instance()->HandleTouchDown(data.position);
+}
+void ClickManager::OnPointerUp(const engine::PointerEventData& data) {
+  GameManager::Instance()->HandleTouchUp(data.position);
+}
+void ClickManager::OnDrag(const engine::PointerEventData& data) {
+  GameManager::Instance()->HandleDrag(data.position);
+}
 
 }  // namespace island

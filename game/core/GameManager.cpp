@@ -7,7 +7,9 @@
 
 namespace island {
 
-void GameManager::Describe(engine::FieldVisitor& v) { v.Field("playerController", playerController); }
+void GameManager::Describe(engine::FieldVisitor& v) {
+  v.Field("playerController", playerController);
+}
 
 void GameManager::StartGame() {
   if (engine::Analytics* analytics = GameServices::Current().analytics) analytics->GameStarted();

@@ -8,7 +8,9 @@
 namespace island {
 
 void TutorialUIController::OnPointerDown(const engine::PointerEventData&) { EnableView(false); }
-void TutorialUIController::OnPointerUp(const engine::PointerEventData&) { UIController::Instance()->ShowTutoUI(false); }
+void TutorialUIController::OnPointerUp(const engine::PointerEventData&) {
+  UIController::Instance()->ShowTutoUI(false);
+}
 void TutorialUIController::OnDrag(const engine::PointerEventData&) {}
 
 void TutorialUIController::EnableView(bool enabled) {

@@ -62,37 +62,56 @@ std::string Extensions::FormatNumber(int value) {
 
 std::string Extensions::ToAnimationName(CharacterAction action) {
   switch (action) {
-    case CharacterAction::Idle: return "idle";
-    case CharacterAction::Run: return "run";
-    case CharacterAction::Jump: return "jump";
-    case CharacterAction::Shrug: return "shrug";
-    case CharacterAction::Present: return "present";
-    case CharacterAction::Dance: return "dance";
-    case CharacterAction::Victory: return "victory";
-    case CharacterAction::Hold: return "holding";
-    case CharacterAction::Work: return "work";
+    case CharacterAction::Idle:
+      return "idle";
+    case CharacterAction::Run:
+      return "run";
+    case CharacterAction::Jump:
+      return "jump";
+    case CharacterAction::Shrug:
+      return "shrug";
+    case CharacterAction::Present:
+      return "present";
+    case CharacterAction::Dance:
+      return "dance";
+    case CharacterAction::Victory:
+      return "victory";
+    case CharacterAction::Hold:
+      return "holding";
+    case CharacterAction::Work:
+      return "work";
   }
   return "";
 }
 
 std::string Extensions::ToSpotName(SpotType spotType) {
   switch (spotType) {
-    case SpotType::Coconut: return "coconut";
-    case SpotType::Factory: return "factory";
-    case SpotType::Home: return "home";
-    case SpotType::Robinsons: return "robinsons";
-    case SpotType::Island: return "";
+    case SpotType::Coconut:
+      return "coconut";
+    case SpotType::Factory:
+      return "factory";
+    case SpotType::Home:
+      return "home";
+    case SpotType::Robinsons:
+      return "robinsons";
+    case SpotType::Island:
+      return "";
   }
   return "";
 }
 
 std::string Extensions::ToUpgradeLevelName(UpgradeType upgradeType) {
   switch (upgradeType) {
-    case UpgradeType::PlayerCapacity: return "player_capacity_level";
-    case UpgradeType::WorkerSpeed: return "worker_speed_level";
-    case UpgradeType::HelperSpeed: return "helper_speed_level";
-    case UpgradeType::HelperCapacity: return "helper_capacity_level";
-    case UpgradeType::HelperHire: return "helper_hire_level";
+    case UpgradeType::PlayerCapacity:
+      return "player_capacity_level";
+    case UpgradeType::WorkerSpeed:
+      return "worker_speed_level";
+    case UpgradeType::HelperSpeed:
+      return "helper_speed_level";
+    case UpgradeType::HelperCapacity:
+      return "helper_capacity_level";
+    case UpgradeType::HelperHire:
+      return "helper_hire_level";
   }
   return "player_capacity_level";
 }
@@ -113,7 +132,8 @@ void Extensions::ShowElements(engine::Transform* button, bool enable) {
   }
 }
 
-bool Extensions::rectOverlaps(const engine::RectTransform& rect1, const engine::RectTransform& rect2) {
+bool Extensions::rectOverlaps(const engine::RectTransform& rect1,
+                              const engine::RectTransform& rect2) {
   // Each rect runs from its first corner (bottom-left) to its third (top-right). A rect
   // squeezed past zero keeps its negative size: it is compared as laid out, not normalised.
   std::array<glm::vec2, 4> a, b;

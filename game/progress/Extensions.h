@@ -49,7 +49,8 @@ class Extensions {
   }
   /// At most `count` elements from distinct positions of `source`, in random order.
   template <class T>
-  static std::vector<T> PickRandom(const std::vector<T>& source, int count, engine::Random& random) {
+  static std::vector<T> PickRandom(const std::vector<T>& source, int count,
+                                   engine::Random& random) {
     std::vector<T> all = Shuffle(source, random);
     if (count < 0) count = 0;
     if (static_cast<size_t>(count) < all.size()) all.resize(static_cast<size_t>(count));

@@ -31,7 +31,7 @@ class RunStats {
   std::vector<UpgradeBought> upgradesBought;
   int coconutsDelivered = 0;  ///< Taken in by factories.
   int nuggetsCollected = 0;
-  long long goldEarned = 0;   ///< Gold gained (positive amounts only).
+  long long goldEarned = 0;  ///< Gold gained (positive amounts only).
 };
 
 }  // namespace island

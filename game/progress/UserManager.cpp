@@ -61,7 +61,9 @@ void UserManager::AddSpot(SpotType spotType, int index) {
   store().DeleteKey(SpotKey(spotType, index) + "-paid");
 }
 
-bool UserManager::HasSpot(SpotType spotType, int index) { return store().HasKey(SpotKey(spotType, index)); }
+bool UserManager::HasSpot(SpotType spotType, int index) {
+  return store().HasKey(SpotKey(spotType, index));
+}
 
 int UserManager::GetSpotPaid(SpotType spotType, int index) {
   return store().GetInt(SpotKey(spotType, index) + "-paid", 0);
@@ -116,7 +118,8 @@ void UserManager::RegisterUpgradeListener(IUpgradeListener* upgradeListener) {
   if (!upgradeListener) return;
   // A behaviour that goes away must not be called; anything else lives as long as its owner says.
   engine::Object* owner = dynamic_cast<engine::Object*>(upgradeListener);
-  upgradeListeners.push_back({engine::Ref<engine::Object>(owner), owner != nullptr, upgradeListener});
+  upgradeListeners.push_back(
+      {engine::Ref<engine::Object>(owner), owner != nullptr, upgradeListener});
 }
 
 void UserManager::SetHasSeenGameTutorial() {
@@ -125,16 +128,25 @@ void UserManager::SetHasSeenGameTutorial() {
 }
 
 int UserManager::GetNumberOfGamesPlayed() { return store().GetInt(kGamesPlayed, 0); }
-void UserManager::IncreaseNumberOfGamesPlayed() { store().SetInt(kGamesPlayed, GetNumberOfGamesPlayed() + 1); }
+void UserManager::IncreaseNumberOfGamesPlayed() {
+  store().SetInt(kGamesPlayed, GetNumberOfGamesPlayed() + 1);
+}
 
-std::optional<std::string> UserManager::GetUserName() { return NonEmpty(store().GetString(kUserName)); }
-void UserManager::SetUserName(const std::string& username) { store().SetString(kUserName, username); }
-std::optional<std::string> UserManager::GetUserPseudo() { return NonEmpty(store().GetString(kPseudo)); }
+std::optional<std::string> UserManager::GetUserName() {
+  return NonEmpty(store().GetString(kUserName));
+}
+void UserManager::SetUserName(const std::string& username) {
+  store().SetString(kUserName, username);
+}
+std::optional<std::string> UserManager::GetUserPseudo() {
+  return NonEmpty(store().GetString(kPseudo));
+}
 
 std::optional<std::string> UserManager::GetUserPassword() {
   engine::CredentialStore* credentials = GameServices::Current().credentials;
   if (credentials) {
-    if (std::optional<std::string> secret = credentials->Get(kPassword); secret && !secret->empty()) return secret;
+    if (std::optional<std::string> secret = credentials->Get(kPassword); secret && !secret->empty())
+      return secret;
   }
   std::optional<std::string> legacy = NonEmpty(store().GetString(kPassword));
   // An older version kept the password in the clear: move it where it belongs.
@@ -143,7 +155,8 @@ std::optional<std::string> UserManager::GetUserPassword() {
 }
 
 void UserManager::SetUserPassword(const std::string& password) {
-  if (engine::CredentialStore* credentials = GameServices::Current().credentials) credentials->Set(kPassword, password);
+  if (engine::CredentialStore* credentials = GameServices::Current().credentials)
+    credentials->Set(kPassword, password);
   if (store().HasKey(kPassword)) store().DeleteKey(kPassword);
 }
 
@@ -169,7 +182,8 @@ void UserManager::Save() { store().Save(); }
 
 void UserManager::DeleteAll() {
   store().DeleteAll();
-  if (engine::CredentialStore* credentials = GameServices::Current().credentials) credentials->Delete(kPassword);
+  if (engine::CredentialStore* credentials = GameServices::Current().credentials)
+    credentials->Delete(kPassword);
 }
 
 }  // namespace island

@@ -62,10 +62,14 @@ engine::Routine Utility::DelayedCoroutine(float delay, CompletionFunction comple
 
 std::string Utility::GetRankingExtension(int rank) {
   switch (rank) {
-    case 1: return "st";
-    case 2: return "nd";
-    case 3: return "rd";
-    default: return "th";
+    case 1:
+      return "st";
+    case 2:
+      return "nd";
+    case 3:
+      return "rd";
+    default:
+      return "th";
   }
 }
 
@@ -113,7 +117,9 @@ std::string Utility::GetUniqueString(engine::Random& random) {
     const uint32_t b1 = i + 1 < bytes.size() ? bytes[i + 1] : 0;
     const uint32_t b2 = i + 2 < bytes.size() ? bytes[i + 2] : 0;
     const uint32_t triple = (b0 << 16) | (b1 << 8) | b2;
-    const size_t chars = i + 2 < bytes.size() ? 4 : i + 1 < bytes.size() ? 3 : 2;  // padding dropped
+    const size_t chars = i + 2 < bytes.size()   ? 4
+                         : i + 1 < bytes.size() ? 3
+                                                : 2;  // padding dropped
     for (size_t k = 0; k < chars; ++k) out.push_back(kAlphabet[(triple >> (18 - 6 * k)) & 0x3F]);
   }
   out.erase(std::remove(out.begin(), out.end(), '+'), out.end());
@@ -126,14 +132,18 @@ std::string Utility::CleanString(const std::optional<std::string>& str) {
   for (char c : *str)
     if (static_cast<unsigned char>(c) < 0x80) s.push_back(c == '-' ? ' ' : c);
   s.erase(std::remove_if(s.begin(), s.end(),
-                         [](char c) { return c == '/' || c == ':' || c == '.' || c == ',' || c == ';' || c == '!'; }),
+                         [](char c) {
+                           return c == '/' || c == ':' || c == '.' || c == ',' || c == ';' ||
+                                  c == '!';
+                         }),
           s.end());
   auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   size_t b = 0, e = s.size();
   while (b < e && isSpace(s[b])) ++b;
   while (e > b && isSpace(s[e - 1])) --e;
   s = s.substr(b, e - b);
-  std::transform(s.begin(), s.end(), s.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
   return s;
 }
 

@@ -30,7 +30,9 @@ engine::PixelBuffer RoundedButton(const char* name, Rgb face, Rgb rim, int w, in
       const bool inRim = dist > -6.0f || py > h - 10.0f;
       const float shine = py < h * 0.45f ? 0.12f : 0.0f;
       Rgb c = inRim ? rim : face;
-      uint8_t* out = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+      uint8_t* out =
+          &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) *
+                      4];
       out[0] = static_cast<uint8_t>(std::min(1.0f, c.r + shine) * 255);
       out[1] = static_cast<uint8_t>(std::min(1.0f, c.g + shine) * 255);
       out[2] = static_cast<uint8_t>(std::min(1.0f, c.b + shine) * 255);
@@ -51,7 +53,9 @@ engine::PixelBuffer Coin(int size) {
       const float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
       const float alpha = std::clamp(c - 1.0f - d, 0.0f, 1.0f);
       const bool inner = d < c * 0.72f;
-      uint8_t* out = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+      uint8_t* out = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) +
+                                  static_cast<size_t>(x)) *
+                                 4];
       out[0] = inner ? 255 : 232;
       out[1] = inner ? 206 : 160;
       out[2] = inner ? 40 : 20;
@@ -64,11 +68,14 @@ engine::PixelBuffer Coin(int size) {
 }  // namespace
 
 void RegisterButtonImages(engine::Resources& resources) {
-  resources.RegisterImage("Buttons/button_yellow",
-                          RoundedButton("button_yellow", {1.0f, 0.80f, 0.16f}, {0.86f, 0.55f, 0.05f}, 256, 112, 40));
-  resources.RegisterImage("Buttons/button_gray",
-                          RoundedButton("button_gray", {0.72f, 0.72f, 0.74f}, {0.52f, 0.52f, 0.55f}, 256, 112, 40));
-  resources.RegisterImage("Icons/panel", RoundedButton("panel", {0.99f, 0.96f, 0.88f}, {0.80f, 0.62f, 0.40f}, 128, 128, 36));
+  resources.RegisterImage(
+      "Buttons/button_yellow",
+      RoundedButton("button_yellow", {1.0f, 0.80f, 0.16f}, {0.86f, 0.55f, 0.05f}, 256, 112, 40));
+  resources.RegisterImage(
+      "Buttons/button_gray",
+      RoundedButton("button_gray", {0.72f, 0.72f, 0.74f}, {0.52f, 0.52f, 0.55f}, 256, 112, 40));
+  resources.RegisterImage("Icons/panel", RoundedButton("panel", {0.99f, 0.96f, 0.88f},
+                                                       {0.80f, 0.62f, 0.40f}, 128, 128, 36));
   resources.RegisterImage("Icons/coin", Coin(64));
 }
 

@@ -9,7 +9,8 @@ void HomeLoadingUIController::Describe(engine::FieldVisitor& v) { v.Field("infos
 
 void HomeLoadingUIController::UpdateText(const std::string& text) {
   if (!infosText) {
-    if (engine::Transform* title = transform().Find("Main/Title")) infosText = title->gameObject().GetComponent<engine::Label>();
+    if (engine::Transform* title = transform().Find("Main/Title"))
+      infosText = title->gameObject().GetComponent<engine::Label>();
   }
   if (engine::Label* label = infosText.get()) label->SetText(text);
 }

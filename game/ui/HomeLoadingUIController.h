@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/FieldVisitor.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -19,7 +19,8 @@ class HomeLoadingUIController final : public engine::Behaviour {
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(engine::FieldVisitor& v) override;
 
-  engine::Ref<engine::Label> infosText;  ///< Found at "Main/Title" on first use when not configured.
+  engine::Ref<engine::Label>
+      infosText;  ///< Found at "Main/Title" on first use when not configured.
 
   void UpdateText(const std::string& text);
 };

@@ -16,7 +16,8 @@ void InGameUIController::Describe(engine::FieldVisitor& v) {
 }
 
 void InGameUIController::UpdateGoldText() {
-  if (engine::Label* label = goldText.get()) label->SetText(Extensions::FormatNumber(UserManager::Instance()->GetGoldNuggets()));
+  if (engine::Label* label = goldText.get())
+    label->SetText(Extensions::FormatNumber(UserManager::Instance()->GetGoldNuggets()));
 }
 
 void InGameUIController::ShowPanel(engine::GameObject* panel, bool show) {
@@ -40,7 +41,9 @@ void InGameUIController::ShowPanel(engine::GameObject* panel, bool show) {
 
 void InGameUIController::ShowManagerUI(bool show) { ShowPanel(managerUI.get(), show); }
 void InGameUIController::ShowHrUI(bool show) { ShowPanel(hrUI.get(), show); }
-bool InGameUIController::managerShown() const { return managerUI && managerUI->activeInHierarchy(); }
+bool InGameUIController::managerShown() const {
+  return managerUI && managerUI->activeInHierarchy();
+}
 bool InGameUIController::hrShown() const { return hrUI && hrUI->activeInHierarchy(); }
 
 }  // namespace island

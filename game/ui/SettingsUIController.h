@@ -10,8 +10,8 @@ class SettingsUIController final : public engine::Behaviour {
   static constexpr const char* kTypeName = "SettingsUIController";
   std::string_view TypeName() const override { return kTypeName; }
   const engine::InvokeTable& Invocables() const override {
-    static const engine::InvokeTable table =
-        engine::InvokeTable::Of<SettingsUIController>({{"ClosePopup", &SettingsUIController::ClosePopup}});
+    static const engine::InvokeTable table = engine::InvokeTable::Of<SettingsUIController>(
+        {{"ClosePopup", &SettingsUIController::ClosePopup}});
     return table;
   }
   void ClosePopup() {}

@@ -10,13 +10,14 @@
 namespace island {
 
 const engine::InvokeTable& UpgradeUIController::Invocables() const {
-  static const engine::InvokeTable table =
-      engine::InvokeTable::Of<UpgradeUIController>({{"DidTapBuyButton", &UpgradeUIController::DidTapBuyButton}});
+  static const engine::InvokeTable table = engine::InvokeTable::Of<UpgradeUIController>(
+      {{"DidTapBuyButton", &UpgradeUIController::DidTapBuyButton}});
   return table;
 }
 
 int UpgradeUIController::PriceAt(int level) {
-  static constexpr int kPrices[] = {100, 120, 160, 200, 250, 300, 400, 500, 750};  // from levels 1..9
+  static constexpr int kPrices[] = {100, 120, 160, 200, 250,
+                                    300, 400, 500, 750};  // from levels 1..9
   if (level >= kMaxLevel) return 0;
   if (level < 1) return kPrices[0];
   return kPrices[level - 1];
@@ -26,9 +27,11 @@ int UpgradeUIController::GetNextUpgradePrice() const { return PriceAt(upgradeLev
 
 void UpgradeUIController::OnCreate() {
   buyButton = transform().Find("Button");
-  if (engine::Transform* info = transform().Find("Text_Info")) textInfos = info->gameObject().GetComponent<engine::Label>();
+  if (engine::Transform* info = transform().Find("Text_Info"))
+    textInfos = info->gameObject().GetComponent<engine::Label>();
   if (engine::Transform* b = buyButton.get()) {
-    if (engine::Transform* price = b->Find("Price/Value/Text")) priceText = price->gameObject().GetComponent<engine::Label>();
+    if (engine::Transform* price = b->Find("Price/Value/Text"))
+      priceText = price->gameObject().GetComponent<engine::Label>();
   }
   UpdateUpgradeLevel();
 }
@@ -40,15 +43,18 @@ void UpgradeUIController::UpdateUpgradeLevel() {
 void UpgradeUIController::UpdateTexts() {
   const bool atMax = upgradeLevel >= kMaxLevel;
   if (engine::Label* info = textInfos.get()) {
-    info->SetText(atMax ? "Lvl MAX" : "Lvl " + std::to_string(upgradeLevel) + "<size=40>/10</size>");
+    info->SetText(atMax ? "Lvl MAX"
+                        : "Lvl " + std::to_string(upgradeLevel) + "<size=40>/10</size>");
   }
-  if (engine::Label* price = priceText.get()) price->SetText(atMax ? "" : std::to_string(GetNextUpgradePrice()));
+  if (engine::Label* price = priceText.get())
+    price->SetText(atMax ? "" : std::to_string(GetNextUpgradePrice()));
 }
 
 void UpgradeUIController::UpdateUI() {
   UpdateTexts();
   const bool atMax = upgradeLevel >= kMaxLevel;
-  Enable(buyButton.get(), !atMax && UserManager::Instance()->GetGoldNuggets() >= GetNextUpgradePrice());
+  Enable(buyButton.get(),
+         !atMax && UserManager::Instance()->GetGoldNuggets() >= GetNextUpgradePrice());
   // At the maximum the coin has nothing to price.
   if (engine::Transform* b = buyButton.get(); b && atMax) {
     if (engine::Transform* coin = b->Find("Price/Coin")) coin->gameObject().SetActive(false);
@@ -60,9 +66,11 @@ void UpgradeUIController::Enable(engine::Transform* transform, bool enable) {
   if (auto* image = transform->gameObject().GetComponent<engine::Image>()) {
     image->SetSprite(enable ? "Buttons/button_yellow" : "Buttons/button_gray");
   }
-  if (auto* button = transform->gameObject().GetComponent<engine::Button>()) button->interactable = enable;
+  if (auto* button = transform->gameObject().GetComponent<engine::Button>())
+    button->interactable = enable;
   if (engine::Transform* coin = transform->Find("Price/Coin")) {
-    if (auto* image = coin->gameObject().GetComponent<engine::Image>()) image->color.a = enable ? 1.0f : 0.4f;
+    if (auto* image = coin->gameObject().GetComponent<engine::Image>())
+      image->color.a = enable ? 1.0f : 0.4f;
   }
   if (engine::Label* price = priceText.get()) price->color.a = enable ? 1.0f : 0.4f;
 }

@@ -22,7 +22,8 @@ void CoconutController::OnContactBegin(engine::Collider& other) {
   if (HasBeenOpened || other.gameObject().CompareTag(TagManager::COCONUT_PALM)) return;
   if (scene().random().Value() >= 0.25f) return;
   HasBeenOpened = true;
-  if (auto* palm = gameObject().GetComponentInParent<CoconutPalmController>()) palm->BreakCoconut(&gameObject());
+  if (auto* palm = gameObject().GetComponentInParent<CoconutPalmController>())
+    palm->BreakCoconut(&gameObject());
 }
 
 }  // namespace island

@@ -31,11 +31,13 @@ void CoconutPalmController::OnStart() {
 glm::vec3 CoconutPalmController::GetRandomStartPosition() {
   if (coconutsPositions.empty()) {
     for (int i = 1; i <= 3; ++i)
-      if (engine::Transform* t = transform().Find("Coconut-" + std::to_string(i))) coconutsPositions.push_back(t->position());
+      if (engine::Transform* t = transform().Find("Coconut-" + std::to_string(i)))
+        coconutsPositions.push_back(t->position());
   }
   // A palm without grow points grows at its own foot.
   if (coconutsPositions.empty()) return transform().position();
-  return coconutsPositions[static_cast<size_t>(scene().random().Range(0, static_cast<int>(coconutsPositions.size())))];
+  return coconutsPositions[static_cast<size_t>(
+      scene().random().Range(0, static_cast<int>(coconutsPositions.size())))];
 }
 
 void CoconutPalmController::GiveCoconut() {
@@ -44,7 +46,8 @@ void CoconutPalmController::GiveCoconut() {
     engine::GameObject* coconut = scene().Clone(*closedCoconutPrefab.get(), &transform());
     coconut->transform().SetPosition(at);
     coconut->transform().SetRotation(scene().random().Rotation());
-    coconut->transform().SetLocalScale(coconut->transform().localScale() * scene().random().Range(0.9f, 1.2f));
+    coconut->transform().SetLocalScale(coconut->transform().localScale() *
+                                       scene().random().Range(0.9f, 1.2f));
     if (auto* c = coconut->GetComponent<CoconutController>()) c->EnableMovement(true);
     coconutsToPickUp.emplace_back(coconut);
     ++grown;
@@ -53,7 +56,8 @@ void CoconutPalmController::GiveCoconut() {
 }
 
 void CoconutPalmController::UpdateMaxText() {
-  if (engine::Transform* marker = maxText.get()) marker->gameObject().SetActive(GetNumberOfCoconuts() >= maxCoconuts);
+  if (engine::Transform* marker = maxText.get())
+    marker->gameObject().SetActive(GetNumberOfCoconuts() >= maxCoconuts);
 }
 
 void CoconutPalmController::BreakCoconut(engine::GameObject* closedCoconut) {
@@ -87,7 +91,8 @@ void CoconutPalmController::OnTriggerLeave(engine::Collider& other) {
   engine::GameObject& go = other.gameObject();
   if (!go.CompareTag(TagManager::PLAYER) && !go.CompareTag(TagManager::HELPER)) return;
   if (auto* pc = go.GetComponent<PlayerController>()) {
-    auto it = std::find_if(playerControllers.begin(), playerControllers.end(), [&](const auto& r) { return r.get() == pc; });
+    auto it = std::find_if(playerControllers.begin(), playerControllers.end(),
+                           [&](const auto& r) { return r.get() == pc; });
     if (it != playerControllers.end()) playerControllers.erase(it);
   }
   if (isGrabbingCoconuts && playerControllers.empty()) {
@@ -102,12 +107,16 @@ void CoconutPalmController::GrabCoconut() {
                                          [](const auto& r) { return !r; }),
                           playerControllers.end());
   if (playerControllers.empty()) return;
-  PlayerController* pc = playerControllers[static_cast<size_t>(temp % static_cast<int>(playerControllers.size()))].get();
+  PlayerController* pc =
+      playerControllers[static_cast<size_t>(temp % static_cast<int>(playerControllers.size()))]
+          .get();
   ++temp;
-  coconutsToPickUp.erase(std::remove_if(coconutsToPickUp.begin(), coconutsToPickUp.end(), [](const auto& r) { return !r; }),
+  coconutsToPickUp.erase(std::remove_if(coconutsToPickUp.begin(), coconutsToPickUp.end(),
+                                        [](const auto& r) { return !r; }),
                          coconutsToPickUp.end());
   if (coconutsToPickUp.empty()) return;
-  const size_t pick = static_cast<size_t>(scene().random().Range(0, static_cast<int>(coconutsToPickUp.size())));
+  const size_t pick =
+      static_cast<size_t>(scene().random().Range(0, static_cast<int>(coconutsToPickUp.size())));
   engine::GameObject* coconut = coconutsToPickUp[pick].get();
   if (!pc->GrabCoconut(coconut)) return;
   coconutsToPickUp.erase(coconutsToPickUp.begin() + static_cast<long>(pick));

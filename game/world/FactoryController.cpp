@@ -15,7 +15,9 @@
 
 namespace island {
 
-void FactoryController::Describe(engine::FieldVisitor& v) { v.Field("goldNuggetPrefab", goldNuggetPrefab); }
+void FactoryController::Describe(engine::FieldVisitor& v) {
+  v.Field("goldNuggetPrefab", goldNuggetPrefab);
+}
 
 const engine::InvokeTable& FactoryController::Invocables() const {
   static const engine::InvokeTable table = engine::InvokeTable::Of<FactoryController>({
@@ -32,7 +34,8 @@ void FactoryController::OnCreate() {
 }
 
 void FactoryController::Join(PlayerController* pc, float interval) {
-  if (pc && std::none_of(playerControllers.begin(), playerControllers.end(), [&](const auto& r) { return r.get() == pc; })) {
+  if (pc && std::none_of(playerControllers.begin(), playerControllers.end(),
+                         [&](const auto& r) { return r.get() == pc; })) {
     playerControllers.emplace_back(pc);
   }
   if (!isGettingCoconuts) {
@@ -79,10 +82,13 @@ void FactoryController::OnTriggerLeave(engine::Collider& other) {
 }
 
 void FactoryController::GetCoconut() {
-  playerControllers.erase(std::remove_if(playerControllers.begin(), playerControllers.end(), [](const auto& r) { return !r; }),
+  playerControllers.erase(std::remove_if(playerControllers.begin(), playerControllers.end(),
+                                         [](const auto& r) { return !r; }),
                           playerControllers.end());
   if (playerControllers.empty()) return;
-  PlayerController* pc = playerControllers[static_cast<size_t>(temp % static_cast<int>(playerControllers.size()))].get();
+  PlayerController* pc =
+      playerControllers[static_cast<size_t>(temp % static_cast<int>(playerControllers.size()))]
+          .get();
   ++temp;
   engine::Transform* coconut = pc->ReleaseCoconut();
   if (!coconut) return;
@@ -101,10 +107,12 @@ void FactoryController::GetCoconut() {
           const glm::vec3 base = b ? b->localPosition() : glm::vec3(0.0f);
           return base + glm::vec3(0, 1, 0) * (0.4f + 0.3f * static_cast<float>(std::max(0, n - 1)));
         },
-        AnimationWorld::Local, 0.3f, AnimationManager::Linear, AnimationEnd::None, 0, [self, coconutRef] {
+        AnimationWorld::Local, 0.3f, AnimationManager::Linear, AnimationEnd::None, 0,
+        [self, coconutRef] {
           if (FactoryController* me = self.get()) {
             auto& fl = me->coconutAnimations;
-            fl.erase(std::remove_if(fl.begin(), fl.end(), [&](const Flight& f) { return f.coconut == coconutRef; }),
+            fl.erase(std::remove_if(fl.begin(), fl.end(),
+                                    [&](const Flight& f) { return f.coconut == coconutRef; }),
                      fl.end());
           }
         });
@@ -115,7 +123,8 @@ void FactoryController::GetCoconut() {
 }
 
 void FactoryController::DoWork() {
-  FactoryWorkerController* w = worker ? worker->gameObject().GetComponent<FactoryWorkerController>() : nullptr;
+  FactoryWorkerController* w =
+      worker ? worker->gameObject().GetComponent<FactoryWorkerController>() : nullptr;
   if (!w || w->IsWorking()) return;
   // Coconuts destroyed from elsewhere are skipped.
   while (!coconuts.empty() && !coconuts.back()) coconuts.pop_back();
@@ -141,7 +150,9 @@ void FactoryController::DoWork() {
 int FactoryController::GetNextGoldNuggetIndex() const {
   const int count = static_cast<int>(goldNuggetsIndexes.size());
   for (int i = 0; i < count; ++i)
-    if (std::find(goldNuggetsIndexes.begin(), goldNuggetsIndexes.end(), i) == goldNuggetsIndexes.end()) return i;
+    if (std::find(goldNuggetsIndexes.begin(), goldNuggetsIndexes.end(), i) ==
+        goldNuggetsIndexes.end())
+      return i;
   return count;
 }
 
@@ -149,7 +160,8 @@ void FactoryController::GiveGoldNugget() {
   if (static_cast<int>(goldNuggetsIndexes.size()) >= kPileSize || !goldNuggetPrefab) return;
   engine::GameObject* nugget = scene().Clone(*goldNuggetPrefab.get(), &transform());
   const int i = GetNextGoldNuggetIndex();
-  const glm::vec3 offset(0.72f - 0.48f * static_cast<float>(i % 4), 0.15f + 0.18f * static_cast<float>((i / 4) % 4),
+  const glm::vec3 offset(0.72f - 0.48f * static_cast<float>(i % 4),
+                         0.15f + 0.18f * static_cast<float>((i / 4) % 4),
                          -0.28f * static_cast<float>(3 - i / 16));
   const glm::vec3 anchor = nuggets ? nuggets->localPosition() : glm::vec3(0.0f);
   nugget->transform().SetLocalPosition(anchor + offset);

@@ -23,7 +23,8 @@ void FactoryWorkerController::UpdateWorkerSpeed() {
   if (engine::Animator* a = animator.get()) a->SetFloat("speed", workerSpeed);
 }
 
-void FactoryWorkerController::Work(engine::Transform* coconut, Utility::CompletionFunction completionFunction) {
+void FactoryWorkerController::Work(engine::Transform* coconut,
+                                   Utility::CompletionFunction completionFunction) {
   const float s = workerSpeed;
   isWorking = true;
   if (auto* c = coconut->gameObject().GetComponent<CoconutController>()) c->EnableMovement(false);
@@ -38,9 +39,10 @@ void FactoryWorkerController::Work(engine::Transform* coconut, Utility::Completi
         return w.localPosition() + 0.5f * w.forward() + 0.25f * glm::vec3(0, 1, 0);
       },
       AnimationWorld::Local, 0.3f / s, AnimationManager::Linear, AnimationEnd::None, 0));
-  StartCoroutine(am->Scale(coconut, 0.2f, 0.25f, 0.08f / s, AnimationManager::Linear, AnimationEnd::None, 1.1f / s));
-  StartCoroutine(am->Scale(coconut, 0.25f, 0, 0.15f / s, AnimationManager::Linear, AnimationEnd::Destroy, 1.18f / s,
-                           [self, completionFunction] {
+  StartCoroutine(am->Scale(coconut, 0.2f, 0.25f, 0.08f / s, AnimationManager::Linear,
+                           AnimationEnd::None, 1.1f / s));
+  StartCoroutine(am->Scale(coconut, 0.25f, 0, 0.15f / s, AnimationManager::Linear,
+                           AnimationEnd::Destroy, 1.18f / s, [self, completionFunction] {
                              if (FactoryWorkerController* me = self.get()) me->isWorking = false;
                              if (completionFunction) completionFunction();
                            }));

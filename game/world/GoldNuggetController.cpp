@@ -15,8 +15,10 @@ void GoldNuggetController::OnTriggerEnter(engine::Collider& other) {
   isActive = false;
   if (auto* a = gameObject().GetComponent<engine::Animator>()) a->SetEnabled(false);
   AnimationManager* am = AnimationManager::Instance();
-  StartCoroutine(am->ScaleBy(&transform(), 1, 1.3f, 0.05f, AnimationManager::Linear, AnimationEnd::None));
-  StartCoroutine(am->ScaleBy(&transform(), 1, 0, 0.1f, AnimationManager::Linear, AnimationEnd::Destroy, 0.05f));
+  StartCoroutine(
+      am->ScaleBy(&transform(), 1, 1.3f, 0.05f, AnimationManager::Linear, AnimationEnd::None));
+  StartCoroutine(am->ScaleBy(&transform(), 1, 0, 0.1f, AnimationManager::Linear,
+                             AnimationEnd::Destroy, 0.05f));
   UserManager::Instance()->AddGoldNuggets(1);
   ++scene().Service<RunStats>().nuggetsCollected;
   if (OnNuggetCollected) OnNuggetCollected();

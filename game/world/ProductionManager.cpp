@@ -19,7 +19,8 @@ void ProductionManager::Describe(engine::FieldVisitor& v) {
 }
 
 void ProductionManager::OnStart() {
-  if (engine::NavMeshSurface* surface = navMeshSurface.get(); surface && !surface->hasMesh()) surface->BuildNavMesh();
+  if (engine::NavMeshSurface* surface = navMeshSurface.get(); surface && !surface->hasMesh())
+    surface->BuildNavMesh();
 }
 
 void ProductionManager::Instantiate(SpotType spotType, glm::vec3 position) {
@@ -34,9 +35,14 @@ void ProductionManager::Instantiate(SpotType spotType, glm::vec3 position) {
       tmpl = factoryPrefab.get();
       parent = transform().Find("Factories");
       break;
-    case SpotType::Home: tmpl = homePrefab.get(); break;
-    case SpotType::Robinsons: tmpl = robinsonsPrefab.get(); break;
-    default: break;
+    case SpotType::Home:
+      tmpl = homePrefab.get();
+      break;
+    case SpotType::Robinsons:
+      tmpl = robinsonsPrefab.get();
+      break;
+    default:
+      break;
   }
   if (!tmpl) return;
 
@@ -58,7 +64,8 @@ void ProductionManager::Instantiate(SpotType spotType, glm::vec3 position) {
 }
 
 bool ProductionManager::Listed(const engine::Transform* t) const {
-  return std::any_of(lastSpots.begin(), lastSpots.end(), [&](const auto& r) { return r.get() == t; });
+  return std::any_of(lastSpots.begin(), lastSpots.end(),
+                     [&](const auto& r) { return r.get() == t; });
 }
 
 engine::Transform* ProductionManager::GetRandomSpot(SpotType spotType) {
@@ -74,10 +81,12 @@ engine::Transform* ProductionManager::GetRandomSpot(SpotType spotType) {
     };
     if (palms) {
       for (const auto& p : coconutPalms)
-        if (CoconutPalmController* palm = p.get()) consider(&palm->transform(), palm->GetNumberOfCoconuts());
+        if (CoconutPalmController* palm = p.get())
+          consider(&palm->transform(), palm->GetNumberOfCoconuts());
     } else {
       for (const auto& f : factories)
-        if (FactoryController* factory = f.get()) consider(&factory->transform(), factory->GetNumberOfCoconuts());
+        if (FactoryController* factory = f.get())
+          consider(&factory->transform(), factory->GetNumberOfCoconuts());
     }
     if (!candidates_.empty()) {
       engine::Transform* pick = candidates_[static_cast<size_t>(
@@ -90,7 +99,8 @@ engine::Transform* ProductionManager::GetRandomSpot(SpotType spotType) {
 }
 
 void ProductionManager::RemoveSpot(engine::Transform* spot) {
-  auto it = std::find_if(lastSpots.begin(), lastSpots.end(), [&](const auto& r) { return r.get() == spot; });
+  auto it = std::find_if(lastSpots.begin(), lastSpots.end(),
+                         [&](const auto& r) { return r.get() == spot; });
   if (it != lastSpots.end()) lastSpots.erase(it);
 }
 

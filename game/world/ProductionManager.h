@@ -31,7 +31,8 @@ class ProductionManager final : public engine::Singleton<ProductionManager> {
   engine::TemplateRef robinsonsPrefab;
   engine::Ref<engine::NavMeshSurface> navMeshSurface;  ///< May be absent: no rebuilds.
 
-  /// Builds the object for a spot of `spotType` at the spot's x and z (the template keeps its height).
+  /// Builds the object for a spot of `spotType` at the spot's x and z (the template keeps its
+  /// height).
   void Instantiate(SpotType spotType, glm::vec3 position);
   /// A palm (Coconut) or factory (Factory) for a helper, preferring rich palms and short
   /// queues nobody heads for; the pick is recorded in the list of handed-out targets.

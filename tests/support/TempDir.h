@@ -19,7 +19,8 @@ class TempDir {
   TempDir() {
     std::string name = (std::filesystem::temp_directory_path() / "island-test-XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr)
-      throw std::runtime_error("cannot make a temporary directory " + name + ": " + std::strerror(errno));
+      throw std::runtime_error("cannot make a temporary directory " + name + ": " +
+                               std::strerror(errno));
     path_ = name;
   }
   ~TempDir() {

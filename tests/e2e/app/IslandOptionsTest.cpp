@@ -8,10 +8,11 @@ namespace island {
 namespace {
 
 TEST(IslandOptionsTest, ReadsEveryFlag) {
-  const IslandOptions o = IslandOptions::Parse({"--headless", "--frames", "120", "--dt", "0.02", "--seed", "7",
-                                                "--data-dir", "/tmp/x", "--scene", "island", "--screen", "720x1280",
-                                                "--input", "in.txt", "--report", "r.json", "--screenshot", "s.png",
-                                                "--autopilot", "--timeline", "t.csv", "--chart", "c.svg"});
+  const IslandOptions o = IslandOptions::Parse(
+      {"--headless", "--frames",    "120",        "--dt",     "0.02",    "--seed",
+       "7",          "--data-dir",  "/tmp/x",     "--scene",  "island",  "--screen",
+       "720x1280",   "--input",     "in.txt",     "--report", "r.json",  "--screenshot",
+       "s.png",      "--autopilot", "--timeline", "t.csv",    "--chart", "c.svg"});
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 120);
   EXPECT_FLOAT_EQ(o.dt, 0.02f);

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -21,7 +20,8 @@ struct Result {
 
 Result RunIsland(const std::string& args) {
   // Without a display in the environment the program must say so and run headless.
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ISLAND_BINARY) + " " + args + " 2>&1";
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ISLAND_BINARY) + " " + args + " 2>&1";
   Result r{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -35,8 +35,9 @@ Result RunIsland(const std::string& args) {
 class IslandProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("island-program-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("island-program-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -50,8 +51,8 @@ class IslandProgramTest : public ::testing::Test {
 
 TEST_F(IslandProgramTest, HeadlessRunStepsTheFramesAndReports) {
   const fs::path report = dir / "r.json";
-  const Result r = RunIsland("--headless --frames 120 --dt 0.0166667 --report " + report.string() + " --data-dir " +
-                       (dir / "data").string());
+  const Result r = RunIsland("--headless --frames 120 --dt 0.0166667 --report " + report.string() +
+                             " --data-dir " + (dir / "data").string());
   ASSERT_EQ(r.code, 0) << r.output;
   const nlohmann::json j = Report(report);
   EXPECT_EQ(j["frames"], 120);
@@ -99,7 +100,8 @@ TEST_F(IslandProgramTest, ADamagedStoreIsKeptAsideAndTheGameStartsAfresh) {
   fs::create_directories(data);
   std::ofstream(data / "progress.db") << "this is not a database, it is a shopping list\n";
   const fs::path report = dir / "r.json";
-  const Result r = RunIsland("--headless --frames 5 --data-dir " + data.string() + " --report " + report.string());
+  const Result r = RunIsland("--headless --frames 5 --data-dir " + data.string() + " --report " +
+                             report.string());
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
   EXPECT_NE(r.output.find("moved it to"), std::string::npos) << r.output;

@@ -1,4 +1,5 @@
 // `island --screenshot`: the frame after some game time, as a PNG, headless or in a window.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -6,8 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "OffscreenGame.h"
 
@@ -22,7 +21,8 @@ struct Result {
 // Runs the program with `arguments` and `environment` (assignments before the command).
 Result RunIsland(const std::string& arguments, const std::string& environment = "") {
   const std::filesystem::path log = OffscreenGame::TempDir("island-shot-log") / "out.txt";
-  const std::string command = environment + " " + ISLAND_BINARY + " " + arguments + " > " + log.string() + " 2>&1";
+  const std::string command =
+      environment + " " + ISLAND_BINARY + " " + arguments + " > " + log.string() + " 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(log);
   std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -45,7 +45,8 @@ void ExpectAGameFrame(const engine::PixelBuffer& picture, int width, int height)
   // centre (cream has far more blue in it than sand, dimmed by the tutorial or not).
   const glm::vec4 sand = AverageColour(picture, width / 2 - 20, height / 4, 40, 20);
   EXPECT_GT(sand.r, sand.b + 30.0f);
-  const glm::vec4 panel = AverageColour(picture, width / 2 - 85 * width / 540, height - 40 * height / 960, 10, 6);
+  const glm::vec4 panel =
+      AverageColour(picture, width / 2 - 85 * width / 540, height - 40 * height / 960, 10, 6);
   EXPECT_GT(panel.b, sand.b + 25.0f);
   EXPECT_GT(panel.r, 150.0f);
 }
@@ -62,8 +63,8 @@ class IslandScreenshotTest : public ::testing::Test {
 
 TEST_F(IslandScreenshotTest, HeadlessAtTheRequestedScreenSize) {
   const auto shot = dir / "shot.png";
-  const Result r = RunIsland("--headless --seconds 1 --screen 360x640 --data-dir " + (dir / "data").string() +
-                       " --screenshot " + shot.string());
+  const Result r = RunIsland("--headless --seconds 1 --screen 360x640 --data-dir " +
+                             (dir / "data").string() + " --screenshot " + shot.string());
   ASSERT_EQ(r.code, 0) << r.output;
   const engine::PixelBuffer picture = OffscreenGame::ReadPng(shot);
   ExpectAGameFrame(picture, 360, 640);
@@ -71,8 +72,8 @@ TEST_F(IslandScreenshotTest, HeadlessAtTheRequestedScreenSize) {
 
 TEST_F(IslandScreenshotTest, WithTheAutopilotPlaying) {
   const auto shot = dir / "auto.png";
-  const Result r = RunIsland("--headless --autopilot --seconds 4 --data-dir " + (dir / "data").string() +
-                       " --screenshot " + shot.string());
+  const Result r = RunIsland("--headless --autopilot --seconds 4 --data-dir " +
+                             (dir / "data").string() + " --screenshot " + shot.string());
   ASSERT_EQ(r.code, 0) << r.output;
   const engine::PixelBuffer picture = OffscreenGame::ReadPng(shot);
   ExpectAGameFrame(picture, 1080, 1920);
@@ -82,8 +83,10 @@ TEST_F(IslandScreenshotTest, WithTheAutopilotPlaying) {
 TEST_F(IslandScreenshotTest, InAWindowAfterTheGameTimeAsked) {
   // A display is claimed and SDL is sent to its offscreen driver: the window path runs here.
   const auto shot = dir / "window.png";
-  const Result r = RunIsland("--seconds 1 --data-dir " + (dir / "data").string() + " --screenshot " + shot.string(),
-                       "DISPLAY=:render-test SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS);
+  const Result r = RunIsland(
+      "--seconds 1 --data-dir " + (dir / "data").string() + " --screenshot " + shot.string(),
+      "DISPLAY=:render-test SDL_VIDEODRIVER=offscreen "
+      "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS);
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.output.find("headless"), std::string::npos) << r.output;
   ExpectAGameFrame(OffscreenGame::ReadPng(shot), 540, 960);
@@ -91,7 +94,8 @@ TEST_F(IslandScreenshotTest, InAWindowAfterTheGameTimeAsked) {
 
 TEST_F(IslandScreenshotTest, AnUnwritablePathIsOneLineAndLeavesNothing) {
   const auto shot = dir / "missing" / "shot.png";
-  const Result r = RunIsland("--headless --seconds 0.1 --data-dir " + (dir / "data").string() + " --screenshot " + shot.string());
+  const Result r = RunIsland("--headless --seconds 0.1 --data-dir " + (dir / "data").string() +
+                             " --screenshot " + shot.string());
   EXPECT_EQ(r.code, 2) << r.output;
   EXPECT_NE(r.output.find("screenshot"), std::string::npos) << r.output;
   EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;

@@ -28,7 +28,8 @@ struct CloseAtExit : ::testing::Environment {
     window.reset();
   }
 };
-[[maybe_unused]] ::testing::Environment* const closer = ::testing::AddGlobalTestEnvironment(new CloseAtExit);
+[[maybe_unused]] ::testing::Environment* const closer =
+    ::testing::AddGlobalTestEnvironment(new CloseAtExit);
 
 }  // namespace
 
@@ -45,7 +46,8 @@ void OffscreenGame::Open() {
   engine::WindowError kind = engine::WindowError::None;
   window = engine::SdlWindow::Open(options, &error, &kind);
   if (!window) {
-    if (kind == engine::WindowError::VideoUnavailable || kind == engine::WindowError::ContextUnavailable) {
+    if (kind == engine::WindowError::VideoUnavailable ||
+        kind == engine::WindowError::ContextUnavailable) {
       unavailable = error;
       return;
     }
@@ -95,7 +97,8 @@ engine::PixelBuffer OffscreenGame::Draw(GameSession& session) {
 
 engine::PixelBuffer OffscreenGame::ReadPng(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
   engine::PixelBuffer picture;
   std::string error;
   if (!engine::ImageDecoder::Decode(bytes.data(), bytes.size(), picture, &error)) {
@@ -110,7 +113,9 @@ void OffscreenGame::Keep(const engine::PixelBuffer& picture, const std::string& 
   image.height = picture.height;
   image.pixels = picture.pixels;
   std::string error;
-  EXPECT_TRUE(engine::Screenshot::SavePng(image, std::string(RENDER_TEST_OUTPUT_DIR) + "/" + fileName, &error)) << error;
+  EXPECT_TRUE(engine::Screenshot::SavePng(
+      image, std::string(RENDER_TEST_OUTPUT_DIR) + "/" + fileName, &error))
+      << error;
 }
 
 glm::vec4 PixelAt(const engine::PixelBuffer& p, int x, int y) {
@@ -127,8 +132,8 @@ glm::vec4 AverageColour(const engine::PixelBuffer& p, int x, int y, int width, i
   return n ? sum / float(n) : sum;
 }
 
-int CountDifferent(const engine::PixelBuffer& a, const engine::PixelBuffer& b, int x, int y, int width, int height,
-                   int threshold) {
+int CountDifferent(const engine::PixelBuffer& a, const engine::PixelBuffer& b, int x, int y,
+                   int width, int height, int threshold) {
   int count = 0;
   for (int j = y; j < y + height; ++j) {
     for (int i = x; i < x + width; ++i) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <filesystem>
-#include <memory>
-#include <string>
+#include <gtest/gtest.h>
 
+#include <filesystem>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
-#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 #include "app/GameSession.h"
 #include "engine/core/PixelBuffer.h"
@@ -52,15 +52,15 @@ glm::vec4 PixelAt(const engine::PixelBuffer& picture, int x, int y);
 /// Average colour over a rectangle (x, y from the bottom-left, width, height), 0..255.
 glm::vec4 AverageColour(const engine::PixelBuffer& picture, int x, int y, int width, int height);
 /// Number of pixels that differ by more than `threshold` in any channel inside a rectangle.
-int CountDifferent(const engine::PixelBuffer& a, const engine::PixelBuffer& b, int x, int y, int width,
-                   int height, int threshold = 40);
+int CountDifferent(const engine::PixelBuffer& a, const engine::PixelBuffer& b, int x, int y,
+                   int width, int height, int threshold = 40);
 
 }  // namespace island::test
 
 /// Skips the current test when there is no offscreen OpenGL here (and says why).
-#define SKIP_WITHOUT_GL()                                                                                \
-  do {                                                                                                   \
-    ::island::test::OffscreenGame::Open();                                                               \
-    if (!::island::test::OffscreenGame::View())                                                          \
-      GTEST_SKIP() << "no offscreen OpenGL: " << ::island::test::OffscreenGame::Unavailable();          \
+#define SKIP_WITHOUT_GL()                                                                      \
+  do {                                                                                         \
+    ::island::test::OffscreenGame::Open();                                                     \
+    if (!::island::test::OffscreenGame::View())                                                \
+      GTEST_SKIP() << "no offscreen OpenGL: " << ::island::test::OffscreenGame::Unavailable(); \
   } while (0)

@@ -1,19 +1,19 @@
 // Every mesh of the island is drawn at the size and place its object's bounds say.
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
-
-#include "tests/game/fixture/GameWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ProceduralMeshes.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/render/SceneMeshTable.h"
+#include "tests/game/fixture/GameWorld.h"
 
 namespace island::test {
 namespace {
@@ -65,7 +65,8 @@ TEST(PlacementTest, DrawnMeshesFillTheirObjectsBounds) {
     const glm::mat4 placed = engine::SceneDrawer::Placement(*mr, entry, {0.0f, -0.7f, -0.7f});
     const Box drawn = Transformed(placed, mesh.boundsMin, mesh.boundsMax);
     const glm::mat4 world = mr->transform().localToWorldMatrix();
-    const Box wanted = Transformed(world, mr->boundsCenter - mr->boundsSize * 0.5f, mr->boundsCenter + mr->boundsSize * 0.5f);
+    const Box wanted = Transformed(world, mr->boundsCenter - mr->boundsSize * 0.5f,
+                                   mr->boundsCenter + mr->boundsSize * 0.5f);
     ++seen[mr->mesh];
     // Ground pieces are flat drawings of a deeper collider; their height is not compared.
     const bool ground = entry->fit == engine::SceneMeshTable::Fit::Footprint || mr->mesh == "sea";
@@ -76,13 +77,15 @@ TEST(PlacementTest, DrawnMeshesFillTheirObjectsBounds) {
       EXPECT_GT(ratio, 0.6f) << mr->mesh << " axis " << axis << " on " << mr->gameObject().name();
       EXPECT_LT(ratio, 1.7f) << mr->mesh << " axis " << axis << " on " << mr->gameObject().name();
     }
-    const float reach = 0.35f * std::max({wanted.Size().x, wanted.Size().z, ground ? 0.0f : wanted.Size().y});
+    const float reach =
+        0.35f * std::max({wanted.Size().x, wanted.Size().z, ground ? 0.0f : wanted.Size().y});
     glm::vec3 apart = drawn.Centre() - wanted.Centre();
     if (ground) apart.y = 0.0f;
     EXPECT_LT(glm::length(apart), reach + 0.05f) << mr->mesh << " on " << mr->gameObject().name();
   }
-  for (const char* name : {"island", "sea", "spot", "palm", "coconut", "coconut_half", "factory", "worker",
-                           "nugget", "home", "hut", "character", "helper", "zone_manager", "zone_hr"}) {
+  for (const char* name :
+       {"island", "sea", "spot", "palm", "coconut", "coconut_half", "factory", "worker", "nugget",
+        "home", "hut", "character", "helper", "zone_manager", "zone_hr"}) {
     EXPECT_GT(seen[name], 0) << "no " << name << " in the island to check";
   }
 }

@@ -1,8 +1,8 @@
 // The island drawn as a player sees it: the world, its price labels and fills, the HUD.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <gtest/gtest.h>
 
 #include "OffscreenGame.h"
 #include "engine/core/Camera.h"
@@ -98,7 +98,8 @@ TEST_F(SceneViewTest, SpotShowsItsPriceAndFillOnTheGround) {
   engine::GameObject& spot = Find(*session, "Spots/PalmSpot0");
   const glm::vec3 at = spot.transform().position();
   AimCamera(*session, at + glm::vec3(0, 13, 11), at);
-  auto* price = spot.transform().Find("Value/CoinLeftText")->gameObject().GetComponent<engine::Label>();
+  auto* price =
+      spot.transform().Find("Value/CoinLeftText")->gameObject().GetComponent<engine::Label>();
   auto* fill = spot.transform().Find("Progress")->gameObject().GetComponent<engine::Image>();
   ASSERT_NE(price, nullptr);
   ASSERT_NE(fill, nullptr);
@@ -120,7 +121,8 @@ TEST_F(SceneViewTest, SpotShowsItsPriceAndFillOnTheGround) {
   EXPECT_LT(CountWhere(hidden, bx, by, bw, bh, white), 5);
   const int changed = CountDifferent(shown, hidden, 0, 0, shown.width, shown.height);
   EXPECT_GT(changed, 30);
-  EXPECT_EQ(changed, CountDifferent(shown, hidden, bx, by, bw, bh)) << "the price is drawn at its spot";
+  EXPECT_EQ(changed, CountDifferent(shown, hidden, bx, by, bw, bh))
+      << "the price is drawn at its spot";
 
   // Half a fill lights a ring on the plate around the label.
   fill->fillAmount = 0.5f;
@@ -144,7 +146,8 @@ TEST_F(SceneViewTest, FullIslandWithTwentyHelpersIsDrawnInFewDrawCallsWithoutReu
   IslandOptions options;
   options.dataDir = OffscreenGame::TempDir("island-render-helpers").string();
   {
-    engine::PreferenceStore store(std::filesystem::path(options.dataDir) / engine::PreferenceStore::kFileName);
+    engine::PreferenceStore store(std::filesystem::path(options.dataDir) /
+                                  engine::PreferenceStore::kFileName);
     store.SetInt("helper_hire_level", 21);
   }
   auto session = OffscreenGame::NewSession(options);
@@ -161,13 +164,15 @@ TEST_F(SceneViewTest, FullIslandWithTwentyHelpersIsDrawnInFewDrawCallsWithoutReu
   EXPECT_EQ(drawn.unknownMeshes, 0u);
   EXPECT_GE(drawn.meshes, 20u + 17u + 3u);
   EXPECT_EQ(stats.rejected, 0u);
-  EXPECT_LE(stats.drawCalls, 100u) << stats.sceneDrawCalls << " scene + " << stats.uiDrawCalls << " UI";
+  EXPECT_LE(stats.drawCalls, 100u)
+      << stats.sceneDrawCalls << " scene + " << stats.uiDrawCalls << " UI";
   const uint64_t uploads = OffscreenGame::View()->Ui().Textures().Uploads();
   EXPECT_GT(uploads, 0u);
   OffscreenGame::Run(*session, 0.5);
   AimCamera(*session, {0, 70, 60}, {0, 0, -2}, 60.0f);
   OffscreenGame::Keep(OffscreenGame::Draw(*session), "render_helpers.png");
-  EXPECT_EQ(OffscreenGame::View()->Ui().Textures().Uploads(), uploads) << "pictures are uploaded once";
+  EXPECT_EQ(OffscreenGame::View()->Ui().Textures().Uploads(), uploads)
+      << "pictures are uploaded once";
 }
 
 TEST(SceneMeshTableTest, EveryEntryNamesAMeshTheRendererHasAndEverySceneMeshIsListed) {
@@ -175,8 +180,9 @@ TEST(SceneMeshTableTest, EveryEntryNamesAMeshTheRendererHasAndEverySceneMeshIsLi
   for (const auto& e : engine::SceneMeshTable::Entries()) {
     EXPECT_NE(OffscreenGame::Renderer()->FindMesh(e.mesh), engine::kNoMesh) << e.sceneName;
   }
-  for (const char* name : {"island", "sea", "spot", "palm", "coconut", "coconut_half", "factory", "basket", "worker",
-                           "nugget", "home", "hut", "character", "helper", "zone_manager", "zone_hr", "max_marker"}) {
+  for (const char* name :
+       {"island", "sea", "spot", "palm", "coconut", "coconut_half", "factory", "basket", "worker",
+        "nugget", "home", "hut", "character", "helper", "zone_manager", "zone_hr", "max_marker"}) {
     EXPECT_NE(engine::SceneMeshTable::Find(name), nullptr) << name;
   }
 }

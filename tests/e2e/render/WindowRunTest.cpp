@@ -1,10 +1,9 @@
 // The window's events reaching the game, and a game played with the mouse alone.
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "OffscreenGame.h"
 #include "app/WindowRun.h"
@@ -67,7 +66,8 @@ TEST(WindowRunTest, MouseAndFingersBecomePointerEvents) {
   using P = PointerEvent::Type;
   const std::vector<PointerCase> cases = {
       {"mouse press, drag, release",
-       {Mouse(T::PointerDown, {10, 20}), Mouse(T::PointerMove, {15, 25}), Mouse(T::PointerUp, {16, 26})},
+       {Mouse(T::PointerDown, {10, 20}), Mouse(T::PointerMove, {15, 25}),
+        Mouse(T::PointerUp, {16, 26})},
        {{P::Down, 0, {10, 20}}, {P::Move, 0, {15, 25}}, {P::Up, 0, {16, 26}}}},
       {"a release or move without a press is nobody's gesture",
        {Mouse(T::PointerMove, {1, 1}), Mouse(T::PointerUp, {2, 2})},
@@ -76,18 +76,28 @@ TEST(WindowRunTest, MouseAndFingersBecomePointerEvents) {
        {Mouse(T::PointerDown, {1, 1}), Mouse(T::PointerDown, {5, 5}), Mouse(T::PointerUp, {6, 6})},
        {{P::Down, 0, {1, 1}}, {P::Up, 0, {6, 6}}}},
       {"fingers are numbered from 1 and a lifted finger's number is reused",
-       {Finger(T::PointerDown, 900, {1, 1}), Finger(T::PointerDown, 77, {2, 2}), Finger(T::PointerUp, 900, {3, 3}),
-        Finger(T::PointerDown, 5, {4, 4}), Finger(T::PointerMove, 77, {5, 5})},
-       {{P::Down, 1, {1, 1}}, {P::Down, 2, {2, 2}}, {P::Up, 1, {3, 3}}, {P::Down, 1, {4, 4}}, {P::Move, 2, {5, 5}}}},
+       {Finger(T::PointerDown, 900, {1, 1}), Finger(T::PointerDown, 77, {2, 2}),
+        Finger(T::PointerUp, 900, {3, 3}), Finger(T::PointerDown, 5, {4, 4}),
+        Finger(T::PointerMove, 77, {5, 5})},
+       {{P::Down, 1, {1, 1}},
+        {P::Down, 2, {2, 2}},
+        {P::Up, 1, {3, 3}},
+        {P::Down, 1, {4, 4}},
+        {P::Move, 2, {5, 5}}}},
       {"an unknown finger's move and release are dropped",
        {Finger(T::PointerMove, 3, {1, 1}), Finger(T::PointerUp, 3, {1, 1})},
        {}},
       {"losing the focus ends held gestures where they were",
-       {Mouse(T::PointerDown, {1, 1}), Mouse(T::PointerMove, {7, 8}), Finger(T::PointerDown, 4, {9, 9}),
-        Plain(T::FocusLost), Mouse(T::PointerUp, {7, 8})},
-       {{P::Down, 0, {1, 1}}, {P::Move, 0, {7, 8}}, {P::Down, 1, {9, 9}}, {P::Up, 0, {7, 8}}, {P::Up, 1, {9, 9}}}},
+       {Mouse(T::PointerDown, {1, 1}), Mouse(T::PointerMove, {7, 8}),
+        Finger(T::PointerDown, 4, {9, 9}), Plain(T::FocusLost), Mouse(T::PointerUp, {7, 8})},
+       {{P::Down, 0, {1, 1}},
+        {P::Move, 0, {7, 8}},
+        {P::Down, 1, {9, 9}},
+        {P::Up, 0, {7, 8}},
+        {P::Up, 1, {9, 9}}}},
       {"a minimised window takes no touches",
-       {Plain(T::Minimised), Mouse(T::PointerDown, {1, 1}), Plain(T::Restored), Mouse(T::PointerDown, {2, 2})},
+       {Plain(T::Minimised), Mouse(T::PointerDown, {1, 1}), Plain(T::Restored),
+        Mouse(T::PointerDown, {2, 2})},
        {{P::Down, 0, {2, 2}}}},
   };
   for (const PointerCase& c : cases) {
@@ -115,7 +125,8 @@ TEST(WindowRunTest, KeysFocusMinimiseAndQuit) {
   run.Handle(std::vector<WindowEvent>{Key('a', true)});
   EXPECT_FALSE(scene.input().GetKeyDown('a')) << "a held key's repeats are not new presses";
 
-  run.Handle(std::vector<WindowEvent>{Plain(WindowEventType::FocusLost), Plain(WindowEventType::FocusGained)});
+  run.Handle(std::vector<WindowEvent>{Plain(WindowEventType::FocusLost),
+                                      Plain(WindowEventType::FocusGained)});
   EXPECT_EQ(probe->seen, (std::vector<bool>{false, true}));
 
   EXPECT_FALSE(run.paused());
@@ -127,7 +138,8 @@ TEST(WindowRunTest, KeysFocusMinimiseAndQuit) {
   EXPECT_FALSE(run.paused());
 
   EXPECT_FALSE(run.quitRequested());
-  run.Handle(std::vector<WindowEvent>{Plain(WindowEventType::Resized), Plain(WindowEventType::Quit)});
+  run.Handle(
+      std::vector<WindowEvent>{Plain(WindowEventType::Resized), Plain(WindowEventType::Quit)});
   EXPECT_TRUE(run.quitRequested());
 }
 
@@ -135,7 +147,13 @@ TEST(WindowRunTest, FrameTimeFollowsRealTimeWithinLimits) {
   const struct {
     double real;
     float game;
-  } cases[] = {{1.0 / 60.0, 1.0f / 60.0f}, {0.1, 0.1f}, {0.5, 0.1f}, {3600.0, 0.1f}, {0.0, 0.0f}, {-0.2, 0.0f}, {std::nan(""), 0.0f}};
+  } cases[] = {{1.0 / 60.0, 1.0f / 60.0f},
+               {0.1, 0.1f},
+               {0.5, 0.1f},
+               {3600.0, 0.1f},
+               {0.0, 0.0f},
+               {-0.2, 0.0f},
+               {std::nan(""), 0.0f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(WindowRun::FrameTime(c.real), c.game) << c.real;
 }
 
@@ -170,7 +188,8 @@ TEST(WindowRunTest, MousePlaysFromTheFirstTouchToTheFirstPurchase) {
     session->Step(1.0f / 60.0f);
   };
   for (int i = 0; i < 30; ++i) frame();
-  ASSERT_EQ(UserManager::Instance()->GetGoldNuggets(), 20) << "a fresh device starts with its welcome gold";
+  ASSERT_EQ(UserManager::Instance()->GetGoldNuggets(), 20)
+      << "a fresh device starts with its welcome gold";
   engine::GameObject* spotObject = scene.Find("Spots/PalmSpot0");
   ASSERT_NE(spotObject, nullptr);
   const int spotIndex = spotObject->GetComponent<SpotController>()->index();
@@ -193,7 +212,8 @@ TEST(WindowRunTest, MousePlaysFromTheFirstTouchToTheFirstPurchase) {
   const glm::vec2 screen(window.DrawableSize());
   const glm::vec3 from = camera->WorldToScreenPoint(player->transform().position(), screen);
   const glm::vec3 to = camera->WorldToScreenPoint(spot, screen);
-  const glm::vec2 towards = glm::normalize(glm::vec2(to.x - from.x, from.y - to.y));  // window y grows downwards
+  const glm::vec2 towards =
+      glm::normalize(glm::vec2(to.x - from.x, from.y - to.y));  // window y grows downwards
   PushMouse(SDL_MOUSEMOTION, centre + towards * 80.0f);
   double walked = 0.0;
   auto flat = [](glm::vec3 v) { return glm::vec2(v.x, v.z); };

@@ -45,8 +45,9 @@ class DataDir {
 // Runs the island program headless for `seconds` with an optional touch script; the report.
 nlohmann::json RunIsland(const DataDir& data, double seconds, const std::string& script = "") {
   const fs::path report = data.path() / "report.json";
-  std::string command = std::string(ISLAND_BIN) + " --headless --seconds " + std::to_string(seconds) + " --data-dir '" +
-                        data.path().string() + "' --report '" + report.string() + "'";
+  std::string command = std::string(ISLAND_BIN) + " --headless --seconds " +
+                        std::to_string(seconds) + " --data-dir '" + data.path().string() +
+                        "' --report '" + report.string() + "'";
   if (!script.empty()) {
     const fs::path input = data.path() / "touches.txt";
     std::ofstream(input) << script;
@@ -63,12 +64,14 @@ nlohmann::json RunIsland(const DataDir& data, double seconds, const std::string&
 int EventLines(const DataDir& data, const std::string& event) {
   std::ifstream in(data.path() / "events.jsonl");
   int n = 0;
-  for (std::string line; std::getline(in, line);) n += line.find("\"event\":\"" + event + "\"") != std::string::npos;
+  for (std::string line; std::getline(in, line);)
+    n += line.find("\"event\":\"" + event + "\"") != std::string::npos;
   return n;
 }
 
 // The tutorial overlay is shown at start: one tap makes it go away.
-constexpr const char* kTutorialTap = "0.10 press 540 960\n0.15 drag 700 960\n0.20 release 700 960\n";
+constexpr const char* kTutorialTap =
+    "0.10 press 540 960\n0.15 drag 700 960\n0.20 release 700 960\n";
 
 glm::vec3 PlayerPosition(const nlohmann::json& report) {
   const auto& p = report.at("player").at("position");
@@ -94,7 +97,8 @@ TEST(GameStart, AFreshDeviceGetsTwentyGoldOncePerDevice) {
 
 TEST(GameStart, TheTutorialTakesTheFirstTouch) {
   DataDir data;
-  const nlohmann::json report = RunIsland(data, 1.5, "0.10 press 540 960\n0.20 drag 800 960\n1.20 release 800 960\n");
+  const nlohmann::json report =
+      RunIsland(data, 1.5, "0.10 press 540 960\n0.20 drag 800 960\n1.20 release 800 960\n");
   const glm::vec3 p = PlayerPosition(report);
   EXPECT_NEAR(p.x, 0, 1e-3);
   EXPECT_NEAR(p.z, 6, 1e-3);
@@ -117,22 +121,25 @@ TEST(GameStart, APressDragReleaseRunsAlongTheHeadingAtFiveUnitsASecond) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.finger);
     DataDir data;
-    const std::string script = std::string(kTutorialTap) + "0.50 press 540 960\n0.60 drag " + std::to_string(540 + c.dx) +
-                               " " + std::to_string(960 + c.dy) + "\n1.60 release " + std::to_string(540 + c.dx) + " " +
+    const std::string script = std::string(kTutorialTap) + "0.50 press 540 960\n0.60 drag " +
+                               std::to_string(540 + c.dx) + " " + std::to_string(960 + c.dy) +
+                               "\n1.60 release " + std::to_string(540 + c.dx) + " " +
                                std::to_string(960 + c.dy) + "\n";
     const nlohmann::json report = RunIsland(data, 2.5, script);
     const glm::vec3 p = PlayerPosition(report);
     // One second of running, give or take the frame in which the drag and release land.
     EXPECT_NEAR(p.x - 0, c.step.x, 0.1);
     EXPECT_NEAR(p.z - 6, c.step.y, 0.1);
-    EXPECT_NEAR(std::fmod(report["player"]["heading"].get<float>() + 360.0f, 360.0f), c.heading, 0.01);
+    EXPECT_NEAR(std::fmod(report["player"]["heading"].get<float>() + 360.0f, 360.0f), c.heading,
+                0.01);
     EXPECT_FALSE(report["player"]["moving"]);
   }
 }
 
 TEST(GameStart, APressWithoutADragNeverMoves) {
   DataDir data;
-  const nlohmann::json report = RunIsland(data, 2.5, std::string(kTutorialTap) + "0.50 press 540 960\n2.00 release 540 960\n");
+  const nlohmann::json report = RunIsland(
+      data, 2.5, std::string(kTutorialTap) + "0.50 press 540 960\n2.00 release 540 960\n");
   const glm::vec3 p = PlayerPosition(report);
   EXPECT_NEAR(p.x, 0, 1e-3);
   EXPECT_NEAR(p.z, 6, 1e-3);
@@ -184,16 +191,21 @@ class UpgradeRowsEndToEnd : public ::testing::Test {
   // Live helper characters in the scene.
   int Helpers() {
     int n = 0;
-    std::vector<engine::Transform*> stack(session->scene().roots().begin(), session->scene().roots().end());
+    std::vector<engine::Transform*> stack(session->scene().roots().begin(),
+                                          session->scene().roots().end());
     while (!stack.empty()) {
       engine::Transform* t = stack.back();
       stack.pop_back();
-      if (auto* pc = t->gameObject().GetComponent<PlayerController>(); pc && pc->isLive() && pc->isHelper) ++n;
+      if (auto* pc = t->gameObject().GetComponent<PlayerController>();
+          pc && pc->isLive() && pc->isHelper)
+        ++n;
       stack.insert(stack.end(), t->children().begin(), t->children().end());
     }
     return n;
   }
-  std::string GoldLabel() { return Find("Canvas/InGame/Gold/Value").GetComponent<engine::Label>()->text(); }
+  std::string GoldLabel() {
+    return Find("Canvas/InGame/Gold/Value").GetComponent<engine::Label>()->text();
+  }
 
   DataDir data;
   std::unique_ptr<GameSession> session;
@@ -232,7 +244,9 @@ TEST_F(UpgradeRowsEndToEnd, RowsBuyLevelByLevelAndEveryListenerReactsAtOnce) {
   }
   EXPECT_EQ(UserManager::Instance()->GetUpgradeLevel(UpgradeType::PlayerCapacity), 4);
   EXPECT_EQ(UserManager::Instance()->GetUpgradeLevel(UpgradeType::WorkerSpeed), 3);
-  EXPECT_EQ(Find("Canvas/InGame/ManagerPanel/PlayerCapacity/Button/Price/Value/Text").GetComponent<engine::Label>()->text(),
+  EXPECT_EQ(Find("Canvas/InGame/ManagerPanel/PlayerCapacity/Button/Price/Value/Text")
+                .GetComponent<engine::Label>()
+                ->text(),
             "200");
   EXPECT_EQ(session->hapticPulses(), 5) << "one per purchase, none for paying";
 
@@ -243,8 +257,12 @@ TEST_F(UpgradeRowsEndToEnd, RowsBuyLevelByLevelAndEveryListenerReactsAtOnce) {
   EXPECT_EQ(GameManager::Instance()->playerController->capacity(), 9);
   EXPECT_EQ(GoldLabel(), "1.4K");
   InGameUIController::Instance()->ShowManagerUI(true);
-  EXPECT_EQ(Find("Canvas/InGame/ManagerPanel/WorkerSpeed").GetComponent<UpgradeUIController>()->level(), 3);
-  EXPECT_EQ(Find("Canvas/InGame/ManagerPanel/WorkerSpeed/Text_Info").GetComponent<engine::Label>()->text(),
+  EXPECT_EQ(
+      Find("Canvas/InGame/ManagerPanel/WorkerSpeed").GetComponent<UpgradeUIController>()->level(),
+      3);
+  EXPECT_EQ(Find("Canvas/InGame/ManagerPanel/WorkerSpeed/Text_Info")
+                .GetComponent<engine::Label>()
+                ->text(),
             "Lvl 3<size=40>/10</size>");
 }
 
@@ -263,7 +281,9 @@ TEST_F(UpgradeRowsEndToEnd, HiringAHelperClosesTheHrPanel) {
   Step(30);
   EXPECT_EQ(Helpers(), 1);
   // The rows were still refreshed against the gold left: nothing else is affordable.
-  EXPECT_FALSE(Find("Canvas/InGame/HRPanel/HelperSpeed/Button").GetComponent<engine::Button>()->interactable);
+  EXPECT_FALSE(Find("Canvas/InGame/HRPanel/HelperSpeed/Button")
+                   .GetComponent<engine::Button>()
+                   ->interactable);
 }
 
 }  // namespace

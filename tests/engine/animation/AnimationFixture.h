@@ -1,10 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/StateMachineBehaviour.h"

@@ -39,53 +39,66 @@ TEST_F(AnimationTest, BrokenDefinitionsGiveOneLineErrorsNamingThePart) {
   StateMachineBehaviourRegistry::Global().Register<Tuned>();
   const BrokenCase cases[] = {
       {R"([1, 2])", "controller: expected an object, found an array"},
-      {R"({"parameters": []})", "controller.states: missing: a controller needs at least one state"},
+      {R"({"parameters": []})",
+       "controller.states: missing: a controller needs at least one state"},
       {R"({"states": []})", "controller.states: empty: a controller needs at least one state"},
       {R"({"states": [{"name": "idle"}], "transition": []})",
-       "controller.transition: unknown key (expected one of: parameters, defaultState, states, transitions)"},
+       "controller.transition: unknown key (expected one of: parameters, defaultState, states, "
+       "transitions)"},
       {R"({"parameters": [{"name": "run", "type": "boolean"}], "states": [{"name": "idle"}]})",
-       "controller.parameters[0] \"run\".type: expected bool, float, int or trigger, found \"boolean\""},
+       "controller.parameters[0] \"run\".type: expected bool, float, int or trigger, found "
+       "\"boolean\""},
       {R"({"parameters": [{"name": "run", "type": "bool"}, {"name": "run", "type": "float"}], "states": [{"name": "a"}]})",
        "controller.parameters[1] \"run\".name: declared twice"},
       {R"({"parameters": [{"name": "level", "type": "int", "default": 1.5}], "states": [{"name": "a"}]})",
        "controller.parameters[0] \"level\".default: expected a int value, found 1.5"},
       {R"({"parameters": [{"name": "jump", "type": "trigger", "default": true}], "states": [{"name": "a"}]})",
        "controller.parameters[0] \"jump\".default: a trigger has no default (it starts unset)"},
-      {R"({"states": [{"name": "idle"}, {"name": "idle"}]})", "controller.states[1] \"idle\".name: declared twice"},
+      {R"({"states": [{"name": "idle"}, {"name": "idle"}]})",
+       "controller.states[1] \"idle\".name: declared twice"},
       {R"({"states": [{"length": 1}]})", "controller.states[0].name: missing"},
       {R"({"states": [{"name": "work", "length": 0}]})",
        "controller.states[0] \"work\".length: expected a number of seconds above 0, found 0"},
       {R"({"parameters": [{"name": "run", "type": "bool"}], "states": [{"name": "work", "speedParameter": "run"}]})",
-       "controller.states[0] \"work\".speedParameter: parameter \"run\" is a bool, expected a float"},
+       "controller.states[0] \"work\".speedParameter: parameter \"run\" is a bool, expected a "
+       "float"},
       {R"({"states": [{"name": "idle"}], "defaultState": "run"})",
        "controller.defaultState: no state named \"run\" (states: \"idle\")"},
       {R"({"states": [{"name": "idle", "behaviours": [{"type": "Nope"}]}]})",
-       "controller.states[0] \"idle\".behaviours[0].type: unknown state behaviour \"Nope\" (registered: "},
+       "controller.states[0] \"idle\".behaviours[0].type: unknown state behaviour \"Nope\" "
+       "(registered: "},
       {R"({"states": [{"name": "idle", "behaviours": [{"type": "Tuned", "count": "3"}]}]})",
        "controller.states[0] \"idle\".behaviours[0].count: expected an integer, found \"3\""},
       // Too large for a signed 64-bit read: it must not wrap round into a small integer.
       {R"({"states": [{"name": "idle", "behaviours": [{"type": "Tuned", "count": 18446744073709551615}]}]})",
-       "controller.states[0] \"idle\".behaviours[0].count: expected an integer, found 18446744073709551615"},
+       "controller.states[0] \"idle\".behaviours[0].count: expected an integer, found "
+       "18446744073709551615"},
       {R"({"states": [{"name": "idle", "behaviours": [{"type": "Tuned", "rat": 2}]}]})",
        "controller.states[0] \"idle\".behaviours[0].rat: no such field"},
       {R"({"states": [{"name": "idle"}], "transitions": [{"from": "idle", "to": "run", "hasExitTime": true}]})",
        "controller.transitions[0].to: no state named \"run\" (states: \"idle\")"},
       {R"({"states": [{"name": "a"}, {"name": "b"}], "transitions": [{"from": "a", "to": "b"}]})",
-       "controller.transitions[0] (a -> b): needs conditions or an exit time, or it would fire on every frame"},
+       "controller.transitions[0] (a -> b): needs conditions or an exit time, or it would fire on "
+       "every frame"},
       {R"({"states": [{"name": "a"}, {"name": "b"}], "transitions": [{"from": "a", "to": "b", "exitTime": 0.5}]})",
-       "controller.transitions[0] (a -> b).exitTime: set, but hasExitTime is not true, so it would never apply"},
+       "controller.transitions[0] (a -> b).exitTime: set, but hasExitTime is not true, so it would "
+       "never apply"},
       {R"({"parameters": [{"name": "run", "type": "bool"}], "states": [{"name": "a"}, {"name": "b"}],
            "transitions": [{"from": "a", "to": "b", "conditions": [{"parameter": "runn", "mode": "if"}]}]})",
-       "controller.transitions[0] (a -> b).conditions[0].parameter: parameter \"runn\" is not declared (declared: \"run\")"},
+       "controller.transitions[0] (a -> b).conditions[0].parameter: parameter \"runn\" is not "
+       "declared (declared: \"run\")"},
       {R"({"parameters": [{"name": "speed", "type": "float"}], "states": [{"name": "a"}, {"name": "b"}],
            "transitions": [{"from": "*", "to": "b", "conditions": [{"parameter": "speed", "mode": "equals", "threshold": 1}]}]})",
-       "controller.transitions[0] (* -> b).conditions[0].mode: expected greater or less for float parameter \"speed\", found \"equals\""},
+       "controller.transitions[0] (* -> b).conditions[0].mode: expected greater or less for float "
+       "parameter \"speed\", found \"equals\""},
       {R"({"parameters": [{"name": "level", "type": "int"}], "states": [{"name": "a"}, {"name": "b"}],
            "transitions": [{"from": "a", "to": "b", "conditions": [{"parameter": "level", "mode": "greater"}]}]})",
-       "controller.transitions[0] (a -> b).conditions[0].threshold: missing (mode greater compares with it)"},
+       "controller.transitions[0] (a -> b).conditions[0].threshold: missing (mode greater compares "
+       "with it)"},
       {R"({"states": [{"name": "a"}, {"name": "b"}],
            "transitions": [{"from": "a", "to": "b", "hasExitTime": true, "canTransitionToSelf": true}]})",
-       "controller.transitions[0] (a -> b).canTransitionToSelf: only a transition from \"*\" can take it"},
+       "controller.transitions[0] (a -> b).canTransitionToSelf: only a transition from \"*\" can "
+       "take it"},
   };
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(c.definition);

@@ -14,7 +14,9 @@ using nlohmann::json;
 json OneCondition(const json& parameter, const json& condition) {
   return {{"parameters", json::array({parameter})},
           {"states", json::array({{{"name", "idle"}}, {{"name", "next"}}})},
-          {"transitions", json::array({{{"from", "idle"}, {"to", "next"}, {"conditions", json::array({condition})}}})}};
+          {"transitions",
+           json::array(
+               {{{"from", "idle"}, {"to", "next"}, {"conditions", json::array({condition})}}})}};
 }
 
 struct ConditionCase {
@@ -40,20 +42,31 @@ TEST_F(AnimationTest, TransitionsFollowTheirConditions) {
       {"bool if, set", b, cond("if"), [](Animator& a) { a.SetBool("p", true); }, true},
       {"bool ifNot, default", b, cond("ifNot"), nothing, true},
       {"bool ifNot, set", b, cond("ifNot"), [](Animator& a) { a.SetBool("p", true); }, false},
-      {"float greater, at the threshold", f, numeric("greater", 2.0), [](Animator& a) { a.SetFloat("p", 2); }, false},
-      {"float greater, above", f, numeric("greater", 2.0), [](Animator& a) { a.SetFloat("p", 2.01f); }, true},
+      {"float greater, at the threshold", f, numeric("greater", 2.0),
+       [](Animator& a) { a.SetFloat("p", 2); }, false},
+      {"float greater, above", f, numeric("greater", 2.0),
+       [](Animator& a) { a.SetFloat("p", 2.01f); }, true},
       {"float less, default below", f, numeric("less", 1.0), nothing, true},
-      {"float less, raised", f, numeric("less", 1.0), [](Animator& a) { a.SetFloat("p", 1); }, false},
+      {"float less, raised", f, numeric("less", 1.0), [](Animator& a) { a.SetFloat("p", 1); },
+       false},
       {"int greater, default", i, numeric("greater", 3), nothing, false},
-      {"int greater, raised", i, numeric("greater", 3), [](Animator& a) { a.SetInteger("p", 4); }, true},
+      {"int greater, raised", i, numeric("greater", 3), [](Animator& a) { a.SetInteger("p", 4); },
+       true},
       {"int less", i, numeric("less", 3), [](Animator& a) { a.SetInteger("p", 2); }, true},
       {"int equals, default", i, numeric("equals", 3), nothing, true},
-      {"int equals, changed", i, numeric("equals", 3), [](Animator& a) { a.SetInteger("p", -3); }, false},
+      {"int equals, changed", i, numeric("equals", 3), [](Animator& a) { a.SetInteger("p", -3); },
+       false},
       {"int notEqual, default", i, numeric("notEqual", 3), nothing, false},
-      {"int notEqual, changed", i, numeric("notEqual", 3), [](Animator& a) { a.SetInteger("p", 0); }, true},
+      {"int notEqual, changed", i, numeric("notEqual", 3),
+       [](Animator& a) { a.SetInteger("p", 0); }, true},
       {"trigger, unset", t, cond("if"), nothing, false},
       {"trigger, set", t, cond("if"), [](Animator& a) { a.SetTrigger("p"); }, true},
-      {"trigger, set then reset", t, cond("if"), [](Animator& a) { a.SetTrigger("p"); a.ResetTrigger("p"); }, false},
+      {"trigger, set then reset", t, cond("if"),
+       [](Animator& a) {
+         a.SetTrigger("p");
+         a.ResetTrigger("p");
+       },
+       false},
   };
   for (const ConditionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -66,12 +79,15 @@ TEST_F(AnimationTest, TransitionsFollowTheirConditions) {
 }
 
 TEST_F(AnimationTest, TakesOneTransitionPerFrameAnyStateFirst) {
-  Animator* a = Make({{"parameters", {{{"name", "go"}, {"type", "bool"}}, {{"name", "hit"}, {"type", "bool"}}}},
-                      {"states", {{{"name", "a"}}, {{"name", "b"}}, {{"name", "c"}}, {{"name", "hurt"}}}},
-                      {"transitions",
-                       {{{"from", "a"}, {"to", "b"}, {"conditions", {{{"parameter", "go"}, {"mode", "if"}}}}},
-                        {{"from", "b"}, {"to", "c"}, {"conditions", {{{"parameter", "go"}, {"mode", "if"}}}}},
-                        {{"from", "*"}, {"to", "hurt"}, {"conditions", {{{"parameter", "hit"}, {"mode", "if"}}}}}}}});
+  Animator* a = Make(
+      {{"parameters", {{{"name", "go"}, {"type", "bool"}}, {{"name", "hit"}, {"type", "bool"}}}},
+       {"states", {{{"name", "a"}}, {{"name", "b"}}, {{"name", "c"}}, {{"name", "hurt"}}}},
+       {"transitions",
+        {{{"from", "a"}, {"to", "b"}, {"conditions", {{{"parameter", "go"}, {"mode", "if"}}}}},
+         {{"from", "b"}, {"to", "c"}, {"conditions", {{{"parameter", "go"}, {"mode", "if"}}}}},
+         {{"from", "*"},
+          {"to", "hurt"},
+          {"conditions", {{{"parameter", "hit"}, {"mode", "if"}}}}}}}});
   a->SetBool("go", true);
   Step();
   EXPECT_EQ(a->currentStateName(), "b");
@@ -86,16 +102,22 @@ TEST_F(AnimationTest, TakesOneTransitionPerFrameAnyStateFirst) {
 TEST_F(AnimationTest, ExitTimeWaitsForNormalisedTime) {
   // A one-shot jump of 0.5 s at double speed leaves after 0.25 s; a looping wave leaves
   // only when its pass comes round to 0.5 with the bool set.
-  Animator* a = Make({{"parameters", {{{"name", "rate"}, {"type", "float"}, {"default", 2}},
-                                      {{"name", "stop"}, {"type", "bool"}}}},
-                      {"defaultState", "jump"},
-                      {"states", {{{"name", "wave"}, {"length", 1}},
-                                  {{"name", "jump"}, {"length", 0.5}, {"loop", false}, {"speedParameter", "rate"}},
-                                  {{"name", "rest"}}}},
-                      {"transitions",
-                       {{{"from", "jump"}, {"to", "wave"}, {"hasExitTime", true}, {"exitTime", 1}},
-                        {{"from", "wave"}, {"to", "rest"}, {"hasExitTime", true}, {"exitTime", 0.5},
-                         {"conditions", {{{"parameter", "stop"}, {"mode", "if"}}}}}}}});
+  Animator* a =
+      Make({{"parameters",
+             {{{"name", "rate"}, {"type", "float"}, {"default", 2}},
+              {{"name", "stop"}, {"type", "bool"}}}},
+            {"defaultState", "jump"},
+            {"states",
+             {{{"name", "wave"}, {"length", 1}},
+              {{"name", "jump"}, {"length", 0.5}, {"loop", false}, {"speedParameter", "rate"}},
+              {{"name", "rest"}}}},
+            {"transitions",
+             {{{"from", "jump"}, {"to", "wave"}, {"hasExitTime", true}, {"exitTime", 1}},
+              {{"from", "wave"},
+               {"to", "rest"},
+               {"hasExitTime", true},
+               {"exitTime", 0.5},
+               {"conditions", {{{"parameter", "stop"}, {"mode", "if"}}}}}}}});
   Step();  // entered, time 0
   EXPECT_EQ(a->currentStateName(), "jump");
   Step();
@@ -113,11 +135,15 @@ TEST_F(AnimationTest, ExitTimeWaitsForNormalisedTime) {
 }
 
 TEST_F(AnimationTest, TriggerIsConsumedByTheTransitionThatUsesIt) {
-  Animator* a = Make({{"parameters", {{{"name", "jump"}, {"type", "trigger"}}, {{"name", "dance"}, {"type", "trigger"}}}},
-                      {"states", {{{"name", "idle"}}, {{"name", "jump"}, {"length", 0.25}, {"loop", false}}}},
-                      {"transitions",
-                       {{{"from", "idle"}, {"to", "jump"}, {"conditions", {{{"parameter", "jump"}, {"mode", "if"}}}}},
-                        {{"from", "jump"}, {"to", "idle"}, {"hasExitTime", true}}}}});
+  Animator* a =
+      Make({{"parameters",
+             {{{"name", "jump"}, {"type", "trigger"}}, {{"name", "dance"}, {"type", "trigger"}}}},
+            {"states", {{{"name", "idle"}}, {{"name", "jump"}, {"length", 0.25}, {"loop", false}}}},
+            {"transitions",
+             {{{"from", "idle"},
+               {"to", "jump"},
+               {"conditions", {{{"parameter", "jump"}, {"mode", "if"}}}}},
+              {{"from", "jump"}, {"to", "idle"}, {"hasExitTime", true}}}}});
   a->SetTrigger("jump");
   a->SetTrigger("dance");  // nothing tests it, so it stays set
   Step();
@@ -134,13 +160,21 @@ TEST_F(AnimationTest, TriggerIsConsumedByTheTransitionThatUsesIt) {
 }
 
 TEST_F(AnimationTest, StateBehavioursRunExitBeforeEnterThenUpdate) {
-  Animator* a = Make({{"parameters", {{{"name", "run"}, {"type", "bool"}}}},
-                      {"states", {{{"name", "idle"}, {"behaviours", {{{"type", "LogState"}, {"label", "idle"}}}}},
-                                  {{"name", "run"},
-                                   {"behaviours", {{{"type", "LogState"}, {"label", "run1"}},
-                                                   {{"type", "LogState"}, {"label", "run2"}}}}}}},
-                      {"transitions", {{{"from", "idle"}, {"to", "run"}, {"conditions", {{{"parameter", "run"}, {"mode", "if"}}}}},
-                                       {{"from", "run"}, {"to", "idle"}, {"conditions", {{{"parameter", "run"}, {"mode", "ifNot"}}}}}}}});
+  Animator* a =
+      Make({{"parameters", {{{"name", "run"}, {"type", "bool"}}}},
+            {"states",
+             {{{"name", "idle"}, {"behaviours", {{{"type", "LogState"}, {"label", "idle"}}}}},
+              {{"name", "run"},
+               {"behaviours",
+                {{{"type", "LogState"}, {"label", "run1"}},
+                 {{"type", "LogState"}, {"label", "run2"}}}}}}},
+            {"transitions",
+             {{{"from", "idle"},
+               {"to", "run"},
+               {"conditions", {{{"parameter", "run"}, {"mode", "if"}}}}},
+              {{"from", "run"},
+               {"to", "idle"},
+               {"conditions", {{{"parameter", "run"}, {"mode", "ifNot"}}}}}}}});
   EXPECT_TRUE(StateLog().empty());  // nothing runs before the first animation phase
   Step(2);
   a->SetBool("run", true);
@@ -148,17 +182,24 @@ TEST_F(AnimationTest, StateBehavioursRunExitBeforeEnterThenUpdate) {
   a->SetBool("run", false);
   Step();
   const std::vector<std::string> expected = {
-      "idle:Enter", "idle:Update", "idle:Update",
-      "idle:Exit",  "run1:Enter",  "run2:Enter", "run1:Update", "run2:Update",
-      "run1:Exit",  "run2:Exit",   "idle:Enter", "idle:Update"};
+      "idle:Enter",  "idle:Update", "idle:Update", "idle:Exit", "run1:Enter", "run2:Enter",
+      "run1:Update", "run2:Update", "run1:Exit",   "run2:Exit", "idle:Enter", "idle:Update"};
   EXPECT_EQ(StateLog(), expected);
 }
 
 TEST_F(AnimationTest, StateTimerCountsPerAnimatorAndRestartsOnReentry) {
-  const json def = {{"parameters", {{{"name", "work"}, {"type", "bool"}}, {{"name", "t"}, {"type", "float"}}}},
-                    {"states", {{{"name", "idle"}}, {{"name", "work"}, {"behaviours", {{{"type", "CountSeconds"}, {"parameter", "t"}}}}}}},
-                    {"transitions", {{{"from", "idle"}, {"to", "work"}, {"conditions", {{{"parameter", "work"}, {"mode", "if"}}}}},
-                                     {{"from", "work"}, {"to", "idle"}, {"conditions", {{{"parameter", "work"}, {"mode", "ifNot"}}}}}}}};
+  const json def = {
+      {"parameters", {{{"name", "work"}, {"type", "bool"}}, {{"name", "t"}, {"type", "float"}}}},
+      {"states",
+       {{{"name", "idle"}},
+        {{"name", "work"}, {"behaviours", {{{"type", "CountSeconds"}, {"parameter", "t"}}}}}}},
+      {"transitions",
+       {{{"from", "idle"},
+         {"to", "work"},
+         {"conditions", {{{"parameter", "work"}, {"mode", "if"}}}}},
+        {{"from", "work"},
+         {"to", "idle"},
+         {"conditions", {{{"parameter", "work"}, {"mode", "ifNot"}}}}}}}};
   Animator* a = Make(def, "a");
   Animator* b = Make(def, "b");
   a->SetBool("work", true);
@@ -175,13 +216,16 @@ TEST_F(AnimationTest, StateTimerCountsPerAnimatorAndRestartsOnReentry) {
 }
 
 TEST_F(AnimationTest, UnknownOrMistypedParameterIsIgnoredAndReportedOnce) {
-  Animator* worker = Make({{"parameters", {{{"name", "speed"}, {"type", "float"}, {"default", 1}}}}, {"states", {{{"name", "work"}}}}},
+  Animator* worker = Make({{"parameters", {{{"name", "speed"}, {"type", "float"}, {"default", 1}}}},
+                           {"states", {{{"name", "work"}}}}},
                           "worker");
-  Animator* other = Make({{"parameters", json::array()}, {"states", {{{"name", "work"}}}}}, "other");
+  Animator* other =
+      Make({{"parameters", json::array()}, {"states", {{{"name", "work"}}}}}, "other");
   GameObject* off = scene.CreateObject("off");
   off->SetActive(false);
   auto* asleep = off->AddComponent<Animator>();  // never created while its object is off
-  asleep->controller = {{"parameters", {{{"name", "run"}, {"type", "bool"}}}}, {"states", {{{"name", "idle"}}}}};
+  asleep->controller = {{"parameters", {{{"name", "run"}, {"type", "bool"}}}},
+                        {"states", {{{"name", "idle"}}}}};
   testing::internal::CaptureStderr();
   worker->SetBool("run", true);
   worker->SetBool("run", false);
@@ -214,9 +258,15 @@ TEST_F(AnimationTest, UnknownOrMistypedParameterIsIgnoredAndReportedOnce) {
 TEST_F(AnimationTest, ClonesRunTheirOwnStateFromDefaults) {
   GameObject* tmpl = scene.CreateDormantObject("Worker");
   auto* source = tmpl->AddComponent<Animator>();
-  source->controller = {{"parameters", {{{"name", "run"}, {"type", "bool"}}, {{"name", "t"}, {"type", "float"}}}},
-                        {"states", {{{"name", "idle"}}, {{"name", "run"}, {"behaviours", {{{"type", "CountSeconds"}, {"parameter", "t"}}}}}}},
-                        {"transitions", {{{"from", "idle"}, {"to", "run"}, {"conditions", {{{"parameter", "run"}, {"mode", "if"}}}}}}}};
+  source->controller = {
+      {"parameters", {{{"name", "run"}, {"type", "bool"}}, {{"name", "t"}, {"type", "float"}}}},
+      {"states",
+       {{{"name", "idle"}},
+        {{"name", "run"}, {"behaviours", {{{"type", "CountSeconds"}, {"parameter", "t"}}}}}}},
+      {"transitions",
+       {{{"from", "idle"},
+         {"to", "run"},
+         {"conditions", {{{"parameter", "run"}, {"mode", "if"}}}}}}}};
   Animator* one = scene.Clone(*tmpl)->GetComponent<Animator>();
   one->SetBool("run", true);
   Step(3);
@@ -249,7 +299,10 @@ struct RunsAndLooks : Behaviour {
 TEST_F(AnimationTest, RunsBetweenUpdateAndLateUpdateWhileEnabled) {
   Animator* a = Make({{"parameters", {{{"name", "run"}, {"type", "bool"}}}},
                       {"states", {{{"name", "idle"}}, {{"name", "run"}}}},
-                      {"transitions", {{{"from", "idle"}, {"to", "run"}, {"conditions", {{{"parameter", "run"}, {"mode", "if"}}}}}}}});
+                      {"transitions",
+                       {{{"from", "idle"},
+                         {"to", "run"},
+                         {"conditions", {{{"parameter", "run"}, {"mode", "if"}}}}}}}});
   auto* b = a->gameObject().AddComponent<RunsAndLooks>();
   b->animator = a;
   Step();  // update sets "run", the animation phase moves, the late update sees it
@@ -279,13 +332,15 @@ struct StopOthers final : StateMachineBehaviour {
 
 TEST_F(AnimationTest, AnimatorsStoppedDuringThePhaseAreSkipped) {
   StateMachineBehaviourRegistry::Global().Register<StopOthers>();
-  const json plain = {{"states", {{{"name", "idle"}, {"behaviours", {{{"type", "LogState"}, {"label", "x"}}}}}}}};
+  const json plain = {
+      {"states", {{{"name", "idle"}, {"behaviours", {{{"type", "LogState"}, {"label", "x"}}}}}}}};
   Make({{"states", {{{"name", "boss"}, {"behaviours", {{{"type", "StopOthers"}}}}}}}}, "boss");
   StopOthers::disable = Make(plain, "disabled");
   StopOthers::destroy = Make(plain, "destroyed");
   Animator* survivor = Make(plain, "survivor");
   Step();
-  // The destroyed one still runs this frame (destruction is at its end); the disabled one never does.
+  // The destroyed one still runs this frame (destruction is at its end); the disabled one never
+  // does.
   EXPECT_EQ(StateLog(), (std::vector<std::string>{"x:Enter", "x:Update", "x:Enter", "x:Update"}));
   Step();
   EXPECT_EQ(scene.Service<AnimationWorld>().liveCount(), 2u);

@@ -16,8 +16,8 @@ struct Part : Behaviour {
   std::string label;
   glm::vec3 offset{0};
   Color tint;
-  Ref<Transform> target;      // inside or outside the cloned tree
-  Ref<Part> partner;          // a component reference
+  Ref<Transform> target;  // inside or outside the cloned tree
+  Ref<Part> partner;      // a component reference
   std::vector<Ref<GameObject>> list;
   int runtimeOnly = 0;        // not declared: a clone starts from the default
   int createdWithCount = -1;  // what OnCreate saw: fields are copied before hooks run
@@ -83,11 +83,11 @@ TEST(CloneTest, CopiesTreeFieldsAndRemapsInnerReferences) {
   EXPECT_EQ(cp->offset, glm::vec3(0, 1, 0));
   EXPECT_EQ(cp->tint, Color::FromBytes(10, 20, 30));
   EXPECT_EQ(cp->runtimeOnly, 0);
-  EXPECT_EQ(cp->target.get(), cb);           // inner reference follows the clone
-  EXPECT_EQ(cp->partner.get(), cq);          // component reference too
+  EXPECT_EQ(cp->target.get(), cb);   // inner reference follows the clone
+  EXPECT_EQ(cp->partner.get(), cq);  // component reference too
   ASSERT_EQ(cp->list.size(), 2u);
   EXPECT_EQ(cp->list[0].get(), &cb->gameObject());
-  EXPECT_EQ(cp->list[1].get(), outside);     // outer reference stays
+  EXPECT_EQ(cp->list[1].get(), outside);  // outer reference stays
   EXPECT_EQ(cq->target.get(), &outside->transform());
   // The template is untouched.
   EXPECT_EQ(p->target.get(), &basket->transform());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Recorder.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Singleton.h"
-#include "Recorder.h"
 
 namespace engine::test {
 namespace {
@@ -82,8 +82,8 @@ TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndHandlesGoMissing) {
   EXPECT_FALSE(childRef);
   // The victim updated before the killer ran; after Destroy it gets nothing but its
   // disable and destroy hooks, children before parents, at the end of the frame.
-  EXPECT_EQ(Log(), (Strings{"victim:Update", "child:Update", "child:Disable", "child:Destroy", "victim:Disable",
-                            "victim:Destroy"}));
+  EXPECT_EQ(Log(), (Strings{"victim:Update", "child:Update", "child:Disable", "child:Destroy",
+                            "victim:Disable", "victim:Destroy"}));
   EXPECT_EQ(scene.roots().size(), 1u);
 }
 
@@ -134,8 +134,8 @@ TEST_F(LifecycleTest, SingletonFreesItsSlotWhenDestroyed) {
 TEST_F(LifecycleTest, FrameOrderOfPhasesHooksAndRoutines) {
   struct PhaseLogger : SceneSystem {
     explicit PhaseLogger(Scene& s) {
-      for (FramePhase p : {FramePhase::Physics, FramePhase::Input, FramePhase::Navigation, FramePhase::Animation,
-                           FramePhase::Render})
+      for (FramePhase p : {FramePhase::Physics, FramePhase::Input, FramePhase::Navigation,
+                           FramePhase::Animation, FramePhase::Render})
         s.AddPhaseHook(p, this);
     }
     void RunPhase(FramePhase p) override {
@@ -177,12 +177,12 @@ TEST_F(LifecycleTest, FrameOrderOfPhasesHooksAndRoutines) {
   scene.Service<PhaseLogger>();
   scene.CreateObject("host")->AddComponent<Host>();
   scene.Step(0.1f);
-  EXPECT_EQ(Log(), (Strings{"start", "physics", "input", "update", "invoke", "navigation", "animation", "late",
-                            "render", "endOfFrame"}));
+  EXPECT_EQ(Log(), (Strings{"start", "physics", "input", "update", "invoke", "navigation",
+                            "animation", "late", "render", "endOfFrame"}));
   Log().clear();
   scene.Step(0.1f);
-  EXPECT_EQ(Log(), (Strings{"physics", "input", "update", "invoke", "routine", "navigation", "animation", "late",
-                            "render", "endOfFrame"}));
+  EXPECT_EQ(Log(), (Strings{"physics", "input", "update", "invoke", "routine", "navigation",
+                            "animation", "late", "render", "endOfFrame"}));
   EXPECT_EQ(scene.roots().size(), 1u);  // the temp objects went at the end of each frame
 }
 

@@ -13,7 +13,8 @@ class Ticker : public Behaviour {
   static constexpr const char* kTypeName = "Ticker";
   std::string_view TypeName() const override { return kTypeName; }
   const InvokeTable& Invocables() const override {
-    static const InvokeTable t = InvokeTable::Of<Ticker>({{"Tick", &Ticker::Tick}, {"Stop", &Ticker::Stop}});
+    static const InvokeTable t =
+        InvokeTable::Of<Ticker>({{"Tick", &Ticker::Tick}, {"Stop", &Ticker::Stop}});
     return t;
   }
   void Tick() { times.push_back(scene().time().time); }
@@ -110,8 +111,10 @@ TEST(RoutineTest, FirstStepRunsInsideStartAndWaitsResumeWhenDue) {
   host->StartCoroutine(std::move(r));
   EXPECT_EQ(trace.steps, (std::vector<std::string>{"first@1"}));
   for (int i = 0; i < 6; ++i) scene.Step(0.1f);
-  // next at frame 2 (t=0.2), seconds at t >= 0.45 -> frame 5, zero waits a frame -> 6, end same frame
-  EXPECT_EQ(trace.steps, (std::vector<std::string>{"first@1", "next@2", "seconds@5", "zero@6", "end@6"}));
+  // next at frame 2 (t=0.2), seconds at t >= 0.45 -> frame 5, zero waits a frame -> 6, end same
+  // frame
+  EXPECT_EQ(trace.steps,
+            (std::vector<std::string>{"first@1", "next@2", "seconds@5", "zero@6", "end@6"}));
   EXPECT_EQ(scene.routines().size(), 0u);
 }
 
@@ -144,7 +147,8 @@ TEST(RoutineTest, StopsWithDeactivationAndDestructionButNotWithDisable) {
   const Case cases[] = {
       {"disable behaviour", [](Scene&, Host& h) { h.SetEnabled(false); }, true},
       {"deactivate object", [](Scene&, Host& h) { h.gameObject().SetActive(false); }, false},
-      {"deactivate parent", [](Scene&, Host& h) { h.transform().parent()->gameObject().SetActive(false); }, false},
+      {"deactivate parent",
+       [](Scene&, Host& h) { h.transform().parent()->gameObject().SetActive(false); }, false},
       {"destroy object", [](Scene& s, Host& h) { s.Destroy(&h.gameObject()); }, false},
       {"stop all", [](Scene&, Host& h) { h.StopAllCoroutines(); }, false},
   };
@@ -158,7 +162,8 @@ TEST(RoutineTest, StopsWithDeactivationAndDestructionButNotWithDisable) {
     scene.Step(0.1f);
     EXPECT_EQ(count, 1);
     c.act(scene, *host);
-    if (!c.keepsRunning && host->gameObject().activeSelf() == false) host->gameObject().SetActive(true);
+    if (!c.keepsRunning && host->gameObject().activeSelf() == false)
+      host->gameObject().SetActive(true);
     if (!c.keepsRunning && !parent->activeSelf()) parent->SetActive(true);
     scene.Step(0.1f);
     scene.Step(0.1f);

@@ -21,9 +21,14 @@ class NavMeshAgentTest : public NavigationTest {
     NavigationTest::SetUp();
     AddGround({0, 0, 0}, 40, 40);
   }
-  bool Arrives(NavMeshAgent* a, const glm::vec3& target, float seconds, const std::function<void()>& each = {}) {
-    return RunUntil([&] { return !a->hasPath() && !a->pathPending() && DistanceXZ(a->transform().position(), target) < 0.3f; },
-                    seconds, each);
+  bool Arrives(NavMeshAgent* a, const glm::vec3& target, float seconds,
+               const std::function<void()>& each = {}) {
+    return RunUntil(
+        [&] {
+          return !a->hasPath() && !a->pathPending() &&
+                 DistanceXZ(a->transform().position(), target) < 0.3f;
+        },
+        seconds, each);
   }
 };
 
@@ -60,7 +65,11 @@ TEST_F(NavMeshAgentTest, TwoAgentsCrossingBothArriveWithoutWalkingThroughEachOth
         return DistanceXZ(a->transform().position(), {8, 0, 0}) < 0.3f &&
                DistanceXZ(b->transform().position(), {-8, 0, 0}) < 0.3f;
       },
-      20, [&] { closest = std::min(closest, DistanceXZ(a->transform().position(), b->transform().position())); });
+      20,
+      [&] {
+        closest =
+            std::min(closest, DistanceXZ(a->transform().position(), b->transform().position()));
+      });
   EXPECT_TRUE(both);
   EXPECT_GT(closest, 0.7f);  // radii 0.5 each: they step aside rather than overlap
 }
@@ -245,7 +254,10 @@ TEST_F(NavMeshAgentTest, ManyAgentsGrowTheCrowd) {
     EXPECT_TRUE(a->SetDestination(a->transform().position() + glm::vec3(0, 0, 1)));
   }
   EXPECT_TRUE(RunUntil(
-      [&] { return std::none_of(agents.begin(), agents.end(), [](NavMeshAgent* a) { return a->hasPath() || a->pathPending(); }); },
+      [&] {
+        return std::none_of(agents.begin(), agents.end(),
+                            [](NavMeshAgent* a) { return a->hasPath() || a->pathPending(); });
+      },
       10));
 }
 

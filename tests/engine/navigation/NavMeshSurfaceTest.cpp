@@ -138,7 +138,8 @@ GameObject* AddMeshObstacle(NavigationTest& t) {
   s->shape = NavMeshSource::Shape::Mesh;
   s->area = NavMeshSource::Area::Obstacle;
   s->vertices = {-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1, -1, 2, -1, 1, 2, -1, 1, 2, 1, -1, 2, 1};
-  s->indices = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+  s->indices = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
   return go;
 }
 
@@ -147,25 +148,51 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Carved half sizes are the obstacle's plus the walker's radius (0.5); points are
         // kept 0.4 or more from the carved edge so cell rounding cannot decide them.
-        CarveCase{"box", [](NavigationTest& t) { t.AddBox({0, 0, 0}, {3, 2, 3}); },
-                  {{0, 0, 0}, {1.4f, 0, 1.4f}}, {{2.8f, 0, 0}, {0, 0, -2.8f}}},
+        CarveCase{"box",
+                  [](NavigationTest& t) {
+                    t.AddBox({0, 0, 0}, {3, 2, 3});
+                  },
+                  {{0, 0, 0}, {1.4f, 0, 1.4f}},
+                  {{2.8f, 0, 0}, {0, 0, -2.8f}}},
         // Turned a quarter: 10 long along z, 1 wide along x.
-        CarveCase{"wall turned 90", [](NavigationTest& t) { t.AddBox({0, 0, 0}, {10, 2, 1}, 90); },
-                  {{0, 0, 4.5f}, {0, 0, -4.5f}, {0.4f, 0, 0}}, {{4.5f, 0, 0}, {-4.5f, 0, 0}, {1.7f, 0, 0}}},
+        CarveCase{"wall turned 90",
+                  [](NavigationTest& t) {
+                    t.AddBox({0, 0, 0}, {10, 2, 1}, 90);
+                  },
+                  {{0, 0, 4.5f}, {0, 0, -4.5f}, {0.4f, 0, 0}},
+                  {{4.5f, 0, 0}, {-4.5f, 0, 0}, {1.7f, 0, 0}}},
         // Turned 45 degrees: its length runs from (-x, +z) to (+x, -z).
-        CarveCase{"wall turned 45", [](NavigationTest& t) { t.AddBox({0, 0, 0}, {10, 2, 1}, 45); },
-                  {{3, 0, -3}, {-3, 0, 3}}, {{3, 0, 3}, {-3, 0, -3}}},
+        CarveCase{"wall turned 45",
+                  [](NavigationTest& t) {
+                    t.AddBox({0, 0, 0}, {10, 2, 1}, 45);
+                  },
+                  {{3, 0, -3}, {-3, 0, 3}},
+                  {{3, 0, 3}, {-3, 0, -3}}},
         // Round, not square: the corner of the square around it stays walkable.
-        CarveCase{"cylinder", [](NavigationTest& t) { t.AddCylinder({-5, 0, 5}, 1.5f, 2); },
-                  {{-5, 0, 5}, {-3.6f, 0, 5}, {-5, 0, 3.6f}}, {{-2.4f, 0, 5}, {-3.0f, 0, 3.0f}}},
-        CarveCase{"mesh", [](NavigationTest& t) { AddMeshObstacle(t); }, {{4, 0, -4}, {4.9f, 0, -4}}, {{6.3f, 0, -4}}},
+        CarveCase{"cylinder",
+                  [](NavigationTest& t) {
+                    t.AddCylinder({-5, 0, 5}, 1.5f, 2);
+                  },
+                  {{-5, 0, 5}, {-3.6f, 0, 5}, {-5, 0, 3.6f}},
+                  {{-2.4f, 0, 5}, {-3.0f, 0, 3.0f}}},
+        CarveCase{"mesh",
+                  [](NavigationTest& t) { AddMeshObstacle(t); },
+                  {{4, 0, -4}, {4.9f, 0, -4}},
+                  {{6.3f, 0, -4}}},
         // Longer than two tiles: carved in pieces, every one of them.
-        CarveCase{"long wall", [](NavigationTest& t) { t.AddBox({0, 0, 0}, {28, 2, 1}); },
+        CarveCase{"long wall",
+                  [](NavigationTest& t) {
+                    t.AddBox({0, 0, 0}, {28, 2, 1});
+                  },
                   {{-13.5f, 0, 0}, {-7, 0, 0}, {-0.5f, 0, 0}, {6.5f, 0, 0}, {13.5f, 0, 0}},
                   {{0, 0, 1.7f}, {0, 0, -1.7f}}},
         // A round obstacle wider than a tile: carved as the square around it.
-        CarveCase{"wide cylinder", [](NavigationTest& t) { t.AddCylinder({0, 0, 0}, 7, 2); },
-                  {{6.9f, 0, 0}, {-6.9f, 0, 0}, {0, 0, 6.9f}, {6.9f, 0, 6.9f}}, {{8.2f, 0, 0}, {0, 0, -8.2f}}}),
+        CarveCase{"wide cylinder",
+                  [](NavigationTest& t) {
+                    t.AddCylinder({0, 0, 0}, 7, 2);
+                  },
+                  {{6.9f, 0, 0}, {-6.9f, 0, 0}, {0, 0, 6.9f}, {6.9f, 0, 6.9f}},
+                  {{8.2f, 0, 0}, {0, 0, -8.2f}}}),
     [](const ::testing::TestParamInfo<CarveCase>& info) {
       std::string n = info.param.name;
       for (char& c : n)
@@ -245,7 +272,8 @@ TEST_F(NavMeshSurfaceTest, BrokenSourceIsReportedAndTheRestIsBuilt) {
   s->vertices = {0, 0, 0, 1, 0, 0, 0, 0, 1};
   s->indices = {0, 1, 7};
   EXPECT_FALSE(surface->BuildNavMesh());
-  EXPECT_NE(surface->lastError().find("'Ground/Broken'"), std::string::npos) << surface->lastError();
+  EXPECT_NE(surface->lastError().find("'Ground/Broken'"), std::string::npos)
+      << surface->lastError();
   EXPECT_NE(surface->lastError().find("indices[2] = 7"), std::string::npos) << surface->lastError();
   EXPECT_TRUE(OnMesh(*surface, {0, 0, 0}));
 }
@@ -289,7 +317,8 @@ class JsonFields final : public FieldVisitor {
   void Field(std::string_view, glm::vec2&) override {}
   void Field(std::string_view n, glm::vec3& v) override {
     const std::string key(n);
-    if (j_.contains(key)) v = {j_[key][0].get<float>(), j_[key][1].get<float>(), j_[key][2].get<float>()};
+    if (j_.contains(key))
+      v = {j_[key][0].get<float>(), j_[key][1].get<float>(), j_[key][2].get<float>()};
   }
   void Field(std::string_view, glm::vec4&) override {}
   void Field(std::string_view, glm::quat&) override {}
@@ -324,7 +353,8 @@ TEST(NavMeshSourceFields, SceneFileNamesAndNumbersAreChecked) {
       {R"({"shape": "mesh", "vertices": [0,0,0, 1,0,0, 0,0,1], "indices": [0, 1, 2]})", ""},
       {R"({"shape": "mesh", "vertices": [0,0,0, 1,0,0, 0,0,1], "indices": [0, 1.5, 2]})",
        "indices[1] is not a whole number"},
-      {R"({"shape": "mesh", "vertices": [0,0,0, 1,0], "indices": [0, 1, 2]})", "vertices must hold x y z"},
+      {R"({"shape": "mesh", "vertices": [0,0,0, 1,0], "indices": [0, 1, 2]})",
+       "vertices must hold x y z"},
       {R"({"shape": "box", "size": [0, 1, 1]})", "size must be above 0"},
   };
   Scene scene;
@@ -366,7 +396,8 @@ TEST(NavigationComponents, AgentAndSurfaceFieldsAreChecked) {
     if (std::string(c.error).empty()) {
       EXPECT_EQ(error, "") << c.type << " " << c.json;
     } else {
-      EXPECT_NE(error.find(c.error), std::string::npos) << c.type << " " << c.json << " -> " << error;
+      EXPECT_NE(error.find(c.error), std::string::npos)
+          << c.type << " " << c.json << " -> " << error;
     }
   }
 }

@@ -51,7 +51,8 @@ void NavigationTest::Run(float seconds) {
   for (float t = 0; t < seconds; t += kDt) scene.Step(kDt);
 }
 
-bool NavigationTest::RunUntil(const std::function<bool()>& done, float seconds, const std::function<void()>& each) {
+bool NavigationTest::RunUntil(const std::function<bool()>& done, float seconds,
+                              const std::function<void()>& each) {
   for (float t = 0; t < seconds; t += kDt) {
     scene.Step(kDt);
     if (each) each();

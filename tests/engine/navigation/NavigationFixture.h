@@ -35,7 +35,8 @@ class NavigationTest : public ::testing::Test {
   /// Steps frames of kDt for `seconds`.
   void Run(float seconds);
   /// Steps until `done` holds or `seconds` pass; whether it held. `each` runs after every frame.
-  bool RunUntil(const std::function<bool()>& done, float seconds, const std::function<void()>& each = {});
+  bool RunUntil(const std::function<bool()>& done, float seconds,
+                const std::function<void()>& each = {});
 
   static float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <set>
 #include <string>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/CameraView.h"
 #include "engine/render/InstanceBatcher.h"
@@ -22,8 +21,10 @@ void ExpectFacesPointOut(const MeshData& mesh, glm::vec3 centre) {
     const MeshVertex& c = mesh.vertices[mesh.indices[t + 2]];
     const glm::vec3 wound = glm::cross(b.position - a.position, c.position - a.position);
     const glm::vec3 middle = (a.position + b.position + c.position) / 3.0f;
-    ASSERT_GT(glm::dot(wound, middle - centre), 0.0f) << "triangle " << t / 3 << " is wound inwards";
-    ASSERT_GT(glm::dot(a.normal, middle - centre), 0.0f) << "triangle " << t / 3 << " normal points in";
+    ASSERT_GT(glm::dot(wound, middle - centre), 0.0f)
+        << "triangle " << t / 3 << " is wound inwards";
+    ASSERT_GT(glm::dot(a.normal, middle - centre), 0.0f)
+        << "triangle " << t / 3 << " normal points in";
   }
 }
 
@@ -34,7 +35,8 @@ TEST(MeshBuilderTest, PartsFaceOutEvenUnderAMirroredTransform) {
   };
   const Case cases[] = {
       {"plain", glm::mat4(1.0f)},
-      {"moved and turned", glm::rotate(glm::translate(glm::mat4(1.0f), {3, 1, -2}), 0.7f, {0, 1, 0})},
+      {"moved and turned",
+       glm::rotate(glm::translate(glm::mat4(1.0f), {3, 1, -2}), 0.7f, {0, 1, 0})},
       {"mirrored in x", glm::scale(glm::mat4(1.0f), {-1, 1, 1})},
       {"squashed and mirrored in z", glm::scale(glm::mat4(1.0f), {2, 0.5f, -1})},
   };
@@ -103,11 +105,13 @@ TEST(ProceduralMeshesTest, EveryKindHasItsSizeNameAndBase) {
   };
   const auto catalog = ProceduralMeshes::Catalog();
   std::set<std::string> names;
-  for (const auto& entry : catalog) EXPECT_TRUE(names.insert(std::string(entry.name)).second) << entry.name;
+  for (const auto& entry : catalog)
+    EXPECT_TRUE(names.insert(std::string(entry.name)).second) << entry.name;
   EXPECT_EQ(catalog.size(), std::size(expects));
   for (const Expect& e : expects) {
     SCOPED_TRACE(e.name);
-    const auto it = std::find_if(catalog.begin(), catalog.end(), [&](const auto& x) { return x.name == e.name; });
+    const auto it = std::find_if(catalog.begin(), catalog.end(),
+                                 [&](const auto& x) { return x.name == e.name; });
     ASSERT_NE(it, catalog.end());
     const MeshData mesh = it->build();
     ASSERT_GT(mesh.TriangleCount(), 0u);
@@ -161,7 +165,8 @@ TEST(CameraViewTest, IdentityLooksAlongPlusZWithPlusXOnTheRight) {
   struct Case {
     glm::vec3 forward;
   };
-  for (const Case& c : {Case{{0, 0, 1}}, Case{{1, 0, 0}}, Case{{0, -1, 1}}, Case{{-3, -2, -1}}, Case{{0, -1, 0}}}) {
+  for (const Case& c :
+       {Case{{0, 0, 1}}, Case{{1, 0, 0}}, Case{{0, -1, 1}}, Case{{-3, -2, -1}}, Case{{0, -1, 0}}}) {
     const glm::quat q = CameraView::LookRotation(c.forward);
     const glm::vec3 f = q * glm::vec3(0, 0, 1);
     EXPECT_NEAR(glm::dot(f, glm::normalize(c.forward)), 1.0f, 1e-4f);
@@ -214,8 +219,8 @@ TEST(UiBatchTest, PlainQuadsJoinTextureDrawsAndTexturesSplitThem) {
   batch.Add(quad(S::DistanceText, 1));  // atlas
   batch.Add(quad(S::Solid, kNoTexture));
   batch.Add(quad(S::DistanceText, 1));
-  batch.Add(quad(S::Texture, 5));       // a button picture
-  batch.Add(quad(S::Solid, 9));         // plain colour: its texture does not matter
+  batch.Add(quad(S::Texture, 5));  // a button picture
+  batch.Add(quad(S::Solid, 9));    // plain colour: its texture does not matter
   batch.Add(quad(S::DistanceText, 1));
   ASSERT_EQ(batch.Draws().size(), 3u);
   EXPECT_EQ(batch.Draws()[0].texture, 1u);

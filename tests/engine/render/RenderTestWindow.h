@@ -1,9 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Renderer.h"
@@ -34,9 +34,9 @@ class RenderTestWindow {
 }  // namespace engine::test
 
 /// Skips the current test when there is no offscreen GL here (and says why).
-#define SKIP_WITHOUT_GL()                                                                 \
-  do {                                                                                    \
-    if (!::engine::test::RenderTestWindow::Get()) {                                       \
+#define SKIP_WITHOUT_GL()                                                                         \
+  do {                                                                                            \
+    if (!::engine::test::RenderTestWindow::Get()) {                                               \
       GTEST_SKIP() << "no offscreen OpenGL: " << ::engine::test::RenderTestWindow::Unavailable(); \
-    }                                                                                     \
+    }                                                                                             \
   } while (0)

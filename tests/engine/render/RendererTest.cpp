@@ -1,18 +1,16 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include <epoxy/gl.h>
-
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <new>
 #include <set>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "RenderTestWindow.h"
 #include "ShowcaseScene.h"
@@ -56,8 +54,12 @@ void* operator new(size_t n, const std::nothrow_t&) noexcept { return Allocate(n
 void* operator new[](size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
 void* operator new(size_t n, std::align_val_t a) { return AllocateOrThrow(n, size_t(a)); }
 void* operator new[](size_t n, std::align_val_t a) { return AllocateOrThrow(n, size_t(a)); }
-void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return Allocate(n, size_t(a)); }
-void* operator new[](size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return Allocate(n, size_t(a)); }
+void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return Allocate(n, size_t(a));
+}
+void* operator new[](size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return Allocate(n, size_t(a));
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
@@ -205,7 +207,8 @@ TEST_F(RendererTest, MeshGalleryShowsEveryMesh) {
         // Each mesh in its own viewport-sized cell: an orthographic-ish look from the front,
         // above and a little to the side, so fronts face the camera.
         const int column = int(i) % columns, row = int(i) / columns;
-        const float cx = (float(column) + 0.5f) * cellW, cy = float(screen.y) - (float(row) + 0.45f) * cellH;
+        const float cx = (float(column) + 0.5f) * cellW,
+                    cy = float(screen.y) - (float(row) + 0.45f) * cellH;
         const float tanHalf = std::tan(glm::radians(30.0f));
         const float distance = 40.0f;
         const float worldPerPixel = 2.0f * distance * tanHalf / float(screen.y);
@@ -225,7 +228,9 @@ TEST_F(RendererTest, MeshGalleryShowsEveryMesh) {
         label.horizontal = HorizontalAlign::Centre;
         label.colour = {0.1f, 0.15f, 0.3f, 1.0f};
         r.DrawText(catalog[i].name,
-                   Rect{float(column) * cellW, float(screen.y) - float(row + 1) * cellH + 4.0f, cellW, 20.0f}, label);
+                   Rect{float(column) * cellW, float(screen.y) - float(row + 1) * cellH + 4.0f,
+                        cellW, 20.0f},
+                   label);
       }
     });
   };
@@ -258,8 +263,8 @@ TEST_F(RendererTest, MirroredViewKeepsFrontFacesAndSides) {
   if (square == kNoMesh) {
     MeshBuilder b;
     b.SetTinted(false);
-    b.AddQuadFacing({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1},
-                    {1.0f, 0.0f, 0.0f});
+    b.AddQuadFacing({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0},
+                    {0, 0, -1}, {1.0f, 0.0f, 0.0f});
     std::string error;
     square = R().AddMesh("test_square", b.Build(), true, &error);
     ASSERT_NE(square, kNoMesh) << error;
@@ -320,7 +325,8 @@ TEST_F(RendererTest, StretchedMeshesAreLitLikeTheirShape) {
       light.fogStart = 1000.0f;
       light.fogEnd = 2000.0f;
       r.SetLighting(light);
-      r.Submit(mesh, glm::vec4(1.0f), glm::scale(glm::translate(glm::mat4(1.0f), {0, -1.5f, 4}), scale));
+      r.Submit(mesh, glm::vec4(1.0f),
+               glm::scale(glm::translate(glm::mat4(1.0f), {0, -1.5f, 4}), scale));
     });
     return PixelUp(image, 270, 400);
   };
@@ -328,7 +334,8 @@ TEST_F(RendererTest, StretchedMeshesAreLitLikeTheirShape) {
   const glm::ivec4 built = shade(steep, {1, 1, 1});
   const glm::ivec4 flat = shade(gentle, {1, 1, 1});
   EXPECT_NEAR(stretched.r, built.r, 4);
-  EXPECT_GT(std::abs(flat.r - built.r), 10) << "the two slopes must look different for this to test anything";
+  EXPECT_GT(std::abs(flat.r - built.r), 10)
+      << "the two slopes must look different for this to test anything";
 }
 
 TEST_F(RendererTest, FullIslandStaysWithinTheDrawCallBudget) {
@@ -343,14 +350,17 @@ TEST_F(RendererTest, FullIslandStaysWithinTheDrawCallBudget) {
       const MeshId id = r.FindMesh(entry.name);
       kinds.insert(id);
       const float a = float(i) * 0.37f, radius = 1.0f + float(i % 9);
-      r.Submit(id, glm::vec4(1.0f), glm::translate(glm::mat4(1.0f), {std::cos(a) * radius, 0, std::sin(a) * radius}));
+      r.Submit(id, glm::vec4(1.0f),
+               glm::translate(glm::mat4(1.0f), {std::cos(a) * radius, 0, std::sin(a) * radius}));
       ++submitted;
     }
     r.Submit(kNoMesh, glm::vec4(1.0f), glm::mat4(1.0f));
     r.Submit(MeshId(100000), glm::vec4(1.0f), glm::mat4(1.0f));
-    for (int i = 0; i < 30; ++i) r.DrawRect(Rect{float(i) * 15.0f, 10.0f, 12.0f, 12.0f}, glm::vec4(1, 0, 0, 1));
+    for (int i = 0; i < 30; ++i)
+      r.DrawRect(Rect{float(i) * 15.0f, 10.0f, 12.0f, 12.0f}, glm::vec4(1, 0, 0, 1));
     TextStyle style;
-    for (int i = 0; i < 10; ++i) r.DrawText("Label 123", Rect{10.0f, 100.0f + float(i) * 40.0f, 300.0f, 40.0f}, style);
+    for (int i = 0; i < 10; ++i)
+      r.DrawText("Label 123", Rect{10.0f, 100.0f + float(i) * 40.0f, 300.0f, 40.0f}, style);
   });
   const FrameStats& s = R().LastFrame();
   EXPECT_EQ(s.instances, submitted);
@@ -358,7 +368,8 @@ TEST_F(RendererTest, FullIslandStaysWithinTheDrawCallBudget) {
   EXPECT_EQ(s.meshBatches, kinds.size());
   uint32_t casters = 0;
   for (const auto& entry : catalog) casters += entry.castsShadow ? 1 : 0;
-  EXPECT_EQ(s.sceneDrawCalls, 1 + kinds.size() + casters) << "sky + one draw per mesh + shadow casters";
+  EXPECT_EQ(s.sceneDrawCalls, 1 + kinds.size() + casters)
+      << "sky + one draw per mesh + shadow casters";
   EXPECT_LE(s.uiDrawCalls, 2u) << "rectangles and text share the glyph atlas draw";
   EXPECT_EQ(s.drawCalls, s.sceneDrawCalls + s.uiDrawCalls);
   EXPECT_LE(s.drawCalls, 100u);
@@ -388,7 +399,8 @@ TEST_F(RendererTest, ShadersAlsoCompileAsGlslEs) {
   for (const RenderShaders::Source* source : RenderShaders::All()) {
     ShaderProgram program;
     std::string error;
-    EXPECT_TRUE(program.Build(source->name, RenderShaders::kEsHeader, source->vertex, source->fragment, &error))
+    EXPECT_TRUE(program.Build(source->name, RenderShaders::kEsHeader, source->vertex,
+                              source->fragment, &error))
         << error;
   }
 }
@@ -410,7 +422,8 @@ TEST_F(RendererTest, ShaderErrorsNameTheProgramAndStage) {
     SCOPED_TRACE(std::string(c.message));
     ShaderProgram program;
     std::string error;
-    EXPECT_FALSE(program.Build("broken", RenderShaders::kDesktopHeader, c.vertex, c.fragment, &error));
+    EXPECT_FALSE(
+        program.Build("broken", RenderShaders::kDesktopHeader, c.vertex, c.fragment, &error));
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     EXPECT_GT(error.size(), c.message.size()) << "no log line from the driver";
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -432,10 +445,22 @@ TEST_F(RendererTest, ImageFillsCoverTheRightPart) {
       {"horizontal half", {FillMethod::Horizontal, 0.5f, false}, {left}, {right}},
       {"horizontal half from the right", {FillMethod::Horizontal, 0.5f, true}, {right}, {left}},
       {"vertical quarter", {FillMethod::Vertical, 0.25f, false}, {bottom}, {middle}},
-      {"radial quarter", {FillMethod::Radial, 0.25f, false}, {topRight}, {topLeft, bottomRight, bottomLeft}},
-      {"radial quarter the other way", {FillMethod::Radial, 0.25f, true}, {topLeft}, {topRight, bottomRight}},
-      {"radial three quarters", {FillMethod::Radial, 0.75f, false}, {topRight, bottomRight, bottomLeft}, {topLeft}},
-      {"radial full", {FillMethod::Radial, 1.0f, false}, {topRight, topLeft, bottomRight, bottomLeft}, {}},
+      {"radial quarter",
+       {FillMethod::Radial, 0.25f, false},
+       {topRight},
+       {topLeft, bottomRight, bottomLeft}},
+      {"radial quarter the other way",
+       {FillMethod::Radial, 0.25f, true},
+       {topLeft},
+       {topRight, bottomRight}},
+      {"radial three quarters",
+       {FillMethod::Radial, 0.75f, false},
+       {topRight, bottomRight, bottomLeft},
+       {topLeft}},
+      {"radial full",
+       {FillMethod::Radial, 1.0f, false},
+       {topRight, topLeft, bottomRight, bottomLeft},
+       {}},
       {"nothing", {FillMethod::Horizontal, 0.0f, false}, {}, {left, right, middle}},
       {"over one is full", {FillMethod::Vertical, 7.0f, false}, {bottom, middle, topLeft}, {}},
   };
@@ -480,7 +505,8 @@ TEST_F(RendererTest, TexturesKeepTheirOrientationAndSlices) {
   SKIP_WITHOUT_GL();
   std::string error;
   // Two rows, top-down: red over blue.
-  const std::vector<uint8_t> twoRows = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  const std::vector<uint8_t> twoRows = {255, 0, 0,   255, 255, 0, 0,   255,
+                                        0,   0, 255, 255, 0,   0, 255, 255};
   const TextureId stripes = R().CreateTexture(2, 2, twoRows, false, &error);
   ASSERT_NE(stripes, kNoTexture) << error;
   // Three by three: a green middle inside a red frame, nine-sliced with one-pixel borders.

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -137,20 +136,35 @@ TEST_F(SdlWindowTest, PointerEventsArriveInDrawablePixelsFromTheBottomLeft) {
     return e;
   };
   const Case cases[] = {
-      {"left press near the top-left", Mouse(SDL_MOUSEBUTTONDOWN, 10, 20), {pointer(T::PointerDown, 10.5f, 939.5f)}},
-      {"left release at the bottom-right", Mouse(SDL_MOUSEBUTTONUP, 539, 959), {pointer(T::PointerUp, 539.5f, 0.5f)}},
+      {"left press near the top-left",
+       Mouse(SDL_MOUSEBUTTONDOWN, 10, 20),
+       {pointer(T::PointerDown, 10.5f, 939.5f)}},
+      {"left release at the bottom-right",
+       Mouse(SDL_MOUSEBUTTONUP, 539, 959),
+       {pointer(T::PointerUp, 539.5f, 0.5f)}},
       {"right button is not a pointer", Mouse(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT), {}},
-      {"drag with the left button", Motion(100, 200, SDL_BUTTON_LMASK), {pointer(T::PointerMove, 100.5f, 759.5f)}},
+      {"drag with the left button",
+       Motion(100, 200, SDL_BUTTON_LMASK),
+       {pointer(T::PointerMove, 100.5f, 759.5f)}},
       {"hover without a button", Motion(100, 200, 0), {}},
-      {"mouse made up from a touch", Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), {}},
-      {"finger down", Finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f), {pointer(T::PointerDown, 135.0f, 480.0f, true, 7)}},
-      {"finger moves", Finger(SDL_FINGERMOTION, 7, 0.5f, 0.0f), {pointer(T::PointerMove, 270.0f, 960.0f, true, 7)}},
-      {"second finger up", Finger(SDL_FINGERUP, 8, 1.0f, 1.0f), {pointer(T::PointerUp, 540.0f, 0.0f, true, 8)}},
+      {"mouse made up from a touch",
+       Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+       {}},
+      {"finger down",
+       Finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f),
+       {pointer(T::PointerDown, 135.0f, 480.0f, true, 7)}},
+      {"finger moves",
+       Finger(SDL_FINGERMOTION, 7, 0.5f, 0.0f),
+       {pointer(T::PointerMove, 270.0f, 960.0f, true, 7)}},
+      {"second finger up",
+       Finger(SDL_FINGERUP, 8, 1.0f, 1.0f),
+       {pointer(T::PointerUp, 540.0f, 0.0f, true, 8)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SDL_Event e = c.event;
-    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) e.button.windowID = WindowId();
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+      e.button.windowID = WindowId();
     if (e.type == SDL_MOUSEMOTION) e.motion.windowID = WindowId();
     const auto got = After(e);
     ASSERT_EQ(got.size(), c.expected.size());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/ProceduralMeshes.h"
@@ -81,7 +80,7 @@ void ShowcaseScene::DrawWorld(bool centreMesh) {
   renderer_.Submit(Mesh("island"), white, Place({0, 0, 0}));
 
   // Palms around the edge, coconuts under some of them.
-  const glm::vec3 palms[] = {{-6.5f, 0, -5.0f}, {-7.5f, 0, 0.5f}, {6.8f, 0, 1.0f},
+  const glm::vec3 palms[] = {{-6.5f, 0, -5.0f}, {-7.5f, 0, 0.5f},  {6.8f, 0, 1.0f},
                              {5.5f, 0, -7.0f},  {-3.0f, 0, -8.0f}, {1.5f, 0, -8.6f},
                              {7.3f, 0, -3.5f},  {-6.0f, 0, 5.5f}};
   for (size_t i = 0; i < std::size(palms); ++i) {
@@ -99,13 +98,15 @@ void ShowcaseScene::DrawWorld(bool centreMesh) {
   renderer_.Submit(Mesh("factory"), white, Place(factory, -20.0f));
   renderer_.Submit(Mesh("worker"), white, Place(factory + glm::vec3(-0.2f, 0.12f, 2.6f), 160.0f));
   for (int i = 0; i < 3; ++i) {
-    renderer_.Submit(Mesh("coconut_half"), white,
-                     Place(factory + glm::vec3(-2.2f + 0.32f * float(i), 0, 2.6f), 40.0f * float(i)));
+    renderer_.Submit(
+        Mesh("coconut_half"), white,
+        Place(factory + glm::vec3(-2.2f + 0.32f * float(i), 0, 2.6f), 40.0f * float(i)));
   }
   for (int i = 0; i < 5; ++i) {
-    renderer_.Submit(Mesh("nugget"), white,
-                     Place(factory + glm::vec3(-1.2f + 0.3f * float(i % 3), 0.0f, 3.0f + 0.3f * float(i / 3)),
-                           35.0f * float(i)));
+    renderer_.Submit(
+        Mesh("nugget"), white,
+        Place(factory + glm::vec3(-1.2f + 0.3f * float(i % 3), 0.0f, 3.0f + 0.3f * float(i / 3)),
+              35.0f * float(i)));
   }
   renderer_.Submit(Mesh("home"), white, Place({-3.8f, 0, -4.6f}, 15.0f));
   renderer_.Submit(Mesh("hut"), white, Place({-0.6f, 0, -6.8f}, -10.0f));
@@ -113,22 +114,27 @@ void ShowcaseScene::DrawWorld(bool centreMesh) {
   // A spot to buy the next palm, with its fill bar and its zone.
   const glm::vec3 spot(-3.4f, 0.0f, 2.4f);
   renderer_.Submit(Mesh("spot"), glm::vec4(0.55f, 0.85f, 1.0f, 1.0f), Place(spot));
-  renderer_.Submit(Mesh("spot_bar"), glm::vec4(0.35f, 0.85f, 0.3f, 1.0f),
-                   Place(spot + glm::vec3(-0.55f, 0.066f, 0.45f), 0.0f, {1.1f * 0.6f, 1.0f, 0.16f}));
+  renderer_.Submit(
+      Mesh("spot_bar"), glm::vec4(0.35f, 0.85f, 0.3f, 1.0f),
+      Place(spot + glm::vec3(-0.55f, 0.066f, 0.45f), 0.0f, {1.1f * 0.6f, 1.0f, 0.16f}));
   renderer_.Submit(Mesh("zone"), glm::vec4(1.0f), Place(spot, 0.0f, glm::vec3(1.6f)));
-  renderer_.Submit(Mesh("marker_arrow"), white, Place(spot + glm::vec3(0, 1.4f, 0), 0.0f, glm::vec3(0.8f)));
+  renderer_.Submit(Mesh("marker_arrow"), white,
+                   Place(spot + glm::vec3(0, 1.4f, 0), 0.0f, glm::vec3(0.8f)));
 
   // Helpers in their own shirt colours.
-  renderer_.Submit(Mesh("character_run"), glm::vec4(0.3f, 0.7f, 1.0f, 1.0f), Place({2.5f, 0, 2.2f}, -60.0f));
-  renderer_.Submit(Mesh("character_idle"), glm::vec4(0.6f, 0.9f, 0.35f, 1.0f), Place({-5.0f, 0, -1.5f}, 150.0f));
+  renderer_.Submit(Mesh("character_run"), glm::vec4(0.3f, 0.7f, 1.0f, 1.0f),
+                   Place({2.5f, 0, 2.2f}, -60.0f));
+  renderer_.Submit(Mesh("character_idle"), glm::vec4(0.6f, 0.9f, 0.35f, 1.0f),
+                   Place({-5.0f, 0, -1.5f}, 150.0f));
 
   if (centreMesh) {
     // The player, carrying a stack, with the "MAX" plate over it.
     const glm::vec3 player(0.0f, 0.0f, 0.4f);
     renderer_.Submit(Mesh("character_hold"), glm::vec4(1.0f, 0.35f, 0.3f, 1.0f), Place(player));
     for (int i = 0; i < 5; ++i) {
-      renderer_.Submit(Mesh("coconut"), white,
-                       Place(player + glm::vec3(0.0f, 1.02f + 0.24f * float(i), 0.55f), 30.0f * float(i)));
+      renderer_.Submit(
+          Mesh("coconut"), white,
+          Place(player + glm::vec3(0.0f, 1.02f + 0.24f * float(i), 0.55f), 30.0f * float(i)));
     }
     renderer_.Submit(Mesh("marker_max"), white, Place(player + glm::vec3(0.0f, 2.4f, 0.55f)));
   }
@@ -139,18 +145,23 @@ void ShowcaseScene::DrawUi(const Parts& parts) {
   const float w = float(screen.x), h = float(screen.y);
   const Rect coin = CoinLabelRect(screen);
   if (parts.panels) {
-    renderer_.DrawImage(Rect{coin.x - 14.0f, coin.y, coin.width + 28.0f, coin.height},
-                        button_, glm::vec4(0.12f, 0.2f, 0.35f, 0.55f));
+    renderer_.DrawImage(Rect{coin.x - 14.0f, coin.y, coin.width + 28.0f, coin.height}, button_,
+                        glm::vec4(0.12f, 0.2f, 0.35f, 0.55f));
     // Progress bar under the coin counter.
-    renderer_.DrawImage(Rect{40.0f, h - 140.0f, 220.0f, 18.0f}, button_, glm::vec4(0.1f, 0.15f, 0.25f, 0.5f));
-    renderer_.DrawImage(Rect{40.0f, h - 140.0f, 220.0f, 18.0f}, Sprite{}, glm::vec4(1.0f, 0.8f, 0.2f, 1.0f),
+    renderer_.DrawImage(Rect{40.0f, h - 140.0f, 220.0f, 18.0f}, button_,
+                        glm::vec4(0.1f, 0.15f, 0.25f, 0.5f));
+    renderer_.DrawImage(Rect{40.0f, h - 140.0f, 220.0f, 18.0f}, Sprite{},
+                        glm::vec4(1.0f, 0.8f, 0.2f, 1.0f),
                         ImageFill{FillMethod::Horizontal, 0.65f, false});
     // A radial timer at the top right.
-    renderer_.DrawImage(Rect{w - 110.0f, h - 110.0f, 70.0f, 70.0f}, disc_, glm::vec4(0.1f, 0.15f, 0.25f, 0.5f));
-    renderer_.DrawImage(Rect{w - 102.0f, h - 102.0f, 54.0f, 54.0f}, disc_, glm::vec4(0.4f, 0.9f, 0.4f, 1.0f),
+    renderer_.DrawImage(Rect{w - 110.0f, h - 110.0f, 70.0f, 70.0f}, disc_,
+                        glm::vec4(0.1f, 0.15f, 0.25f, 0.5f));
+    renderer_.DrawImage(Rect{w - 102.0f, h - 102.0f, 54.0f, 54.0f}, disc_,
+                        glm::vec4(0.4f, 0.9f, 0.4f, 1.0f),
                         ImageFill{FillMethod::Radial, 0.7f, false});
     // A big friendly button at the bottom.
-    renderer_.DrawImage(Rect{w * 0.5f - 150.0f, 60.0f, 300.0f, 90.0f}, button_, glm::vec4(0.3f, 0.8f, 0.35f, 1.0f));
+    renderer_.DrawImage(Rect{w * 0.5f - 150.0f, 60.0f, 300.0f, 90.0f}, button_,
+                        glm::vec4(0.3f, 0.8f, 0.35f, 1.0f));
   }
   if (parts.text) {
     TextStyle coinStyle;
@@ -167,7 +178,8 @@ void ShowcaseScene::DrawUi(const Parts& parts) {
     button.vertical = VerticalAlign::Middle;
     button.outlineWidth = 2.0f;
     button.outlineColour = {0.1f, 0.4f, 0.15f, 1.0f};
-    renderer_.DrawText("Upgrade  <size=28>250</size>", Rect{w * 0.5f - 150.0f, 66.0f, 300.0f, 90.0f}, button);
+    renderer_.DrawText("Upgrade  <size=28>250</size>",
+                       Rect{w * 0.5f - 150.0f, 66.0f, 300.0f, 90.0f}, button);
 
     TextStyle small;
     small.size = 22.0f;

@@ -69,7 +69,10 @@ TEST_F(TextLayoutTest, SizeTagsChangeTheSizeOfTheirRun) {
       {"a<size=40>b</size>c", {20, 40, 20}},
       {"<size=10>a<size=30>b</size>c</size>d", {10, 30, 10, 20}},
       {"<size=150%>a</size>b", {30, 20}},
-      {"<size=12.5px>a", {12.5f, }},
+      {"<size=12.5px>a",
+       {
+           12.5f,
+       }},
       {"<size=0>a</size>b", {0, 20}},
   };
   for (const Case& c : cases) {
@@ -83,7 +86,8 @@ TEST_F(TextLayoutTest, SizeTagsChangeTheSizeOfTheirRun) {
 }
 
 TEST_F(TextLayoutTest, TagsThatAreNotUnderstoodAreShownAsWritten) {
-  for (const char* text : {"<size=>x", "<size=abc>x", "<size=20x", "</size>x", "<b>x</b>", "a < b"}) {
+  for (const char* text :
+       {"<size=>x", "<size=abc>x", "<size=20x", "</size>x", "<b>x</b>", "a < b"}) {
     SCOPED_TRACE(text);
     std::string visible;
     for (char ch : std::string(text))
@@ -173,7 +177,11 @@ TEST_F(TextLayoutTest, MeasureScalesWithSizeAndIgnoresTrailingSpaces) {
 }
 
 TEST_F(TextLayoutTest, BrokenUtf8ShowsReplacementsAndKeepsTheRest) {
-  const char cases[][12] = {"a\xC3", "a\xC3(b", "a\xE2\x82", "a\xF0\x9F\x98\x80" "b", "a\xC0\xAF" "b"};
+  const char cases[][12] = {"a\xC3", "a\xC3(b", "a\xE2\x82",
+                            "a\xF0\x9F\x98\x80"
+                            "b",
+                            "a\xC0\xAF"
+                            "b"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     const auto glyphs = Lay(text).Glyphs();

@@ -6,9 +6,9 @@ namespace engine::test {
 namespace {
 
 struct BadFile {
-  const char* what;      // the kind of fault
-  std::string text;      // the scene file
-  const char* message;   // a fragment the one-line message must hold
+  const char* what;     // the kind of fault
+  std::string text;     // the scene file
+  const char* message;  // a fragment the one-line message must hold
 };
 
 // One object "A" with one Gadget whose entry holds `fields`.
@@ -18,80 +18,117 @@ std::string WithGadget(const std::string& fields) {
 std::string WithObject(const std::string& object) { return R"({"objects": [)" + object + "]}"; }
 
 const BadFile kBadFiles[] = {
-    {"bad JSON", R"({"objects": [ {"name": "A",, } ] })", "test.json: bad JSON at line 1, column 28: syntax error"},
+    {"bad JSON", R"({"objects": [ {"name": "A",, } ] })",
+     "test.json: bad JSON at line 1, column 28: syntax error"},
     {"bad JSON on a later line", "{\n \"objects\": [\n  {\"name\": \"A\" \"tag\": \"x\"}\n]}",
      "test.json: bad JSON at line 3, column 20"},
     {"value the component refuses", WithGadget(R"("label": "forbidden")"),
      R"(test.json: object "A": component Gadget: label "forbidden" is not allowed)"},
-    {"number beyond a double", WithGadget(R"("speed": 1e999)"), "test.json: bad JSON: number overflow parsing '1e999'"},
+    {"number beyond a double", WithGadget(R"("speed": 1e999)"),
+     "test.json: bad JSON: number overflow parsing '1e999'"},
     {"too deep", std::string(600, '['), "test.json: bad JSON: nested deeper than 512 levels"},
     {"not a scene", "[]", R"(test.json: expected an object with "objects", found an empty array)"},
     {"unknown top key", R"({"objects": [], "objs": []})", R"(test.json: unknown key "objs")"},
-    {"objects not a list", R"({"objects": {}})", R"(key "objects": expected an array, found an object)"},
+    {"objects not a list", R"({"objects": {}})",
+     R"(key "objects": expected an array, found an object)"},
     {"object not an object", WithObject("3"), R"(object "#0": expected an object, found 3)"},
-    {"missing name", WithObject(R"({"name": "A"}, {"tag": "x"})"), R"(object "#1": missing key "name")"},
+    {"missing name", WithObject(R"({"name": "A"}, {"tag": "x"})"),
+     R"(object "#1": missing key "name")"},
     {"unknown object key, after a template loaded",
-     WithObject(R"({"name": "A", "components": [{"type": "Gadget", "spawn": "Palm"}]}, {"name": "B", "positon": [0, 0, 0]})"),
+     WithObject(
+         R"({"name": "A", "components": [{"type": "Gadget", "spawn": "Palm"}]}, {"name": "B", "positon": [0, 0, 0]})"),
      R"(test.json: object "B": unknown key "positon")"},
     {"bad placement", WithObject(R"({"name": "A", "position": [1, 2]})"),
      R"(object "A": key "position": expected an array of 3 numbers, found an array of 2 items)"},
-    {"bad activity", WithObject(R"({"name": "A", "active": "yes"})"), R"(key "active": expected true or false)"},
-    {"children not a list", WithObject(R"({"name": "A", "children": {}})"), R"(key "children": expected an array, found an object)"},
-    {"nested path in messages", WithObject(R"({"name": "A", "children": [{"name": "B", "children": [{"name": "C", "scale": 1}]}]})"),
+    {"bad activity", WithObject(R"({"name": "A", "active": "yes"})"),
+     R"(key "active": expected true or false)"},
+    {"children not a list", WithObject(R"({"name": "A", "children": {}})"),
+     R"(key "children": expected an array, found an object)"},
+    {"nested path in messages",
+     WithObject(
+         R"({"name": "A", "children": [{"name": "B", "children": [{"name": "C", "scale": 1}]}]})"),
      R"(object "A/B/C": key "scale")"},
     {"unknown component type", WithObject(R"({"name": "A", "components": [{"type": "Gadgte"}]})"),
      R"(object "A": component #0: unknown component type "Gadgte" (close names: Gadget))"},
     {"component without type", WithObject(R"({"name": "A", "components": [{"count": 1}]})"),
      R"(component #0: missing key "type")"},
-    {"bad enabled flag", WithGadget(R"("enabled": 1)"), R"(component Gadget: key "enabled": expected true or false, found 1)"},
+    {"bad enabled flag", WithGadget(R"("enabled": 1)"),
+     R"(component Gadget: key "enabled": expected true or false, found 1)"},
     {"unknown field", WithGadget(R"("spead": 2)"),
      R"(test.json: object "A", component Gadget, field "spead": unknown field; known fields: flag, count, speed)"},
-    {"int given a fraction", WithGadget(R"("count": 2.5)"), R"(field "count": expected an integer, found 2.5)"},
-    {"int too large", WithGadget(R"("count": 3000000000)"), R"(field "count": expected an integer that fits 32 bits)"},
-    {"bool given a string", WithGadget(R"("flag": "yes")"), R"(field "flag": expected true or false, found a string "yes")"},
-    {"float given a string", WithGadget(R"("speed": "fast")"), R"(field "speed": expected a number that fits a float)"},
-    {"float out of range", WithGadget(R"("speed": 1e39)"), R"(field "speed": expected a number that fits a float, found 1e+39)"},
-    {"string given a number", WithGadget(R"("label": 5)"), R"(field "label": expected a string, found 5)"},
-    {"vector of the wrong size", WithGadget(R"("offset": [1, 2])"), R"(field "offset": expected an array of 3 numbers)"},
-    {"vector with a string", WithGadget(R"("size": [1, "2"])"), R"(field "size": expected an array of 2 numbers)"},
-    {"rotation not Euler angles", WithGadget(R"("turn": [0, 0, 0, 1])"), R"(field "turn": expected Euler angles in degrees)"},
-    {"colour with a bad hex", WithGadget(R"("tint": "#12345")"), R"(field "tint": expected a colour)"},
-    {"colour channel out of range", WithGadget(R"("tint": [1, 2, 0])"), R"(field "tint[1]": expected a number in 0..1, found 2)"},
-    {"string list item", WithGadget(R"("names": ["a", 3])"), R"(field "names[1]": expected a string, found 3)"},
-    {"float list item", WithGadget(R"("weights": [1, null])"), R"(field "weights[1]": expected a number that fits a float, found null)"},
-    {"template field given a number", WithGadget(R"("spawn": 3)"), R"(field "spawn": expected a template name or null, found 3)"},
-    {"record not an object", WithGadget(R"("slots": [1])"), R"(field "slots[0]": expected an object, found 1)"},
+    {"int given a fraction", WithGadget(R"("count": 2.5)"),
+     R"(field "count": expected an integer, found 2.5)"},
+    {"int too large", WithGadget(R"("count": 3000000000)"),
+     R"(field "count": expected an integer that fits 32 bits)"},
+    {"bool given a string", WithGadget(R"("flag": "yes")"),
+     R"(field "flag": expected true or false, found a string "yes")"},
+    {"float given a string", WithGadget(R"("speed": "fast")"),
+     R"(field "speed": expected a number that fits a float)"},
+    {"float out of range", WithGadget(R"("speed": 1e39)"),
+     R"(field "speed": expected a number that fits a float, found 1e+39)"},
+    {"string given a number", WithGadget(R"("label": 5)"),
+     R"(field "label": expected a string, found 5)"},
+    {"vector of the wrong size", WithGadget(R"("offset": [1, 2])"),
+     R"(field "offset": expected an array of 3 numbers)"},
+    {"vector with a string", WithGadget(R"("size": [1, "2"])"),
+     R"(field "size": expected an array of 2 numbers)"},
+    {"rotation not Euler angles", WithGadget(R"("turn": [0, 0, 0, 1])"),
+     R"(field "turn": expected Euler angles in degrees)"},
+    {"colour with a bad hex", WithGadget(R"("tint": "#12345")"),
+     R"(field "tint": expected a colour)"},
+    {"colour channel out of range", WithGadget(R"("tint": [1, 2, 0])"),
+     R"(field "tint[1]": expected a number in 0..1, found 2)"},
+    {"string list item", WithGadget(R"("names": ["a", 3])"),
+     R"(field "names[1]": expected a string, found 3)"},
+    {"float list item", WithGadget(R"("weights": [1, null])"),
+     R"(field "weights[1]": expected a number that fits a float, found null)"},
+    {"template field given a number", WithGadget(R"("spawn": 3)"),
+     R"(field "spawn": expected a template name or null, found 3)"},
+    {"record not an object", WithGadget(R"("slots": [1])"),
+     R"(field "slots[0]": expected an object, found 1)"},
     {"unknown field in a record", WithGadget(R"("slots": [{"lable": "x"}])"),
      R"(field "slots[0].lable": unknown field; known fields: label, weight, anchor)"},
     {"dangling reference in a record", WithGadget(R"("slots": [{"anchor": "Nowhere"}])"),
      R"(field "slots[0].anchor": expected a transform at path "Nowhere", but no object has that path)"},
     {"dangling reference", WithGadget(R"("target": "A/missing")"),
      R"(field "target": expected an object at path "A/missing", but no object has that path)"},
-    {"template path in a scene file", WithGadget(R"("target": ".")"), R"(at path ".", but no object has that path)"},
-    {"reference not a path", WithGadget(R"("target": 5)"), R"(field "target": expected a path or null, found 5)"},
-    {"reference list item", WithGadget(R"("group": ["A", 5])"), R"(field "group[1]": expected a path, found 5)"},
+    {"template path in a scene file", WithGadget(R"("target": ".")"),
+     R"(at path ".", but no object has that path)"},
+    {"reference not a path", WithGadget(R"("target": 5)"),
+     R"(field "target": expected a path or null, found 5)"},
+    {"reference list item", WithGadget(R"("group": ["A", 5])"),
+     R"(field "group[1]": expected a path, found 5)"},
     {"reference to the wrong kind",
      R"({"objects": [{"name": "Managers", "children": [{"name": "GameManager", "components": [{"type": "Gadget", "partner": "Player"}]}]}, {"name": "Player"}]})",
      R"(test.json: object "Managers/GameManager", component Gadget, field "partner": expected an object with a Gadget at path "Player", found none)"},
-    {"missing template file by field", WithGadget(R"("spawn": "Nope")"), R"(field "spawn": template "Nope": no file )"},
-    {"missing template file by instance", WithObject(R"({"template": "Nope"})"), R"(object "Nope": template "Nope": no file )"},
+    {"missing template file by field", WithGadget(R"("spawn": "Nope")"),
+     R"(field "spawn": template "Nope": no file )"},
+    {"missing template file by instance", WithObject(R"({"template": "Nope"})"),
+     R"(object "Nope": template "Nope": no file )"},
     {"template name climbing out", WithGadget(R"("spawns": ["Palm", "../secret"])"),
      R"(field "spawns[1]": template name "../secret": expected letters, digits)"},
-    {"instance name with a slash", WithObject(R"({"template": "sub/Palm"})"), R"(key "template": template name "sub/Palm")"},
+    {"instance name with a slash", WithObject(R"({"template": "sub/Palm"})"),
+     R"(key "template": template name "sub/Palm")"},
     {"template cycle", WithObject(R"({"name": "A", "children": [{"template": "CycleA"}]})"),
      R"(CycleB.json: object "CycleB/CycleA": template cycle: CycleA -> CycleB -> CycleA)"},
     {"bad field in a template file", WithGadget(R"("spawn": "BadField")"),
      R"(BadField.json: object "BadField", component Gadget, field "count": expected an integer, found a string "many")"},
-    {"bad JSON in a template file", WithObject(R"({"template": "BadJson"})"), R"(BadJson.json: bad JSON at line 2)"},
+    {"bad JSON in a template file", WithObject(R"({"template": "BadJson"})"),
+     R"(BadJson.json: bad JSON at line 2)"},
     {"dangling reference in a template file", WithObject(R"({"template": "BadRef"})"),
      R"(BadRef.json: object "BadRef", component Gadget, field "target": expected an object at path "nowhere")"},
-    {"override of a component the template lacks", WithObject(R"({"template": "Coconut", "components": [{"type": "Gadget"}]})"),
+    {"override of a component the template lacks",
+     WithObject(R"({"template": "Coconut", "components": [{"type": "Gadget"}]})"),
      R"(test.json: object "Coconut": component Gadget: the instance of template "Coconut" has no Gadget on its root)"},
-    {"unknown field in an override", WithObject(R"({"template": "Palm", "name": "P", "components": [{"type": "Gadget", "speeed": 1}]})"),
+    {"unknown field in an override",
+     WithObject(
+         R"({"template": "Palm", "name": "P", "components": [{"type": "Gadget", "speeed": 1}]})"),
      R"(test.json: object "P", component Gadget, field "speeed": unknown field)"},
-    {"bad reference in an override", WithObject(R"({"template": "Palm", "components": [{"type": "Gadget", "anchor": "crown"}]})"),
+    {"bad reference in an override",
+     WithObject(R"({"template": "Palm", "components": [{"type": "Gadget", "anchor": "crown"}]})"),
      R"(test.json: object "Palm", component Gadget, field "anchor": expected a transform at path "crown", but no object)"},
-    {"control characters kept on one line", WithObject(R"({"name": "A\nB", "tag": 1})"), R"(object "A\nB": key "tag")"},
+    {"control characters kept on one line", WithObject(R"({"name": "A\nB", "tag": 1})"),
+     R"(object "A\nB": key "tag")"},
 };
 
 class SceneErrorTest : public LoaderTest, public ::testing::WithParamInterface<BadFile> {};
@@ -128,13 +165,15 @@ TEST_F(LoaderTest, FilesThatCannotBeFoundAreNamed) {
     loader.LoadScene(scene, Data() / "scenes/nope.json");
     FAIL();
   } catch (const SceneError& e) {
-    EXPECT_NE(std::string(e.what()).find("scenes/nope.json: cannot be read"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("scenes/nope.json: cannot be read"), std::string::npos)
+        << e.what();
   }
   try {
     loader.LoadTemplate(scene, "Nope");
     FAIL();
   } catch (const SceneError& e) {
-    EXPECT_NE(std::string(e.what()).find("template \"Nope\": no file "), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("template \"Nope\": no file "), std::string::npos)
+        << e.what();
   }
   EXPECT_THROW(loader.LoadTemplate(scene, "CycleA"), SceneError);
   EXPECT_EQ(scene.FindTemplate("CycleA"), nullptr);

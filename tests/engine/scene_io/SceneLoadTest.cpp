@@ -39,7 +39,8 @@ TEST_F(SceneLoadTest, BuildsNestedObjectsWithTheirPlacement) {
   EXPECT_TRUE(Near(player.transform().localPosition(), {0, 0.5f, 0}));
   EXPECT_TRUE(Near(player.transform().forward(), {1, 0, 0}));  // yaw 90 faces +x
   EXPECT_TRUE(Near(player.transform().localScale(), {2, 2, 2}));
-  EXPECT_EQ(Names(player.transform().children()), (std::vector<std::string>{"Hand", "Hidden", "worker"}));
+  EXPECT_EQ(Names(player.transform().children()),
+            (std::vector<std::string>{"Hand", "Hidden", "worker"}));
   EXPECT_FALSE(Object("Player/Hidden").activeSelf());
   // Placement is local: the child sits 1 ahead of the player, scaled and turned with it.
   EXPECT_TRUE(Near(Object("Player/worker").transform().position(), {2, 0.5f, 0}));
@@ -83,7 +84,8 @@ TEST_F(SceneLoadTest, SetsEveryKindOfFieldAndKeepsDefaultsOfAbsentOnes) {
 TEST_F(SceneLoadTest, ReferencesByPathReachTheKindOfTargetTheFieldHolds) {
   const Gadget& g = GadgetAt("Managers/GameManager");
   GameObject& firstSpawn = Object("Managers/Spawn");
-  EXPECT_TRUE(Near(firstSpawn.transform().localPosition(), {1, 0, 2}));  // duplicate names: the first
+  EXPECT_TRUE(
+      Near(firstSpawn.transform().localPosition(), {1, 0, 2}));  // duplicate names: the first
   EXPECT_EQ(g.partner.get(), &GadgetAt("Player"));
   EXPECT_EQ(g.target.get(), &firstSpawn);
   EXPECT_EQ(g.anchor.get(), &Object("Player/Hand").transform());
@@ -97,9 +99,11 @@ TEST_F(SceneLoadTest, ReferencesByPathReachTheKindOfTargetTheFieldHolds) {
 TEST_F(SceneLoadTest, CreationHooksRunOnceAllIsLoadedInCreationOrder) {
   // Each hook already sees its references (GameManager's partner comes later in the file),
   // inactive objects wait for their first activation, and templates never run hooks.
-  EXPECT_EQ(HookLog(), (std::vector<std::string>{"GameManager:Create partner=Player", "Player:Create",
-                                                 "worker:Create partner=carry", "carry:Create", "Palm1:Create"}));
-  EXPECT_EQ(GadgetAt("Managers/GameManager").rootsOnCreate, 3u);  // the first root's hook sees the last
+  EXPECT_EQ(HookLog(), (std::vector<std::string>{"GameManager:Create partner=Player",
+                                                 "Player:Create", "worker:Create partner=carry",
+                                                 "carry:Create", "Palm1:Create"}));
+  EXPECT_EQ(GadgetAt("Managers/GameManager").rootsOnCreate,
+            3u);  // the first root's hook sees the last
   Object("Player/Hidden").SetActive(true);
   EXPECT_EQ(HookLog().back(), "Hidden:Create");
   scene.Step(0.02f);
@@ -123,7 +127,8 @@ TEST_F(SceneLoadTest, ADumpedComponentReadsBackToTheSameFields) {
   ASSERT_NE(reread, nullptr);
   json again = JsonFieldWriter::Dump(*reread);
   // Euler angles go through a quaternion and back; compare them with a tolerance.
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(again["turn"][i].get<float>(), dumped["turn"][i].get<float>(), 1e-3f);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(again["turn"][i].get<float>(), dumped["turn"][i].get<float>(), 1e-3f);
   again.erase("turn");
   json expected = dumped;
   expected.erase("turn");
@@ -131,7 +136,8 @@ TEST_F(SceneLoadTest, ADumpedComponentReadsBackToTheSameFields) {
 }
 
 TEST_F(LoaderTest, TheStaticFormLoadsTheSame) {
-  const auto roots = SceneLoader::LoadScene(scene, Data() / "scenes/island.json", Data() / "templates");
+  const auto roots =
+      SceneLoader::LoadScene(scene, Data() / "scenes/island.json", Data() / "templates");
   EXPECT_EQ(roots.size(), 3u);
   EXPECT_EQ(GadgetAt("Player/worker").count, 11);
 }

@@ -53,9 +53,9 @@ TEST_F(LoaderTest, InstancesTakeOverridesAndTheirReferencesPointInsideThemselves
   EXPECT_EQ(worker.tag(), "Worker");  // from the template
   EXPECT_EQ(worker.transform().localPosition(), glm::vec3(0, 0, 1));
   const Gadget& w = GadgetAt("Player/worker");
-  EXPECT_EQ(w.label, "worker");                                 // template's value
-  EXPECT_EQ(w.count, 11);                                       // the scene's override
-  EXPECT_EQ(w.target.get(), &Object("Player"));                 // override path: the scene's
+  EXPECT_EQ(w.label, "worker");                                  // template's value
+  EXPECT_EQ(w.count, 11);                                        // the scene's override
+  EXPECT_EQ(w.target.get(), &Object("Player"));                  // override path: the scene's
   EXPECT_EQ(w.partner.get(), &GadgetAt("Player/worker/carry"));  // template path: this instance
   EXPECT_EQ(w.anchor.get(), &Object("Player/worker/carry/handle").transform());
   ASSERT_EQ(w.group.size(), 2u);
@@ -84,7 +84,8 @@ TEST_F(LoaderTest, InstancesTakeOverridesAndTheirReferencesPointInsideThemselves
 
   // Every instanced template is registered as a dormant tree of its own, untouched by the
   // overrides and pointing into itself.
-  for (const char* name : {"Worker", "Basket", "Palm", "Coconut"}) EXPECT_NE(scene.FindTemplate(name), nullptr) << name;
+  for (const char* name : {"Worker", "Basket", "Palm", "Coconut"})
+    EXPECT_NE(scene.FindTemplate(name), nullptr) << name;
   GameObject* tmpl = scene.FindTemplate("Worker");
   ASSERT_NE(tmpl, nullptr);
   const Gadget* t = tmpl->GetComponent<Gadget>();
@@ -111,11 +112,13 @@ TEST_F(LoaderTest, ATemplateMayBeAnInstanceOfAnotherOrNameItself) {
 }
 
 // Walks two trees of the same shape side by side.
-void ForEachPair(GameObject& a, GameObject& b, const std::function<void(GameObject&, GameObject&)>& f) {
+void ForEachPair(GameObject& a, GameObject& b,
+                 const std::function<void(GameObject&, GameObject&)>& f) {
   f(a, b);
   ASSERT_EQ(a.transform().childCount(), b.transform().childCount());
   for (int i = 0; i < a.transform().childCount(); ++i)
-    ForEachPair(a.transform().GetChild(i)->gameObject(), b.transform().GetChild(i)->gameObject(), f);
+    ForEachPair(a.transform().GetChild(i)->gameObject(), b.transform().GetChild(i)->gameObject(),
+                f);
 }
 
 TEST_F(LoaderTest, ACloneOfALoadedTemplateKeepsEveryFieldAndRemapsInnerReferences) {
@@ -133,12 +136,14 @@ TEST_F(LoaderTest, ACloneOfALoadedTemplateKeepsEveryFieldAndRemapsInnerReference
     EXPECT_EQ(from.transform().localPosition(), to.transform().localPosition());
     ASSERT_EQ(from.components().size(), to.components().size());
     for (size_t i = 0; i < from.components().size(); ++i) {
-      EXPECT_EQ(JsonFieldWriter::Dump(*from.components()[i], tmpl), JsonFieldWriter::Dump(*to.components()[i], clone))
+      EXPECT_EQ(JsonFieldWriter::Dump(*from.components()[i], tmpl),
+                JsonFieldWriter::Dump(*to.components()[i], clone))
           << from.name();
       ++components;
     }
   });
-  EXPECT_EQ(components, 3u);  // the root's Gadget, hand's Marker, carry's Gadget: the walk saw them all
+  EXPECT_EQ(components,
+            3u);  // the root's Gadget, hand's Marker, carry's Gadget: the walk saw them all
   const Gadget* g = clone->GetComponent<Gadget>();
   EXPECT_EQ(g->partner.get(), Child(*clone, "carry").GetComponent<Gadget>());
   EXPECT_EQ(g->label, "worker");

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
@@ -96,7 +95,9 @@ class Gadget final : public Behaviour {
   }
 
   /// A label the component cannot use, to show that the loader checks Validate.
-  std::string Validate() const override { return label == "forbidden" ? "label \"forbidden\" is not allowed" : ""; }
+  std::string Validate() const override {
+    return label == "forbidden" ? "label \"forbidden\" is not allowed" : "";
+  }
 
   void OnCreate() override {
     std::string seen = gameObject().name() + ":Create";

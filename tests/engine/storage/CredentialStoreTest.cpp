@@ -16,8 +16,8 @@ namespace {
 using engine::CredentialBackend;
 using engine::CredentialStore;
 using engine::FileCredentialStore;
-using engine::test::TempDir;
 using engine::test::ReadFile;
+using engine::test::TempDir;
 using engine::test::WriteFile;
 namespace fs = std::filesystem;
 

@@ -16,8 +16,8 @@ namespace {
 
 using engine::FileQuarantine;
 using engine::PreferenceStore;
-using engine::test::TempDir;
 using engine::test::ReadFile;
+using engine::test::TempDir;
 using engine::test::WriteFile;
 namespace fs = std::filesystem;
 

@@ -42,9 +42,7 @@ class CarryingTest : public ::testing::Test {
   PlayerController& helper() { return world.Get<PlayerController>("Helper"); }
   bool Holding(const char* who) { return world.Get<engine::Animator>(who).GetBool("holding"); }
   bool MarkerShown() { return world.Find("Player/MaxText").activeSelf(); }
-  GameObject* NewCoconut(glm::vec3 at) {
-    return world.RestingCoconut(at);
-  }
+  GameObject* NewCoconut(glm::vec3 at) { return world.RestingCoconut(at); }
   void Move(GameObject& who, glm::vec3 to) { world.Place(who, to); }
 
   testing::GameWorld world;

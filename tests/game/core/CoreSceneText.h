@@ -11,7 +11,9 @@ namespace island::testing {
 inline std::string CoreManagers(bool withHud = true) {
   return std::string(R"({"name": "Managers", "components": [
       {"type": "UserManager"}, {"type": "AnimationManager"}, {"type": "GameManager"})") +
-         (withHud ? R"(, {"type": "InGameUIController", "managerUI": "Managers/UI/Manager", "hrUI": "Managers/UI/HR"})" : "") +
+         (withHud
+              ? R"(, {"type": "InGameUIController", "managerUI": "Managers/UI/Manager", "hrUI": "Managers/UI/HR"})"
+              : "") +
          R"(],
     "children": [
       {"name": "ProductionManager", "components": [{"type": "ProductionManager"}],

@@ -11,8 +11,8 @@
 #include "game/core/GameManager.h"
 #include "game/progress/UserManager.h"
 #include "game/ui/InGameUIController.h"
-#include "tests/game/fixture/GameWorld.h"
 #include "tests/game/core/CoreSceneText.h"
+#include "tests/game/fixture/GameWorld.h"
 #include "tests/game/fixture/SceneText.h"
 
 namespace island {
@@ -22,15 +22,18 @@ using testing::SceneText;
 
 // A zone of the given tag: a trigger 2 units wide whose near edge is at z = `z`.
 std::string Zone(const std::string& name, const std::string& tag, float x, float z) {
-  return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "position": [)" + std::to_string(x) + ", 0, " +
-         std::to_string(z + 1) + R"(], "components": [{"type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0],
+  return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "position": [)" +
+         std::to_string(x) + ", 0, " + std::to_string(z + 1) +
+         R"(], "components": [{"type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0],
          "size": [2, 1, 2]}]})";
 }
 
 class SteeringTest : public ::testing::Test {
  protected:
-  void Load(bool ground = true, glm::vec3 at = {0, 0, 0}, std::initializer_list<std::string> extra = {}) {
-    std::initializer_list<std::string> base = {testing::CoreManagers(), SceneText::Player("Player", at)};
+  void Load(bool ground = true, glm::vec3 at = {0, 0, 0},
+            std::initializer_list<std::string> extra = {}) {
+    std::initializer_list<std::string> base = {testing::CoreManagers(),
+                                               SceneText::Player("Player", at)};
     std::string text = R"({"objects": [)" + *base.begin() + "," + *(base.begin() + 1);
     if (ground) text += "," + SceneText::Ground();
     for (const std::string& e : extra) text += "," + e;
@@ -157,7 +160,7 @@ TEST_F(SteeringTest, ReleaseStopsAtOnceAndKeepsTheHeading) {
 TEST_F(SteeringTest, ASecondPressMovesTheCentreAndKeepsTheRun) {
   Load();
   game().HandleTouchDown({500, 500});
-  game().HandleDrag({600, 500});  // right: faces -x
+  game().HandleDrag({600, 500});       // right: faces -x
   game().HandleTouchDown({800, 800});  // another finger
   EXPECT_TRUE(player().moving());
   game().HandleDrag({800, 700});  // below the new centre: faces +z
@@ -182,8 +185,9 @@ TEST_F(SteeringTest, FallsWithGravityTwenty) {
 
 TEST_F(SteeringTest, ReleasedInTheAirItFallsStraightDown) {
   // A small floor: running off its edge leaves the player in the air, still moving.
-  world.Load(R"({"objects": [)" + testing::CoreManagers() + "," + SceneText::Player("Player", {0, 0, 0}) +
-             R"(, {"name": "Ledge", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [3, 1, 3]}]}]})");
+  world.Load(
+      R"({"objects": [)" + testing::CoreManagers() + "," + SceneText::Player("Player", {0, 0, 0}) +
+      R"(, {"name": "Ledge", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [3, 1, 3]}]}]})");
   GameManager::Instance()->playerController = &player();
   world.Step(5);
   game().HandleTouchDown({500, 500});
@@ -206,8 +210,9 @@ TEST_F(SteeringTest, ReleasedInTheAirItFallsStraightDown) {
 }
 
 TEST_F(SteeringTest, TurningInTheAirChangesTheFacingNotThePath) {
-  world.Load(R"({"objects": [)" + testing::CoreManagers() + "," + SceneText::Player("Player", {0, 0, 0}) +
-             R"(, {"name": "Ledge", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [3, 1, 3]}]}]})");
+  world.Load(
+      R"({"objects": [)" + testing::CoreManagers() + "," + SceneText::Player("Player", {0, 0, 0}) +
+      R"(, {"name": "Ledge", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [3, 1, 3]}]}]})");
   GameManager::Instance()->playerController = &player();
   world.Step(5);
   game().HandleTouchDown({500, 500});
@@ -232,7 +237,8 @@ TEST_F(SteeringTest, DisableCollidersForHalfASecond) {
   // A disabled mover lets the player be put anywhere, as a bought spot does with its exit.
   player().transform().SetPosition({10, 0, 10});
   world.Run(0.45);
-  EXPECT_NEAR(glm::distance(position(), glm::vec3(10, 0, 10)), 0, 1e-3) << "neither moves nor falls";
+  EXPECT_NEAR(glm::distance(position(), glm::vec3(10, 0, 10)), 0, 1e-3)
+      << "neither moves nor falls";
   EXPECT_FALSE(mover.inWorld());
   world.Run(0.1);
   EXPECT_TRUE(player().movementEnabled());

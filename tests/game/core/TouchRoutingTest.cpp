@@ -13,8 +13,8 @@
 #include "game/core/ITouchListener.h"
 #include "game/core/TutorialUIController.h"
 #include "game/ui/UIController.h"
-#include "tests/game/fixture/GameWorld.h"
 #include "tests/game/core/CoreSceneText.h"
+#include "tests/game/fixture/GameWorld.h"
 #include "tests/game/fixture/SceneText.h"
 
 namespace island {
@@ -41,13 +41,16 @@ std::string Canvas(bool tutorialShown) {
   const std::string stretch =
       R"({"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})";
   return R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "TouchReceiver", "components": [)" + stretch + R"(, {"type": "Image", "color": "#00000000"},
+    {"name": "TouchReceiver", "components": [)" +
+         stretch + R"(, {"type": "Image", "color": "#00000000"},
       {"type": "ClickManager"}]},
-    {"name": "InGame", "active": false, "components": [)" + stretch + R"(, {"type": "InGameUIController",
+    {"name": "InGame", "active": false, "components": [)" +
+         stretch + R"(, {"type": "InGameUIController",
       "goldText": "Canvas/InGame/Gold"}], "children": [{"name": "Gold", "components": [{"type": "Label"}]}]},
     {"name": "Button", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
       "pivot": [0, 0], "sizeDelta": [200, 200]}, {"type": "Image"}, {"type": "Button"}]},
-    {"name": "Tutorial", "active": )" + (tutorialShown ? "true" : "false") + R"(, "components": [)" + stretch +
+    {"name": "Tutorial", "active": )" +
+         (tutorialShown ? "true" : "false") + R"(, "components": [)" + stretch +
          R"(, {"type": "Image", "color": "#0000004D"}, {"type": "TutorialUIController"}],
       "children": [{"name": "Hint", "components": [{"type": "Label", "raycastTarget": false}]},
                    {"name": "Hand", "components": [{"type": "Image", "raycastTarget": false}],
@@ -57,7 +60,8 @@ std::string Canvas(bool tutorialShown) {
 class TouchRoutingTest : public ::testing::Test {
  protected:
   void Load(bool tutorialShown = false) {
-    world.Load(SceneText::Scene({testing::CoreManagers(false), SceneText::Ground(), SceneText::Player("Player", {0, 0, 0}),
+    world.Load(SceneText::Scene({testing::CoreManagers(false), SceneText::Ground(),
+                                 SceneText::Player("Player", {0, 0, 0}),
                                  R"({"name": "Screens", "components": [{"type": "UIController",
                                    "tutoUI": "Canvas/Tutorial", "inGameUI": "Canvas/InGame"}, {"type": "MainManager"}]})",
                                  Canvas(tutorialShown)}));
@@ -86,7 +90,8 @@ TEST_F(TouchRoutingTest, StartingTheGameReportsItAndShowsTheInGameScreen) {
   EXPECT_TRUE(world.Find("Canvas/InGame").activeSelf());
   EXPECT_EQ(world.Get<engine::Label>("Canvas/InGame/Gold").text(), "20");
   std::ifstream events(world.dataDir() / "events.jsonl");
-  const std::string text((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
+  const std::string text((std::istreambuf_iterator<char>(events)),
+                         std::istreambuf_iterator<char>());
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
   EXPECT_NE(text.find("\"event\":\"game_started\""), std::string::npos) << text;
   EXPECT_EQ(text.find("level"), std::string::npos) << "the start event carries no level";
@@ -116,7 +121,7 @@ TEST_F(TouchRoutingTest, TheLastRegisteredListenerWinsAndOnlyItCanUnregister) {
   CountingListener& factory = Listener("Factory");
   CountingListener& spot = Listener("Spot");
   game().RegisterTouchListener(&factory);
-  game().RegisterTouchListener(&spot);  // walked on into an overlapping spot
+  game().RegisterTouchListener(&spot);       // walked on into an overlapping spot
   game().UnRegisterTouchListener(&factory);  // leaving the factory afterwards
   game().HandleTouchUp({0, 0});
   EXPECT_EQ(factory.releases, 0);
@@ -198,12 +203,13 @@ TEST_F(TouchRoutingTest, TouchesOnAButtonNeverReachTheGame) {
 TEST_F(TouchRoutingTest, ASecondFingerMovesTheCentreAndItsReleaseStopsThePlayer) {
   Load();
   Press({540, 960}, 1);
-  Drag({640, 960}, 1);  // right of the centre: faces -x
+  Drag({640, 960}, 1);   // right of the centre: faces -x
   Press({800, 400}, 2);  // a second finger: the new centre
   EXPECT_TRUE(player().moving());
   Drag({660, 960}, 1);  // the first finger is now up and to the left of the new centre
   const float yaw = player().transform().eulerAngles().y;
-  const float expected = std::fmod((std::atan2(-560.0f, -140.0f) - 1.5707964f) * 57.29578f + 720.0f, 360.0f);
+  const float expected =
+      std::fmod((std::atan2(-560.0f, -140.0f) - 1.5707964f) * 57.29578f + 720.0f, 360.0f);
   EXPECT_NEAR(yaw, expected, 1e-2);
   Release({800, 400}, 2);
   EXPECT_FALSE(player().moving());

@@ -19,7 +19,9 @@ namespace {
 // Sets the default culture for one test and puts the previous one back.
 class CultureScope {
  public:
-  explicit CultureScope(const char* name) : saved_(icu::Locale::getDefault()) { Set(icu::Locale(name)); }
+  explicit CultureScope(const char* name) : saved_(icu::Locale::getDefault()) {
+    Set(icu::Locale(name));
+  }
   ~CultureScope() { Set(saved_); }
 
  private:
@@ -63,7 +65,8 @@ const FormatCase kFormatCases[] = {
 
 TEST(FormatNumber, ShortFormAtEveryThreshold) {
   CultureScope culture("en_US");
-  for (const FormatCase& c : kFormatCases) EXPECT_EQ(Extensions::FormatNumber(c.value), c.withPoint) << c.value;
+  for (const FormatCase& c : kFormatCases)
+    EXPECT_EQ(Extensions::FormatNumber(c.value), c.withPoint) << c.value;
 }
 
 TEST(FormatNumber, DecimalSeparatorFollowsTheCulture) {
@@ -81,16 +84,18 @@ TEST(FormatNumber, DecimalSeparatorFollowsTheCulture) {
 }
 
 TEST(EnumNames, AnimationParameters) {
-  const std::pair<int, const char*> cases[] = {{0, "idle"},    {1, "run"},    {2, "jump"},    {3, "shrug"},
-                                               {4, "present"}, {5, "dance"},  {6, "victory"}, {7, "holding"},
-                                               {8, "work"},    {9, ""},       {-1, ""}};
-  for (auto [value, name] : cases) EXPECT_EQ(Extensions::ToAnimationName(static_cast<CharacterAction>(value)), name) << value;
+  const std::pair<int, const char*> cases[] = {
+      {0, "idle"},    {1, "run"},     {2, "jump"}, {3, "shrug"}, {4, "present"}, {5, "dance"},
+      {6, "victory"}, {7, "holding"}, {8, "work"}, {9, ""},      {-1, ""}};
+  for (auto [value, name] : cases)
+    EXPECT_EQ(Extensions::ToAnimationName(static_cast<CharacterAction>(value)), name) << value;
 }
 
 TEST(EnumNames, SpotNames) {
-  const std::pair<int, const char*> cases[] = {{0, "coconut"}, {1, "factory"}, {2, "home"},
-                                               {3, "robinsons"}, {4, ""},       {5, ""}, {-3, ""}};
-  for (auto [value, name] : cases) EXPECT_EQ(Extensions::ToSpotName(static_cast<SpotType>(value)), name) << value;
+  const std::pair<int, const char*> cases[] = {
+      {0, "coconut"}, {1, "factory"}, {2, "home"}, {3, "robinsons"}, {4, ""}, {5, ""}, {-3, ""}};
+  for (auto [value, name] : cases)
+    EXPECT_EQ(Extensions::ToSpotName(static_cast<SpotType>(value)), name) << value;
 }
 
 TEST(EnumNames, UpgradeLevelKeys) {
@@ -98,7 +103,8 @@ TEST(EnumNames, UpgradeLevelKeys) {
       {0, "player_capacity_level"}, {1, "worker_speed_level"}, {2, "helper_speed_level"},
       {3, "helper_capacity_level"}, {4, "helper_hire_level"},  {5, "player_capacity_level"},
       {-1, "player_capacity_level"}};
-  for (auto [value, name] : cases) EXPECT_EQ(Extensions::ToUpgradeLevelName(static_cast<UpgradeType>(value)), name) << value;
+  for (auto [value, name] : cases)
+    EXPECT_EQ(Extensions::ToUpgradeLevelName(static_cast<UpgradeType>(value)), name) << value;
 }
 
 TEST(RotateTo, SetsTheHeadingAbsolutelyAndKeepsPitchAndRoll) {
@@ -136,7 +142,8 @@ class UiHelpersTest : public ::testing::Test {
     canvas->AddComponent<engine::Canvas>();
   }
   // A rect whose bottom-left corner is at (x, y) on screen, `w` x `h` pixels.
-  engine::RectTransform* Rect(const char* name, float x, float y, float w, float h, engine::GameObject* parent = nullptr) {
+  engine::RectTransform* Rect(const char* name, float x, float y, float w, float h,
+                              engine::GameObject* parent = nullptr) {
     engine::GameObject* go = scene.CreateObject(name, &(parent ? parent : canvas)->transform());
     auto* rt = go->AddComponent<engine::RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
@@ -189,7 +196,9 @@ TEST_F(UiHelpersTest, RectOverlapsUsesScreenPlacement) {
 
 TEST_F(UiHelpersTest, ShowElementsSwitchesImagesAndPlainTextsOnly) {
   engine::GameObject* button = &Rect("Button", 0, 0, 100, 50)->gameObject();
-  auto child = [&](const char* name, engine::GameObject* parent) { return scene.CreateObject(name, &parent->transform()); };
+  auto child = [&](const char* name, engine::GameObject* parent) {
+    return scene.CreateObject(name, &parent->transform());
+  };
   engine::GameObject* icon = child("Icon", button);
   icon->AddComponent<engine::Image>();
   engine::GameObject* caption = child("Caption", button);

@@ -24,7 +24,8 @@ namespace {
 using testing::GameWorld;
 
 // The store alone, and the store with the in-game gold label it refreshes.
-constexpr const char* kStoreScene = R"({"objects": [{"name": "Managers", "components": [{"type": "UserManager"}]}]})";
+constexpr const char* kStoreScene =
+    R"({"objects": [{"name": "Managers", "components": [{"type": "UserManager"}]}]})";
 constexpr const char* kStoreWithHud = R"({"objects": [
   {"name": "Managers", "components": [{"type": "UserManager"}, {"type": "UIController", "inGameUI": "InGame"}]},
   {"name": "InGame", "components": [{"type": "InGameUIController", "goldText": "InGame/Gold"}],
@@ -51,7 +52,8 @@ TEST_F(UserManagerTest, FreshDeviceStartsWithTwentyGoldAndEveryDefault) {
   EXPECT_EQ(user().GetGoldNuggets(), 20);
   EXPECT_EQ(prefs().GetInt("gold_nuggets", -1), 20);
   EXPECT_EQ(world.haptics().pulses(), 1);
-  for (int u = 0; u <= 4; ++u) EXPECT_EQ(user().GetUpgradeLevel(static_cast<UpgradeType>(u)), 1) << u;
+  for (int u = 0; u <= 4; ++u)
+    EXPECT_EQ(user().GetUpgradeLevel(static_cast<UpgradeType>(u)), 1) << u;
   EXPECT_EQ(user().GetPlayerCapacity(false), 6);
   EXPECT_EQ(user().GetPlayerCapacity(true), 6);
   EXPECT_FLOAT_EQ(user().GetWorkerSpeed(), 1.0f);
@@ -86,7 +88,8 @@ TEST_F(UserManagerTest, GoldChangesPulseOnlyOnGainsAndAlwaysRefreshTheLabel) {
     int gold;
     const char* shown;
   };
-  const Case cases[] = {{1, 1, 21, "21"}, {0, 0, 21, "21"}, {-120, 0, -99, "-99"}, {1099, 1, 1000, "1K"}};
+  const Case cases[] = {
+      {1, 1, 21, "21"}, {0, 0, 21, "21"}, {-120, 0, -99, "-99"}, {1099, 1, 1000, "1K"}};
   for (const Case& c : cases) {
     world.haptics().Reset();
     label.SetText("stale");
@@ -103,7 +106,7 @@ TEST_F(UserManagerTest, EachOperationWritesItsOwnKey) {
     const char* what;
     std::function<void(UserManager&)> run;
     const char* key;
-    int intValue;               // checked when text is null
+    int intValue;                // checked when text is null
     const char* text = nullptr;  // a string value
   };
   const Case cases[] = {
@@ -112,18 +115,26 @@ TEST_F(UserManagerTest, EachOperationWritesItsOwnKey) {
       {"bought hut 1", [](UserManager& u) { u.AddSpot(SpotType::Robinsons, 1); }, "robinsons-1", 1},
       {"bought home 4", [](UserManager& u) { u.AddSpot(SpotType::Home, 4); }, "home-4", 1},
       {"island spot has no name", [](UserManager& u) { u.AddSpot(SpotType::Island, 3); }, "-3", 1},
-      {"helper capacity", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::HelperCapacity); },
+      {"helper capacity",
+       [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::HelperCapacity); },
        "helper_capacity_level", 2},
-      {"player capacity", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::PlayerCapacity); },
+      {"player capacity",
+       [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::PlayerCapacity); },
        "player_capacity_level", 2},
-      {"worker speed", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::WorkerSpeed); }, "worker_speed_level", 2},
-      {"helper speed", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::HelperSpeed); }, "helper_speed_level", 2},
-      {"helper hire", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::HelperHire); }, "helper_hire_level", 2},
+      {"worker speed", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::WorkerSpeed); },
+       "worker_speed_level", 2},
+      {"helper speed", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::HelperSpeed); },
+       "helper_speed_level", 2},
+      {"helper hire", [](UserManager& u) { u.IncrementUpgradeLevel(UpgradeType::HelperHire); },
+       "helper_hire_level", 2},
       {"tutorial seen", [](UserManager& u) { u.SetHasSeenGameTutorial(); }, "game_tutorial", 1},
       {"a game played", [](UserManager& u) { u.IncreaseNumberOfGamesPlayed(); }, "games_played", 1},
-      {"user name", [](UserManager& u) { u.SetUserName("Mango Joe"); }, "user_name", 0, "Mango Joe"},
-      {"avatar", [](UserManager& u) { u.SetUserAvatar("parrot", "u7"); }, "user_avatar_u7", 0, "parrot"},
-      {"avatar of no id", [](UserManager& u) { u.SetUserAvatar("crab", ""); }, "user_avatar_", 0, "crab"},
+      {"user name", [](UserManager& u) { u.SetUserName("Mango Joe"); }, "user_name", 0,
+       "Mango Joe"},
+      {"avatar", [](UserManager& u) { u.SetUserAvatar("parrot", "u7"); }, "user_avatar_u7", 0,
+       "parrot"},
+      {"avatar of no id", [](UserManager& u) { u.SetUserAvatar("crab", ""); }, "user_avatar_", 0,
+       "crab"},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(prefs().HasKey(c.key)) << c.what;
@@ -172,7 +183,8 @@ TEST_F(UserManagerTest, EconomyFollowsTheStoredLevelsAtEveryCall) {
     float workerSpeed;
     float helperSpeed;
   };
-  const Case cases[] = {{1, 6, 1.0f, 0.75f}, {2, 7, 1.1f, 0.8f}, {5, 10, 1.46f, 0.96f}, {10, 15, 2.12f, 1.25f}};
+  const Case cases[] = {
+      {1, 6, 1.0f, 0.75f}, {2, 7, 1.1f, 0.8f}, {5, 10, 1.46f, 0.96f}, {10, 15, 2.12f, 1.25f}};
   for (const Case& c : cases) {
     prefs().SetInt("player_capacity_level", c.level);
     prefs().SetInt("worker_speed_level", c.level);
@@ -189,7 +201,8 @@ TEST_F(UserManagerTest, EconomyFollowsTheStoredLevelsAtEveryCall) {
 
 // Remembers every call in one shared journal, with the level the store held at that moment.
 struct JournalListener : IUpgradeListener {
-  JournalListener(std::string name, std::vector<std::string>& journal) : name(std::move(name)), journal(journal) {}
+  JournalListener(std::string name, std::vector<std::string>& journal)
+      : name(std::move(name)), journal(journal) {}
   void OnUpgrade(UpgradeType type) override {
     journal.push_back(name + ":" + std::to_string(static_cast<int>(type)) + "@" +
                       std::to_string(UserManager::Instance()->GetUpgradeLevel(type)));
@@ -269,7 +282,8 @@ TEST_F(UserManagerTest, EmptyNamesReadAsNone) {
 std::string StoreBytes(const GameWorld& world) {
   std::string all;
   for (const char* suffix : {"", "-wal", "-journal"}) {
-    std::ifstream in(world.dataDir() / (std::string(engine::PreferenceStore::kFileName) + suffix), std::ios::binary);
+    std::ifstream in(world.dataDir() / (std::string(engine::PreferenceStore::kFileName) + suffix),
+                     std::ios::binary);
     all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return all;
@@ -295,7 +309,8 @@ TEST_F(UserManagerTest, ALegacyPasswordIsMovedOnFirstRead) {
   EXPECT_EQ(world.credentials().Get("user_password"), "old-Lagoon");
   Restart();
   EXPECT_EQ(user().GetUserPassword(), "old-Lagoon");
-  EXPECT_EQ(StoreBytes(world).find("old-Lagoon"), std::string::npos) << "the old clear text is still on disk";
+  EXPECT_EQ(StoreBytes(world).find("old-Lagoon"), std::string::npos)
+      << "the old clear text is still on disk";
 }
 
 TEST_F(UserManagerTest, SettingAPasswordDropsTheLegacyOne) {

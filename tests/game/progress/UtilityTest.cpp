@@ -27,16 +27,16 @@ TEST(Angle, SignedAboutTheVerticalAxis) {
     float degrees;
   };
   const Case cases[] = {
-      {{0, 0, 1}, {1, 0, 0}, 90},    // +z to +x turns right
-      {{1, 0, 0}, {0, 0, 1}, -90},   // and back left
-      {{1, 0, 0}, {1, 0, 1}, -45},
-      {{0, 0, 2}, {0, 0, 5}, 0},     // length does not matter
+      {{0, 0, 1}, {1, 0, 0}, 90},                               // +z to +x turns right
+      {{1, 0, 0}, {0, 0, 1}, -90},                              // and back left
+      {{1, 0, 0}, {1, 0, 1}, -45},  {{0, 0, 2}, {0, 0, 5}, 0},  // length does not matter
       {{1, 0, 0}, {-1, 0, 0}, 180},  // opposite: the cross product is zero, so not negated
       {{1, 0, 0}, {0, 1, 0}, 90},    // straight up: no vertical turn, unsigned angle
       {{0, 0, 0}, {1, 0, 0}, 0},     // a zero vector has no angle
       {{1, 0, 0}, {0, 0, 0}, 0},
   };
-  for (const Case& c : cases) EXPECT_NEAR(Utility::Angle(c.a, c.b), c.degrees, 1e-3) << c.a.x << c.a.z << c.b.x << c.b.z;
+  for (const Case& c : cases)
+    EXPECT_NEAR(Utility::Angle(c.a, c.b), c.degrees, 1e-3) << c.a.x << c.a.z << c.b.x << c.b.z;
 }
 
 TEST(GetLinearLaw, ValueOnTheLineThroughTwoPoints) {
@@ -46,8 +46,8 @@ TEST(GetLinearLaw, ValueOnTheLineThroughTwoPoints) {
     float y;
   };
   const Case cases[] = {
-      {5, {0, 0}, {10, 20}, 10},  {-5, {0, 0}, {10, 20}, -10}, {3, {2, 3}, {4, 7}, 5},
-      {2, {2, 3}, {4, 7}, 3},     {10, {0, 10}, {5, 0}, -10},  {1, {4, 7}, {2, 3}, 1},
+      {5, {0, 0}, {10, 20}, 10}, {-5, {0, 0}, {10, 20}, -10}, {3, {2, 3}, {4, 7}, 5},
+      {2, {2, 3}, {4, 7}, 3},    {10, {0, 10}, {5, 0}, -10},  {1, {4, 7}, {2, 3}, 1},
   };
   for (const Case& c : cases) EXPECT_NEAR(Utility::GetLinearLaw(c.x, c.p1, c.p2), c.y, 1e-4) << c.x;
 }

@@ -43,9 +43,10 @@ class ResourcesScope {
 class TempAssets {
  public:
   explicit TempAssets(const std::string& usernames) {
-    dir_ = std::filesystem::temp_directory_path() / ("island-text-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                      "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                                                      std::to_string(count_++));
+    dir_ = std::filesystem::temp_directory_path() /
+           ("island-text-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+            std::to_string(count_++));
     std::filesystem::create_directories(dir_ / "text");
     std::ofstream(dir_ / "text" / "usernames.txt", std::ios::binary) << usernames;
   }
@@ -60,8 +61,9 @@ class TempAssets {
 const std::filesystem::path kAssets = ISLAND_ASSET_DIR;
 
 TEST(GetRankingExtension, EnglishOrdinalSuffixes) {
-  const std::pair<int, const char*> cases[] = {{1, "st"},  {2, "nd"},  {3, "rd"},  {4, "th"},  {0, "th"},  {-1, "th"},
-                                               {11, "th"}, {12, "th"}, {13, "th"}, {21, "th"}, {22, "th"}, {101, "th"}};
+  const std::pair<int, const char*> cases[] = {{1, "st"},  {2, "nd"},  {3, "rd"},  {4, "th"},
+                                               {0, "th"},  {-1, "th"}, {11, "th"}, {12, "th"},
+                                               {13, "th"}, {21, "th"}, {22, "th"}, {101, "th"}};
   for (auto [rank, suffix] : cases) EXPECT_EQ(Utility::GetRankingExtension(rank), suffix) << rank;
 }
 
@@ -101,7 +103,8 @@ TEST(GetRandomUsername, GuestNamesWithoutAList) {
   for (const char* text : {static_cast<const char*>(nullptr), "", "\r\n\n"}) {
     std::optional<TempAssets> assets;
     if (text) assets.emplace(text);
-    ResourcesScope scope(assets ? assets->dir() : std::filesystem::path("/nonexistent/island-assets"));
+    ResourcesScope scope(assets ? assets->dir()
+                                : std::filesystem::path("/nonexistent/island-assets"));
     engine::Random random(11);
     std::set<std::string> seen;
     for (int i = 0; i < 50; ++i) {
@@ -193,7 +196,8 @@ TEST(CleanString, NormalisesATypedAnswer) {
       {"\xE6\x97\xA5\xE6\x9C\xAC", ""},
       {"Rock-'n'-Roll?", "rock 'n' roll?"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(Utility::CleanString(in), out) << in.value_or("(none)");
+  for (const auto& [in, out] : cases)
+    EXPECT_EQ(Utility::CleanString(in), out) << in.value_or("(none)");
 }
 
 TEST(GetLevenshteinDistance, NormalisedByTheFirstString) {
@@ -203,11 +207,12 @@ TEST(GetLevenshteinDistance, NormalisedByTheFirstString) {
     float distance;
   };
   const Case cases[] = {
-      {"kitten", "sitting", 0.5f}, {"", "abc", 3.0f},  {"abc", "", 3.0f},    {"abc", "abc", 0.0f},
-      {"ab", "abcd", 1.0f},        {"abcd", "ab", 0.5f}, {"a", "A", 1.0f},   {"", "", 0.0f},
+      {"kitten", "sitting", 0.5f},    {"", "abc", 3.0f},    {"abc", "", 3.0f}, {"abc", "abc", 0.0f},
+      {"ab", "abcd", 1.0f},           {"abcd", "ab", 0.5f}, {"a", "A", 1.0f},  {"", "", 0.0f},
       {"caf\xC3\xA9", "cafe", 0.25f},  // one letter, however many bytes it takes
   };
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(Utility::GetLevenshteinDistance(c.a, c.b), c.distance) << c.a << "/" << c.b;
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(Utility::GetLevenshteinDistance(c.a, c.b), c.distance) << c.a << "/" << c.b;
 }
 
 TEST(PickRandom, EmptySourcesGiveTheEmptyValue) {
@@ -271,7 +276,9 @@ TEST(Shuffle, APermutationInANewOrderEachTime) {
 
 class CultureScope {
  public:
-  explicit CultureScope(const char* name) : saved_(icu::Locale::getDefault()) { Set(icu::Locale(name)); }
+  explicit CultureScope(const char* name) : saved_(icu::Locale::getDefault()) {
+    Set(icu::Locale(name));
+  }
   ~CultureScope() { Set(saved_); }
 
  private:
@@ -285,13 +292,17 @@ class CultureScope {
 TEST(ToUpperFirstLetter, CapitalFirstAndLowerRest) {
   CultureScope culture("en_US");
   const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
-      {"hELLO", "Hello"}, {"x", "X"}, {"", ""}, {std::nullopt, std::nullopt},
+      {"hELLO", "Hello"},
+      {"x", "X"},
+      {"", ""},
+      {std::nullopt, std::nullopt},
       {"\xC3\xA9LAN", "\xC3\x89lan"},  // élan: the first letter may take two bytes
-      {"\xC3\xA9", "\xC3\x89"},          // one letter of two bytes is one character
+      {"\xC3\xA9", "\xC3\x89"},        // one letter of two bytes is one character
       {"1ABC", "1abc"},
       {"ma", "Ma"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(Extensions::ToUpperFirstLetter(in), out) << in.value_or("(none)");
+  for (const auto& [in, out] : cases)
+    EXPECT_EQ(Extensions::ToUpperFirstLetter(in), out) << in.value_or("(none)");
 }
 
 TEST(ToUpperFirstLetter, FollowsTheCulture) {

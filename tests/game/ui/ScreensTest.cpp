@@ -119,7 +119,8 @@ TEST_F(ScreensTest, OpeningAPanelRefreshesTheRowsOnItsActivePart) {
 
 TEST_F(ScreensTest, MissingScreensAreSkipped) {
   world.Restart();
-  world.Load(R"({"objects": [{"name": "Managers", "components": [{"type": "UserManager"}, {"type": "UIController"},
+  world.Load(
+      R"({"objects": [{"name": "Managers", "components": [{"type": "UserManager"}, {"type": "UIController"},
                 {"type": "InGameUIController"}, {"type": "HomeLoadingUIController"}]}]})");
   UIController& bare = *UIController::Instance();
   bare.ShowTutoUI(true);
@@ -145,7 +146,8 @@ TEST_F(ScreensTest, ASecondScreenSwitcherRemovesItself) {
 }
 
 TEST_F(ScreensTest, TheLoadingTitleIsFoundOnFirstUse) {
-  world.Load(R"({"objects": [{"name": "Loading", "components": [{"type": "HomeLoadingUIController"}],
+  world.Load(
+      R"({"objects": [{"name": "Loading", "components": [{"type": "HomeLoadingUIController"}],
                 "children": [{"name": "Main", "children": [{"name": "Title", "components": [{"type": "Label"}]}]}]},
                {"name": "Configured", "components": [{"type": "HomeLoadingUIController", "infosText": "Other"}],
                 "children": [{"name": "Main", "children": [{"name": "Title", "components": [{"type": "Label"}]}]}]},

@@ -49,13 +49,21 @@ class UpgradeRowsTest : public ::testing::Test {
     world.Step();
   }
   void Open() { InGameUIController::Instance()->ShowManagerUI(true); }
-  UpgradeUIController& Row(const std::string& name) { return world.Get<UpgradeUIController>("Canvas/InGame/Panel/" + name); }
-  engine::Label& Info(const std::string& row) { return world.Get<engine::Label>("Canvas/InGame/Panel/" + row + "/Text_Info"); }
+  UpgradeUIController& Row(const std::string& name) {
+    return world.Get<UpgradeUIController>("Canvas/InGame/Panel/" + name);
+  }
+  engine::Label& Info(const std::string& row) {
+    return world.Get<engine::Label>("Canvas/InGame/Panel/" + row + "/Text_Info");
+  }
   engine::Label& Price(const std::string& row) {
     return world.Get<engine::Label>("Canvas/InGame/Panel/" + row + "/Button/Price/Value/Text");
   }
-  engine::Image& ButtonImage(const std::string& row) { return world.Get<engine::Image>("Canvas/InGame/Panel/" + row + "/Button"); }
-  engine::Button& Button(const std::string& row) { return world.Get<engine::Button>("Canvas/InGame/Panel/" + row + "/Button"); }
+  engine::Image& ButtonImage(const std::string& row) {
+    return world.Get<engine::Image>("Canvas/InGame/Panel/" + row + "/Button");
+  }
+  engine::Button& Button(const std::string& row) {
+    return world.Get<engine::Button>("Canvas/InGame/Panel/" + row + "/Button");
+  }
   engine::Image& Coin(const std::string& row) {
     return world.Get<engine::Image>("Canvas/InGame/Panel/" + row + "/Button/Price/Coin");
   }
@@ -72,7 +80,9 @@ class UpgradeRowsTest : public ::testing::Test {
   // A finger's tap on the row's buy button, through the event system.
   void Tap(const std::string& row) {
     glm::vec2 at;
-    ASSERT_TRUE(world.scene().Service<engine::EventSystem>().FindTapPoint(Button(row).gameObject(), at)) << row;
+    ASSERT_TRUE(
+        world.scene().Service<engine::EventSystem>().FindTapPoint(Button(row).gameObject(), at))
+        << row;
     world.scene().input().PushPointer({engine::PointerEvent::Type::Down, at, 0});
     world.Step();
     world.scene().input().PushPointer({engine::PointerEvent::Type::Up, at, 0});
@@ -109,19 +119,20 @@ TEST_F(UpgradeRowsTest, PriceTableByLevel) {
     Load(prices[level - 1]);
     Open();
     EXPECT_EQ(Row("Workers").GetNextUpgradePrice(), prices[level - 1]);
-    EXPECT_EQ(Price("Workers").text(), std::to_string(prices[level - 1])) << "a plain number, not the short form";
+    EXPECT_EQ(Price("Workers").text(), std::to_string(prices[level - 1]))
+        << "a plain number, not the short form";
     EXPECT_EQ(Info("Workers").text(), "Lvl " + std::to_string(level) + "<size=40>/10</size>");
     ExpectBuyable("Workers", true);
   }
 }
 
 TEST_F(UpgradeRowsTest, OpeningThePanelShowsWhatTheGoldCovers) {
-  world.preferences().SetInt("worker_speed_level", 3);     // 160
-  world.preferences().SetInt("helper_speed_level", 2);     // 120
+  world.preferences().SetInt("worker_speed_level", 3);  // 160
+  world.preferences().SetInt("helper_speed_level", 2);  // 120
   Load(150);
   Open();
-  ExpectBuyable("Capacity", true);    // 100
-  ExpectBuyable("Workers", false);    // 160
+  ExpectBuyable("Capacity", true);     // 100
+  ExpectBuyable("Workers", false);     // 160
   ExpectBuyable("HelperSpeed", true);  // 120
   EXPECT_EQ(Price("Workers").text(), "160");
 }
@@ -145,7 +156,9 @@ TEST_F(UpgradeRowsTest, BuyingPaysRaisesTheLevelAndRefreshesTheSiblings) {
 
 // Notes the level each upgrade had reached when the listener heard of it.
 struct LevelListener : IUpgradeListener {
-  void OnUpgrade(UpgradeType type) override { heard.push_back(UserManager::Instance()->GetUpgradeLevel(type)); }
+  void OnUpgrade(UpgradeType type) override {
+    heard.push_back(UserManager::Instance()->GetUpgradeLevel(type));
+  }
   std::vector<int> heard;
 };
 
@@ -167,7 +180,8 @@ TEST_F(UpgradeRowsTest, LevelByLevelToTheMaximum) {
   }
   // At ten the row sells nothing more: it says so, shows no price and cannot be tapped.
   EXPECT_EQ(Row("HelperSpeed").level(), 10);
-  EXPECT_NE(Info("HelperSpeed").plainText().find("MAX"), std::string::npos) << Info("HelperSpeed").text();
+  EXPECT_NE(Info("HelperSpeed").plainText().find("MAX"), std::string::npos)
+      << Info("HelperSpeed").text();
   EXPECT_EQ(Price("HelperSpeed").text(), "");
   EXPECT_FALSE(Button("HelperSpeed").interactable);
   EXPECT_EQ(ButtonImage("HelperSpeed").sprite(), "Buttons/button_gray");
@@ -189,7 +203,7 @@ TEST_F(UpgradeRowsTest, APurchaseThePlayerCannotPayForIsRefused) {
   Load(99);
   Open();
   world.haptics().Reset();
-  Tap("Capacity");  // the button is disabled: the tap goes nowhere
+  Tap("Capacity");                    // the button is disabled: the tap goes nowhere
   Row("Capacity").DidTapBuyButton();  // and the handler itself refuses too
   EXPECT_EQ(Gold(), 99);
   EXPECT_EQ(StoredLevel("player_capacity_level"), 1);
