@@ -8,6 +8,7 @@
 #include "engine/render/SceneView.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SoftwareGlDriver.h"
+#include "game/art/IslandArt.h"
 
 namespace island {
 
@@ -37,7 +38,8 @@ void Screenshot::Take(GameSession& session, const std::string& path) {
   if (!renderer.Init(engine::Renderer::Options{}, &error))
     throw std::runtime_error("cannot take the screenshot: renderer: " + error);
   engine::SceneView view(renderer);
-  if (!view.Init(&error)) throw std::runtime_error("cannot take the screenshot: " + error);
+  if (!RegisterIslandArt(renderer, view.Looks(), &error) || !view.Init(&error))
+    throw std::runtime_error("cannot take the screenshot: " + error);
   // The picture is laid out for the drawable the window really has (the same as the game's
   // screen unless the driver refused that size).
   const glm::ivec2 drawable = window->DrawableSize();

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneView.h"
 #include "engine/render/SoftwareGlDriver.h"
+#include "game/art/IslandArt.h"
 #include "game/progress/UserManager.h"
 
 namespace island {
@@ -148,7 +149,8 @@ int RunWindow(const IslandOptions& options) {
   if (!renderer.Init(engine::Renderer::Options{}, &error))
     throw std::runtime_error("cannot start the renderer: " + error);
   engine::SceneView view(renderer);
-  if (!view.Init(&error)) throw std::runtime_error("cannot start the renderer: " + error);
+  if (!RegisterIslandArt(renderer, view.Looks(), &error) || !view.Init(&error))
+    throw std::runtime_error("cannot start the renderer: " + error);
 
   GameSession session(options, false);
   engine::Scene& scene = session.scene();

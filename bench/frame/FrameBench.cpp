@@ -18,6 +18,7 @@
 #include "engine/render/SceneView.h"
 #include "engine/render/SoftwareGlDriver.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/art/IslandArt.h"
 
 // Every allocation of the program is counted, so a frame that allocates shows it. (The
 // replacement pair is malloc/free underneath, which the compiler cannot see across calls.)
@@ -59,7 +60,9 @@ Island& Get() {
     w->renderer = std::make_unique<engine::Renderer>();
     if (!w->renderer->Init(engine::Renderer::Options{}, &w->error)) return w;
     w->view = std::make_unique<engine::SceneView>(*w->renderer);
-    if (!w->view->Init(&w->error)) return w;
+    if (!island::RegisterIslandArt(*w->renderer, w->view->Looks(), &w->error) ||
+        !w->view->Init(&w->error))
+      return w;
     island::IslandOptions game;
     std::random_device seed;
     const auto dir =

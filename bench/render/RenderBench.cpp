@@ -13,8 +13,10 @@
 
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/MeshBuilder.h"
-#include "engine/render/ProceduralMeshes.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneMeshTable.h"
+#include "game/art/IslandArt.h"
+#include "game/art/IslandMeshes.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ using namespace engine;
 struct Bench {
   std::unique_ptr<SdlWindow> window;
   std::unique_ptr<Renderer> renderer;
+  SceneMeshTable looks;
   std::vector<MeshId> kinds;
   MeshId sea = kNoMesh, island = kNoMesh;
   std::vector<glm::mat4> placements;
@@ -42,10 +45,14 @@ Bench& Get() {
       b->renderer.reset();
       return b;
     }
+    if (!island::RegisterIslandArt(*b->renderer, b->looks, &b->error)) {
+      b->renderer.reset();
+      return b;
+    }
     b->sea = b->renderer->FindMesh("sea");
     b->island = b->renderer->FindMesh("island");
     // The island and the sea are drawn once each; everything else is spread over the island.
-    for (const auto& entry : ProceduralMeshes::Catalog()) {
+    for (const auto& entry : island::IslandMeshes::Catalog()) {
       if (entry.name != "island" && entry.name != "sea")
         b->kinds.push_back(b->renderer->FindMesh(entry.name));
     }
@@ -75,7 +82,7 @@ void SubmitFrame(Bench& b) {
   camera.rotation = CameraView::LookRotation(-camera.position);
   r.SetCamera(camera);
   r.Submit(b.sea, glm::vec4(1.0f),
-           glm::translate(glm::mat4(1.0f), {0.0f, ProceduralMeshes::kSeaLevel, 0.0f}));
+           glm::translate(glm::mat4(1.0f), {0.0f, island::IslandMeshes::kSeaLevel, 0.0f}));
   r.Submit(b.island, glm::vec4(1.0f), glm::mat4(1.0f));
   for (size_t i = 0; i < b.placements.size(); ++i) {
     r.Submit(b.kinds[i % b.kinds.size()], glm::vec4(1.0f), b.placements[i]);

@@ -16,7 +16,7 @@ class MeshRenderer final : public Component {
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(FieldVisitor& v) override;
 
-  std::string mesh;                    ///< Procedural mesh name ("palm", "coconut", "character").
+  std::string mesh;                    ///< Mesh name (its look, or a mesh of the renderer).
   Color color;                         ///< Tint multiplied with the mesh's own colours.
   glm::vec3 boundsCenter{0, 0.5f, 0};  ///< Local bounding box centre, units.
   glm::vec3 boundsSize{1.0f};          ///< Local bounding box size, units.

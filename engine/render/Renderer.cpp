@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/render/ProceduralMeshes.h"
 #include "engine/render/Screenshot.h"
 
 namespace engine {
@@ -21,12 +20,6 @@ bool Renderer::Init(const Options& options, std::string* error) {
   if (!scene_.Init(options.shadowMapSize, error)) return false;
   if (!ui_.Init(error)) return false;
   atlas_ = ui_.CreateAlphaTexture(font_.AtlasWidth(), font_.AtlasHeight(), font_.Atlas());
-  if (options.builtinMeshes) {
-    for (const ProceduralMeshes::Entry& entry : ProceduralMeshes::Catalog()) {
-      if (AddMesh(entry.name, entry.build(), entry.castsShadow, error) == kNoMesh) return false;
-    }
-  }
-  // Nothing the first frames need is left to build later: no hitch when the game starts.
   batcher_.Begin(MeshCount());
   ready_ = true;
   return true;

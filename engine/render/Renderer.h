@@ -39,7 +39,6 @@ class Renderer {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  ///< UI font
     int shadowMapSize = 2048;  ///< shadow map texels per side
     int msaaSamples = 4;       ///< anti-aliasing samples per pixel (0: draw straight to the window)
-    bool builtinMeshes = true;  ///< register every ProceduralMeshes kind under its name
   };
 
   /// An idle renderer; Init makes it ready.
@@ -49,8 +48,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  /// Loads the font, builds shaders and the built-in meshes. Needs a current GL 3.3 context.
-  /// On failure returns false with a one-line `error`.
+  /// Loads the font and builds the shaders; it starts with no mesh (AddMesh gives it the
+  /// game's). Needs a current GL 3.3 context. On failure returns false with a one-line `error`.
   bool Init(const Options& options, std::string* error);
 
   /// Uploads a mesh under a unique debug name; kNoMesh with `error` when the name is taken or

@@ -27,12 +27,10 @@ namespace {
 
 constexpr float kTau = 6.2831853f;
 // A fill ring is drawn as this many lit segments, so a fill is one instanced mesh however
-// many spots show one.
+// many fills are shown.
 constexpr int kRingSegments = 40;
-// Ring radii as fractions of the footprint of what the ring lies on (a spot's plate).
+// Ring radii as fractions of the footprint of what the ring lies on (its parent's mesh).
 constexpr float kRingOuter = 0.385f, kRingInner = 0.315f;
-// A running character bobs this high at each stride, units.
-constexpr float kStrideBob = 0.07f;
 
 glm::vec4 ToVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -57,15 +55,11 @@ MeshData RingTrack() {
   return b.Build();
 }
 
-// A character's pose from its animator's state.
-enum class Pose { Idle, Run, Hold, RunHold };
-Pose PoseOf(const Animator* animator) {
-  if (!animator) return Pose::Idle;
-  const std::string& state = animator->currentStateName();
-  if (state == "run") return Pose::Run;
-  if (state == "hold") return Pose::Hold;
-  if (state == "run_hold") return Pose::RunHold;
-  return Pose::Idle;
+// A horizontal fill bar: 1 long in +x from its origin (scaled by the fill amount), 1 deep.
+MeshData FillBar() {
+  MeshBuilder b;
+  b.AddBox({0.0f, 0.0f, -0.5f}, {1.0f, 0.025f, 0.5f}, {1, 1, 1});
+  return b.Build();
 }
 
 }  // namespace
@@ -74,37 +68,30 @@ SceneDrawer::SceneDrawer(Renderer& renderer) : renderer_(renderer) {}
 
 bool SceneDrawer::Init(std::string* error) {
   resolved_.clear();
-  for (const SceneMeshTable::Entry& e : SceneMeshTable::Entries()) {
+  auto find = [&](const std::string& mesh, const std::string& sceneName) {
+    const MeshId id = renderer_.FindMesh(mesh);
+    if (id == kNoMesh && error)
+      *error = "the renderer has no mesh \"" + mesh + "\" for scene mesh \"" + sceneName + "\"";
+    return id;
+  };
+  for (const SceneMeshTable::Entry& e : looks_.Entries()) {
     Resolved r;
-    r.mesh = renderer_.FindMesh(e.mesh);
-    if (r.mesh == kNoMesh) {
-      if (error)
-        *error = "the renderer has no mesh \"" + std::string(e.mesh) + "\" for scene mesh \"" +
-                 std::string(e.sceneName) + "\"";
-      return false;
+    r.mesh = find(e.mesh, e.sceneName);
+    if (r.mesh == kNoMesh) return false;
+    for (const SceneMeshTable::Pose& pose : e.poses) {
+      r.poses.push_back(find(pose.mesh, e.sceneName));
+      if (r.poses.back() == kNoMesh) return false;
     }
-    if (e.posed) {
-      r.run = renderer_.FindMesh(SceneMeshTable::kRunPose);
-      r.hold = renderer_.FindMesh(SceneMeshTable::kHoldPose);
-      if (r.run == kNoMesh || r.hold == kNoMesh) {
-        if (error) *error = "the renderer has no character run or hold pose";
-        return false;
-      }
-    }
-    resolved_.push_back(r);
+    resolved_.push_back(std::move(r));
   }
-  bar_ = renderer_.FindMesh("spot_bar");
-  if (bar_ == kNoMesh) {
-    if (error) *error = "the renderer has no mesh \"spot_bar\"";
-    return false;
-  }
-  ringSegment_ = renderer_.FindMesh("fill_ring_segment");
-  if (ringSegment_ == kNoMesh)
-    ringSegment_ = renderer_.AddMesh("fill_ring_segment", RingSegment(), false, error);
-  ringTrack_ = renderer_.FindMesh("fill_ring_track");
-  if (ringTrack_ == kNoMesh)
-    ringTrack_ = renderer_.AddMesh("fill_ring_track", RingTrack(), false, error);
-  return ringSegment_ != kNoMesh && ringTrack_ != kNoMesh;
+  auto own = [&](const char* name, MeshData (*build)()) {
+    const MeshId id = renderer_.FindMesh(name);
+    return id != kNoMesh ? id : renderer_.AddMesh(name, build(), false, error);
+  };
+  bar_ = own("fill_bar", &FillBar);
+  ringSegment_ = own("fill_ring_segment", &RingSegment);
+  ringTrack_ = own("fill_ring_track", &RingTrack);
+  return bar_ != kNoMesh && ringSegment_ != kNoMesh && ringTrack_ != kNoMesh;
 }
 
 void SceneDrawer::Collect(Scene& scene) {
@@ -227,10 +214,11 @@ glm::mat4 SceneDrawer::Placement(const MeshRenderer& mr, const SceneMeshTable::E
 }
 
 void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
-  const SceneMeshTable::Entry* entry = SceneMeshTable::Find(mr.mesh);
+  const SceneMeshTable::Entry* entry = looks_.Find(mr.mesh);
   const Transform& t = mr.transform();
   const glm::vec4 colour = ToVec(mr.color);
-  if (!entry) {
+  const size_t look = entry ? size_t(entry - looks_.Entries().data()) : 0;
+  if (!entry || look >= resolved_.size()) {
     const MeshId mesh = UnknownMesh(mr.mesh);
     if (mesh == kNoMesh) {
       ++stats_.unknownMeshes;
@@ -240,17 +228,21 @@ void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
     ++stats_.meshes;
     return;
   }
-  const Resolved& r = resolved_[size_t(entry - SceneMeshTable::Entries().data())];
+  const Resolved& r = resolved_[look];
   MeshId mesh = r.mesh;
   float bob = 0.0f;
-  if (entry->posed) {
-    const Animator* animator = mr.gameObject().GetComponentInParent<Animator>();
-    const Pose pose = PoseOf(animator);
-    if (pose == Pose::Run) mesh = r.run;
-    if (pose == Pose::Hold || pose == Pose::RunHold) mesh = r.hold;
-    if (pose == Pose::Run || pose == Pose::RunHold) {
-      // Two strides per cycle of the run state.
-      bob = kStrideBob * std::abs(std::sin(animator->normalizedTime() * kTau));
+  if (!entry->poses.empty()) {
+    if (const Animator* animator = mr.gameObject().GetComponentInParent<Animator>()) {
+      const std::string& state = animator->currentStateName();
+      for (size_t i = 0; i < entry->poses.size(); ++i) {
+        const SceneMeshTable::Pose& pose = entry->poses[i];
+        if (pose.state != state) continue;
+        mesh = r.poses[i];
+        // Two bobs per cycle of the state: one at each stride.
+        if (pose.strideBob != 0.0f)
+          bob = pose.strideBob * std::abs(std::sin(animator->normalizedTime() * kTau));
+        break;
+      }
     }
   }
   glm::mat4 model = Placement(mr, entry, viewForward_);
@@ -261,7 +253,7 @@ void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
 
 void SceneDrawer::DrawFill(const Transform& at, float amount, bool radial,
                            const glm::vec4& colour) {
-  // The fill lies on what its object sits on (a spot's plate), sized to that footprint.
+  // The fill lies on what its object sits on (its parent's mesh), sized to that footprint.
   float footprint = 1.6f;
   if (const Transform* parent = at.parent()) {
     if (const auto* base = parent->gameObject().GetComponent<MeshRenderer>()) {

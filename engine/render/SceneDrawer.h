@@ -23,9 +23,10 @@ class Scene;
 class Transform;
 
 /// Feeds a scene's 3D content to the renderer: every live MeshRenderer becomes an instanced
-/// Submit with its object's world matrix (looks chosen by SceneMeshTable, character poses by
-/// their Animator), the main camera becomes the view, and graphics that live in the world
-/// rather than on a canvas (a spot's price label, its fill) are drawn at their projected place.
+/// Submit with its object's world matrix (looks chosen by the drawer's SceneMeshTable, which
+/// the game fills with its art; poses by the object's Animator), the main camera becomes the
+/// view, and graphics that live in the world rather than on a canvas (a price label, a fill
+/// ring) are drawn at their projected place.
 class SceneDrawer {
  public:
   /// What the last Draw found.
@@ -40,8 +41,13 @@ class SceneDrawer {
   /// Draws into `renderer`, which must outlive the drawer.
   explicit SceneDrawer(Renderer& renderer);
 
-  /// Finds the renderer's meshes for the table and adds the fill ring meshes. Needs the
-  /// renderer initialised with its built-in meshes; false with `error` otherwise.
+  /// The looks of scene mesh names. Fill it (and give the renderer the meshes it names)
+  /// before Init; after a change, Init again.
+  SceneMeshTable& Looks() { return looks_; }
+  const SceneMeshTable& Looks() const { return looks_; }
+
+  /// Finds the renderer's meshes for the looks and adds the drawer's own fill meshes. An empty
+  /// table needs no mesh at all; false with `error` when a look names a mesh the renderer lacks.
   bool Init(std::string* error);
 
   /// Sets the camera and light from the scene and submits its meshes and world graphics, for a
@@ -65,7 +71,8 @@ class SceneDrawer {
 
  private:
   struct Resolved {
-    MeshId mesh = kNoMesh, run = kNoMesh, hold = kNoMesh;
+    MeshId mesh = kNoMesh;
+    std::vector<MeshId> poses;  // parallel to the entry's poses
   };
   struct Unknown {
     std::string name;
@@ -80,7 +87,8 @@ class SceneDrawer {
   MeshId UnknownMesh(std::string_view name);
 
   Renderer& renderer_;
-  std::vector<Resolved> resolved_;  // one per SceneMeshTable entry
+  SceneMeshTable looks_;
+  std::vector<Resolved> resolved_;  // one per look, as of the last Init
   std::vector<Unknown> unknown_;    // names outside the table, looked up once each
   MeshId ringSegment_ = kNoMesh, ringTrack_ = kNoMesh, bar_ = kNoMesh;
 

@@ -16,10 +16,15 @@ class Scene;
 /// The window and the screenshot both draw through it.
 class SceneView {
  public:
-  /// Draws with `renderer` (initialised, with its built-in meshes), which must outlive the view.
+  /// Draws with `renderer` (initialised), which must outlive the view.
   explicit SceneView(Renderer& renderer);
 
-  /// Prepares the drawers; false with a one-line `error` when the renderer lacks a mesh.
+  /// The looks of scene mesh names, for the game to fill (with the renderer's meshes they
+  /// name) before Init.
+  SceneMeshTable& Looks() { return world_.Looks(); }
+
+  /// Prepares the drawers; false with a one-line `error` when a look names a mesh the
+  /// renderer lacks.
   bool Init(std::string* error);
 
   /// Builds and submits a frame of `drawable` pixels without drawing it: BeginFrame, the world,

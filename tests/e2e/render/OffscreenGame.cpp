@@ -10,6 +10,7 @@
 #include "engine/platform/ImageDecoder.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SoftwareGlDriver.h"
+#include "game/art/IslandArt.h"
 
 namespace island::test {
 namespace {
@@ -56,7 +57,8 @@ void OffscreenGame::Open() {
   renderer = std::make_unique<engine::Renderer>();
   if (!renderer->Init(engine::Renderer::Options{}, &error)) FAIL() << "renderer: " << error;
   view = std::make_unique<engine::SceneView>(*renderer);
-  if (!view->Init(&error)) FAIL() << "scene view: " << error;
+  if (!island::RegisterIslandArt(*renderer, view->Looks(), &error) || !view->Init(&error))
+    FAIL() << "scene view: " << error;
 }
 
 const std::string& OffscreenGame::Unavailable() { return unavailable; }

@@ -10,9 +10,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
-#include "engine/render/ProceduralMeshes.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/render/SceneMeshTable.h"
+#include "game/art/IslandArt.h"
+#include "game/art/IslandMeshes.h"
 #include "tests/game/fixture/GameWorld.h"
 
 namespace island::test {
@@ -56,10 +57,12 @@ TEST(PlacementTest, DrawnMeshesFillTheirObjectsBounds) {
   for (engine::Transform* root : world.scene().roots()) Collect(*root, renderers);
 
   std::map<std::string, engine::MeshData> meshes;
-  for (const auto& e : engine::ProceduralMeshes::Catalog()) meshes[std::string(e.name)] = e.build();
+  for (const auto& e : IslandMeshes::Catalog()) meshes[std::string(e.name)] = e.build();
+  engine::SceneMeshTable looks;
+  AddIslandLooks(looks);
   std::map<std::string, int> seen;
   for (const engine::MeshRenderer* mr : renderers) {
-    const engine::SceneMeshTable::Entry* entry = engine::SceneMeshTable::Find(mr->mesh);
+    const engine::SceneMeshTable::Entry* entry = looks.Find(mr->mesh);
     ASSERT_NE(entry, nullptr) << mr->mesh;
     const engine::MeshData& mesh = meshes.at(std::string(entry->mesh));
     const glm::mat4 placed = engine::SceneDrawer::Placement(*mr, entry, {0.0f, -0.7f, -0.7f});

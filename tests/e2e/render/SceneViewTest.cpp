@@ -8,7 +8,11 @@
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneDrawer.h"
 #include "engine/render/SceneMeshTable.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Image.h"
@@ -175,16 +179,37 @@ TEST_F(SceneViewTest, FullIslandWithTwentyHelpersIsDrawnInFewDrawCallsWithoutReu
       << "pictures are uploaded once";
 }
 
-TEST(SceneMeshTableTest, EveryEntryNamesAMeshTheRendererHasAndEverySceneMeshIsListed) {
+TEST(SceneDrawerTest, StartsWithoutAnyGameMeshAndSaysWhichLookLacksOne) {
   SKIP_WITHOUT_GL();
-  for (const auto& e : engine::SceneMeshTable::Entries()) {
-    EXPECT_NE(OffscreenGame::Renderer()->FindMesh(e.mesh), engine::kNoMesh) << e.sceneName;
-  }
-  for (const char* name :
-       {"island", "sea", "spot", "palm", "coconut", "coconut_half", "factory", "basket", "worker",
-        "nugget", "home", "hut", "character", "helper", "zone_manager", "zone_hr", "max_marker"}) {
-    EXPECT_NE(engine::SceneMeshTable::Find(name), nullptr) << name;
-  }
+  // A renderer of its own, in the same context: it has no mesh at all.
+  engine::Renderer bare;
+  std::string error;
+  ASSERT_TRUE(bare.Init(engine::Renderer::Options{}, &error)) << error;
+  engine::SceneDrawer drawer(bare);
+  EXPECT_TRUE(drawer.Init(&error)) << error;
+
+  // Without a look, a mesh name is drawn as the renderer's mesh of that name, if it has one.
+  engine::MeshBuilder b;
+  b.AddBox({-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, {1, 1, 1});
+  ASSERT_NE(bare.AddMesh("crate", b.Build(), true, &error), engine::kNoMesh) << error;
+  engine::Scene scene;
+  scene.CreateObject("Crate")->AddComponent<engine::MeshRenderer>()->mesh = "crate";
+  scene.CreateObject("Ghost")->AddComponent<engine::MeshRenderer>()->mesh = "ghost";
+  bare.BeginFrame({64, 64});
+  drawer.Draw(scene, {64, 64});
+  bare.EndFrame();
+  EXPECT_EQ(drawer.LastStats().meshes, 1u);
+  EXPECT_EQ(drawer.LastStats().unknownMeshes, 1u);
+
+  engine::SceneMeshTable::Entry look;
+  look.sceneName = "barrel";
+  look.mesh = "crate";
+  look.poses = {{"rolling", "barrel_rolling", 0.0f}};
+  ASSERT_TRUE(drawer.Looks().Add(look, &error)) << error;
+  EXPECT_FALSE(drawer.Looks().Add(look, &error)) << "a scene name has one look";
+  EXPECT_EQ(error, "scene mesh \"barrel\" already has a look");
+  EXPECT_FALSE(drawer.Init(&error));
+  EXPECT_EQ(error, "the renderer has no mesh \"barrel_rolling\" for scene mesh \"barrel\"");
 }
 
 }  // namespace

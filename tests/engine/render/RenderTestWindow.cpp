@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include "engine/render/SceneMeshTable.h"
+#include "game/art/IslandArt.h"
+
 namespace engine::test {
 namespace {
 
@@ -44,7 +47,10 @@ void RenderTestWindow::Open() {
   }
   renderer = std::make_unique<Renderer>();
   Renderer::Options rendererOptions;
-  if (!renderer->Init(rendererOptions, &error)) {
+  // The renderer starts with no mesh; the island's art is the content these tests draw.
+  SceneMeshTable looks;
+  if (!renderer->Init(rendererOptions, &error) ||
+      !island::RegisterIslandArt(*renderer, looks, &error)) {
     renderer.reset();
     window.reset();
     FAIL() << "renderer failed to start: " << error;

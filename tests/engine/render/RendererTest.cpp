@@ -15,10 +15,10 @@
 #include "RenderTestWindow.h"
 #include "ShowcaseScene.h"
 #include "engine/render/MeshBuilder.h"
-#include "engine/render/ProceduralMeshes.h"
 #include "engine/render/RenderShaders.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderProgram.h"
+#include "game/art/IslandMeshes.h"
 
 // Static, so this test never clashes with a library that compiles stb_image itself.
 #define STB_IMAGE_STATIC
@@ -184,7 +184,7 @@ TEST_F(RendererTest, ShowcaseScreenshotHasSkyMeshesAndText) {
 // and a check that none of them is invisible or turned inside out by the mirrored view.
 TEST_F(RendererTest, MeshGalleryShowsEveryMesh) {
   SKIP_WITHOUT_GL();
-  const auto catalog = ProceduralMeshes::Catalog();
+  const auto catalog = island::IslandMeshes::Catalog();
   const int columns = 4;
   const int rows = int((catalog.size() + columns - 1) / columns);
   const glm::ivec2 screen = Screen();
@@ -340,7 +340,7 @@ TEST_F(RendererTest, StretchedMeshesAreLitLikeTheirShape) {
 
 TEST_F(RendererTest, FullIslandStaysWithinTheDrawCallBudget) {
   SKIP_WITHOUT_GL();
-  const auto catalog = ProceduralMeshes::Catalog();
+  const auto catalog = island::IslandMeshes::Catalog();
   uint32_t submitted = 0;
   std::set<MeshId> kinds;
   Frame([&](Renderer& r) {
@@ -558,7 +558,7 @@ TEST_F(RendererTest, BadTexturesAndMeshesAreRefusedWithAReason) {
   EXPECT_FALSE(R().UpdateTexture(TextureId(9999), few, &error));
   EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
 
-  const MeshData palm = ProceduralMeshes::Palm();
+  const MeshData palm = island::IslandMeshes::Palm();
   EXPECT_EQ(R().AddMesh("palm", palm, true, &error), kNoMesh);
   EXPECT_NE(error.find("already used"), std::string::npos) << error;
   MeshData broken = palm;
@@ -568,7 +568,7 @@ TEST_F(RendererTest, BadTexturesAndMeshesAreRefusedWithAReason) {
   EXPECT_EQ(R().AddMesh("empty", MeshData{}, true, &error), kNoMesh);
   EXPECT_EQ(R().FindMesh("broken"), kNoMesh);
 
-  for (const auto& entry : ProceduralMeshes::Catalog()) {
+  for (const auto& entry : island::IslandMeshes::Catalog()) {
     const MeshId id = R().FindMesh(entry.name);
     ASSERT_NE(id, kNoMesh) << entry.name;
     EXPECT_EQ(R().MeshName(id), entry.name);

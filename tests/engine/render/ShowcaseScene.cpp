@@ -4,7 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/ProceduralMeshes.h"
+#include "game/art/IslandMeshes.h"
 
 namespace engine::test {
 namespace {
@@ -76,7 +76,7 @@ void ShowcaseScene::Draw(const Parts& parts) {
 
 void ShowcaseScene::DrawWorld(bool centreMesh) {
   const glm::vec4 white(1.0f);
-  renderer_.Submit(Mesh("sea"), white, Place({0, ProceduralMeshes::kSeaLevel, 0}));
+  renderer_.Submit(Mesh("sea"), white, Place({0, island::IslandMeshes::kSeaLevel, 0}));
   renderer_.Submit(Mesh("island"), white, Place({0, 0, 0}));
 
   // Palms around the edge, coconuts under some of them.

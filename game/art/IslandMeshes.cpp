@@ -1,4 +1,4 @@
-#include "engine/render/ProceduralMeshes.h"
+#include "game/art/IslandMeshes.h"
 
 #include <array>
 #include <cmath>
@@ -7,7 +7,10 @@
 
 #include "engine/render/MeshBuilder.h"
 
-namespace engine {
+namespace island {
+using engine::MeshBuilder;
+using engine::MeshData;
+
 namespace {
 
 constexpr float kPi = 3.14159265359f;
@@ -215,7 +218,7 @@ float IslandRadius(float angle) {
 
 }  // namespace
 
-std::span<const ProceduralMeshes::Entry> ProceduralMeshes::Catalog() {
+std::span<const IslandMeshes::Entry> IslandMeshes::Catalog() {
   static const std::array<Entry, 19> entries = {{
       {"island", &Island, false},
       {"sea", &Sea, false},
@@ -240,7 +243,7 @@ std::span<const ProceduralMeshes::Entry> ProceduralMeshes::Catalog() {
   return entries;
 }
 
-MeshData ProceduralMeshes::Island() {
+MeshData IslandMeshes::Island() {
   MeshBuilder b;
   const int segments = 56;
   auto at = [&](int i, float scale, float y) {
@@ -298,7 +301,7 @@ MeshData ProceduralMeshes::Island() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::Sea() {
+MeshData IslandMeshes::Sea() {
   MeshBuilder b;
   b.SetFacetJitter(0.03f);
   const int cells = 16;
@@ -315,7 +318,7 @@ MeshData ProceduralMeshes::Sea() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::Spot() {
+MeshData IslandMeshes::Spot() {
   MeshBuilder b;
   const auto outer = RoundedRect(0.8f, 0.8f, 0.26f, 4);
   const auto inner = RoundedRect(0.66f, 0.66f, 0.16f, 4);
@@ -324,13 +327,13 @@ MeshData ProceduralMeshes::Spot() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::SpotBar() {
+MeshData IslandMeshes::SpotBar() {
   MeshBuilder b;
   b.AddBox({0.0f, 0.0f, -0.5f}, {1.0f, 0.025f, 0.5f}, palette::kWhite);
   return b.Build();
 }
 
-MeshData ProceduralMeshes::Zone() {
+MeshData IslandMeshes::Zone() {
   MeshBuilder b;
   const int dashes = 28;
   for (int i = 0; i < dashes; ++i) {
@@ -342,7 +345,7 @@ MeshData ProceduralMeshes::Zone() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::Palm() {
+MeshData IslandMeshes::Palm() {
   MeshBuilder b;
   // Trunk: ringed segments along a gentle curve that leans towards +x.
   const int segments = 7;
@@ -399,7 +402,7 @@ MeshData ProceduralMeshes::Palm() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::Coconut() {
+MeshData IslandMeshes::Coconut() {
   MeshBuilder b;
   b.SetFacetJitter(0.10f);
   b.AddSphere({0.0f, 0.125f, 0.0f}, {0.12f, 0.125f, 0.115f}, 8, 6, palette::kCoconut);
@@ -412,7 +415,7 @@ MeshData ProceduralMeshes::Coconut() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::CoconutHalf() {
+MeshData IslandMeshes::CoconutHalf() {
   MeshBuilder b;
   const float r = 0.125f, cut = 0.1f;
   const int segments = 10;
@@ -459,7 +462,7 @@ MeshData ProceduralMeshes::CoconutHalf() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::Factory() {
+MeshData IslandMeshes::Factory() {
   MeshBuilder b;
   // Slab and hall.
   b.AddBox({-1.75f, 0.0f, -1.45f}, {1.75f, 0.12f, 1.45f}, palette::kConcrete);
@@ -514,13 +517,13 @@ MeshData ProceduralMeshes::Factory() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::Basket() {
+MeshData IslandMeshes::Basket() {
   MeshBuilder b;
   AddBasket(b, 0.4f, 0.45f);
   return b.Build();
 }
 
-MeshData ProceduralMeshes::Worker() {
+MeshData IslandMeshes::Worker() {
   Pose pose;
   pose.leftArm = pose.rightArm = -0.9f;
   pose.leftArmOut = pose.rightArmOut = 0.05f;
@@ -531,7 +534,7 @@ MeshData ProceduralMeshes::Worker() {
   return BuildPerson(pose, outfit, 1.7f);
 }
 
-MeshData ProceduralMeshes::Nugget() {
+MeshData IslandMeshes::Nugget() {
   // A jittered icosahedron, squashed: every face catches the light differently, which is
   // what makes gold look like gold without a shiny material.
   const float g = 1.61803399f;
@@ -558,7 +561,7 @@ MeshData ProceduralMeshes::Nugget() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::Home() {
+MeshData IslandMeshes::Home() {
   MeshBuilder b;
   b.AddBox({-1.45f, 0.0f, -1.25f}, {1.45f, 0.15f, 1.25f}, palette::kConcrete);
   b.AddBox({-1.3f, 0.15f, -1.1f}, {1.3f, 1.75f, 1.1f}, palette::kHouseWall);
@@ -598,7 +601,7 @@ MeshData ProceduralMeshes::Home() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::Hut() {
+MeshData IslandMeshes::Hut() {
   MeshBuilder b;
   // Raised floor of bamboo, posts at the corners.
   b.SetFacetJitter(0.06f);
@@ -632,14 +635,14 @@ MeshData ProceduralMeshes::Hut() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::CharacterIdle() {
+MeshData IslandMeshes::CharacterIdle() {
   Pose pose;
   pose.leftArm = -0.05f;
   pose.rightArm = 0.05f;
   return BuildPerson(pose);
 }
 
-MeshData ProceduralMeshes::CharacterRun() {
+MeshData IslandMeshes::CharacterRun() {
   Pose pose;
   pose.leftLeg = -0.6f;
   pose.rightLeg = 0.5f;
@@ -649,14 +652,14 @@ MeshData ProceduralMeshes::CharacterRun() {
   return BuildPerson(pose);
 }
 
-MeshData ProceduralMeshes::CharacterHold() {
+MeshData IslandMeshes::CharacterHold() {
   Pose pose;
   pose.leftArm = pose.rightArm = -1.35f;
   pose.leftArmOut = pose.rightArmOut = 0.0f;
   return BuildPerson(pose);
 }
 
-MeshData ProceduralMeshes::MarkerArrow() {
+MeshData IslandMeshes::MarkerArrow() {
   MeshBuilder b;
   const float d = 0.1f;  // half thickness
   const glm::vec3 c = palette::kMarker, side = palette::kMarker * 0.8f;
@@ -671,7 +674,7 @@ MeshData ProceduralMeshes::MarkerArrow() {
   return b.Build();
 }
 
-MeshData ProceduralMeshes::MarkerMax() {
+MeshData IslandMeshes::MarkerMax() {
   MeshBuilder b;
   // A red plate with white block letters standing out of its front.
   b.AddBox({-0.68f, 0.0f, -0.05f}, {0.68f, 0.56f, 0.05f}, palette::kMaxPlate);
@@ -698,4 +701,4 @@ MeshData ProceduralMeshes::MarkerMax() {
   return b.Build();
 }
 
-}  // namespace engine
+}  // namespace island
