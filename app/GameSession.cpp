@@ -4,29 +4,16 @@
 
 #include <stdexcept>
 
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptPlayer.h"
 #include "engine/platform/RecordingHaptics.h"
-#include "engine/platform/Resources.h"
-#include "engine/platform/SystemLanguage.h"
 #include "engine/scene_io/SceneLoader.h"
-#include "engine/storage/CredentialStore.h"
 #include "engine/storage/PreferenceStore.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/SpriteLibrary.h"
-#include "game/GameComponents.h"
-#include "game/ui/ButtonImages.h"
 
 namespace island {
-namespace {
-// Collision layers the scene files use.
-constexpr int kCharacterLayer = 1;
-constexpr int kCoconutLayer = 2;
-}  // namespace
 
 std::filesystem::path GameSession::AssetDir() {
   // An installed game keeps its assets next to the program; a build tree uses the sources.
@@ -42,40 +29,16 @@ std::filesystem::path GameSession::AssetDir() {
 }
 
 GameSession::GameSession(const IslandOptions& options, bool headless) : options_(options) {
-  RegisterGameComponents();
   dataDir_ = engine::PreferenceStore::DataDirectory(options.dataDir);
-  preferences_ =
-      std::make_unique<engine::PreferenceStore>(dataDir_ / engine::PreferenceStore::kFileName);
-  credentials_ = engine::CredentialStore::Open(dataDir_);
-  haptics_ = std::make_unique<engine::RecordingHaptics>();
-
   scene_ = std::make_unique<engine::Scene>(options.seed);
   // A headless run's dates follow game time, so two runs with the same seed match exactly.
   if (headless) scene_->SetWallClock(&simulatedClock_);
-  analytics_ = std::make_unique<engine::Analytics>(dataDir_, scene_->wallClock());
-
   const std::filesystem::path assets = AssetDir();
-  resources_ = std::make_unique<engine::Resources>(assets);
-  RegisterButtonImages(*resources_);
-
-  services_.preferences = preferences_.get();
-  services_.credentials = credentials_.get();
-  services_.haptics = haptics_.get();
-  services_.analytics = analytics_.get();
-  services_.resources = resources_.get();
-  GameServices::Install(&services_);
-
-  engine::InputState& input = scene_->input();
-  input.SetScreenSize({options.screenWidth, options.screenHeight});
-  engine::SystemLanguage::Apply(input);
-  scene_->Service<engine::EventSystem>();
-  // Characters walk through each other and through coconuts; everything else interacts.
-  engine::PhysicsWorld& physics = scene_->Service<engine::PhysicsWorld>();
-  physics.SetLayersInteract(kCharacterLayer, kCharacterLayer, false);
-  physics.SetLayersInteract(kCharacterLayer, kCoconutLayer, false);
-  engine::Resources* resources = resources_.get();
-  scene_->Service<engine::SpriteLibrary>().SetLoader(
-      [resources](std::string_view name) { return resources->LoadImage(name); });
+  device_ =
+      std::make_unique<GameDevice>(GameDevice::Options{dataDir_, assets}, scene_->wallClock());
+  GameSceneOptions sceneOptions;
+  sceneOptions.screen = {options.screenWidth, options.screenHeight};
+  SetUpGameScene(*scene_, *device_, sceneOptions);
 
   if (!options.inputFile.empty()) {
     input_ =
@@ -92,7 +55,7 @@ GameSession::GameSession(const IslandOptions& options, bool headless) : options_
 void GameSession::ShowStoreNotice() {
   // The store has already said so on stderr; the player reads it on the start overlay, which
   // stays until the first touch.
-  const std::optional<std::string>& notice = preferences_->recoveryNotice();
+  const std::optional<std::string>& notice = device_->preferences().recoveryNotice();
   if (!notice) return;
   engine::GameObject* hint = scene_->Find("Canvas/Tutorial/Hint");
   engine::Label* label = hint ? hint->GetComponent<engine::Label>() : nullptr;
@@ -104,8 +67,7 @@ void GameSession::ShowStoreNotice() {
 }
 
 GameSession::~GameSession() {
-  scene_.reset();
-  GameServices::Install(nullptr);
+  scene_.reset();  // the scene's behaviours still use the device as they go
 }
 
 void GameSession::Step(float dt, float realDt) {
@@ -114,10 +76,10 @@ void GameSession::Step(float dt, float realDt) {
   simulatedClock_.Set(clockStartMs_ + static_cast<int64_t>(scene_->time().time * 1000.0 + 0.5));
 }
 
-int GameSession::hapticPulses() const { return static_cast<int>(haptics_->pulses()); }
-int GameSession::analyticsEvents() const { return analytics_->events(); }
+int GameSession::hapticPulses() const { return static_cast<int>(device_->haptics().pulses()); }
+int GameSession::analyticsEvents() const { return device_->analytics().events(); }
 const std::optional<std::string>& GameSession::storeNotice() const {
-  return preferences_->recoveryNotice();
+  return device_->preferences().recoveryNotice();
 }
 
 }  // namespace island

@@ -8,21 +8,17 @@
 #include "app/IslandOptions.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
-#include "game/core/GameServices.h"
+#include "game/setup/GameSetup.h"
 
 namespace engine {
-class PreferenceStore;
-class CredentialStore;
-class RecordingHaptics;
-class Analytics;
-class Resources;
 class InputScriptPlayer;
 }  // namespace engine
 
 namespace island {
 
-/// One run of the game: the platform services, the scene loaded from its file, and the
-/// stepping of frames. The window and the headless loop both drive it.
+/// One run of the game: the device (stores, haptics, analytics, resources), the scene set up
+/// for the game and loaded from its file, and the stepping of frames. The window and the
+/// headless loop both drive it.
 class GameSession {
  public:
   /// Sets up the services and loads the scene. Throws std::runtime_error (one line) for a
@@ -49,16 +45,11 @@ class GameSession {
 
   IslandOptions options_;
   std::filesystem::path dataDir_;
-  std::unique_ptr<engine::PreferenceStore> preferences_;
-  std::unique_ptr<engine::CredentialStore> credentials_;
-  std::unique_ptr<engine::RecordingHaptics> haptics_;
-  std::unique_ptr<engine::Analytics> analytics_;
-  std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<engine::InputScriptPlayer> input_;
   engine::ManualWallClock simulatedClock_;
   const int64_t clockStartMs_ = simulatedClock_.NowMs();
-  GameServices services_;
-  std::unique_ptr<engine::Scene> scene_;
+  std::unique_ptr<GameDevice> device_;
+  std::unique_ptr<engine::Scene> scene_;  // after the device: it goes first
 };
 
 }  // namespace island

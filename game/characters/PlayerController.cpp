@@ -222,7 +222,7 @@ bool PlayerController::GrabCoconut(engine::GameObject* coconut) {
   if (static_cast<int>(coconuts.size()) < playerCoconutsCapacity) {
     Transform* ct = &coconut->transform();
     coconuts.emplace_back(ct);
-    if (!isHelper) Utility::HapticVibration();
+    if (!isHelper) Utility::HapticVibration(scene());
     if (coconuts.size() == 1) SetAnimatorBool("holding", true);
     const int k = static_cast<int>(coconuts.size());
     engine::Ref<Transform> coconutRef(ct);
@@ -267,7 +267,7 @@ Transform* PlayerController::ReleaseCoconut() {
       break;
     }
   }
-  if (!isHelper) Utility::HapticVibration();
+  if (!isHelper) Utility::HapticVibration(scene());
   if (coconuts.empty()) SetAnimatorBool("holding", false);
   UpdateMaxText();
   return top;

@@ -12,7 +12,7 @@ void GameManager::Describe(engine::FieldVisitor& v) {
 }
 
 void GameManager::StartGame() {
-  if (engine::Analytics* analytics = GameServices::Current().analytics) analytics->GameStarted();
+  if (engine::Analytics* analytics = GameServices::Of(scene()).analytics) analytics->GameStarted();
   UIController::Instance()->ShowInGameUI(true);
 }
 

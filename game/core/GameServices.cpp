@@ -1,12 +1,9 @@
 #include "game/core/GameServices.h"
 
-namespace island {
-namespace {
-GameServices g_empty;
-GameServices* g_current = &g_empty;
-}  // namespace
+#include "engine/core/Scene.h"
 
-GameServices& GameServices::Current() { return *g_current; }
-void GameServices::Install(GameServices* services) { g_current = services ? services : &g_empty; }
+namespace island {
+
+GameServices& GameServices::Of(engine::Scene& scene) { return scene.Service<GameServices>(); }
 
 }  // namespace island

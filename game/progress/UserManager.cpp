@@ -27,7 +27,7 @@ std::optional<std::string> NonEmpty(std::string s) {
 }  // namespace
 
 engine::PreferenceStore& UserManager::store() {
-  engine::PreferenceStore* p = GameServices::Current().preferences;
+  engine::PreferenceStore* p = GameServices::Of(scene()).preferences;
   if (!p) throw std::logic_error("UserManager needs a preference store");
   return *p;
 }
@@ -47,7 +47,7 @@ int UserManager::GetGoldNuggets() { return store().GetInt(kGold, 0); }
 
 void UserManager::AddGoldNuggets(int nuggets) {
   if (nuggets >= 1) {
-    Utility::HapticVibration();
+    Utility::HapticVibration(scene());
     scene().Service<RunStats>().goldEarned += nuggets;
   }
   store().SetInt(kGold, GetGoldNuggets() + nuggets);
@@ -55,7 +55,7 @@ void UserManager::AddGoldNuggets(int nuggets) {
 }
 
 void UserManager::AddSpot(SpotType spotType, int index) {
-  Utility::HapticVibration();
+  Utility::HapticVibration(scene());
   store().SetInt(SpotKey(spotType, index), 1);
   // Once bought, nothing is owed any more.
   store().DeleteKey(SpotKey(spotType, index) + "-paid");
@@ -83,7 +83,7 @@ int UserManager::GetUpgradeLevel(UpgradeType upgradeType) {
 }
 
 void UserManager::IncrementUpgradeLevel(UpgradeType upgradeType) {
-  Utility::HapticVibration();
+  Utility::HapticVibration(scene());
   const std::string key = Extensions::ToUpgradeLevelName(upgradeType);
   const int level = store().GetInt(key, 1) + 1;
   store().SetInt(key, level);
@@ -143,7 +143,7 @@ std::optional<std::string> UserManager::GetUserPseudo() {
 }
 
 std::optional<std::string> UserManager::GetUserPassword() {
-  engine::CredentialStore* credentials = GameServices::Current().credentials;
+  engine::CredentialStore* credentials = GameServices::Of(scene()).credentials;
   if (credentials) {
     if (std::optional<std::string> secret = credentials->Get(kPassword); secret && !secret->empty())
       return secret;
@@ -155,7 +155,7 @@ std::optional<std::string> UserManager::GetUserPassword() {
 }
 
 void UserManager::SetUserPassword(const std::string& password) {
-  if (engine::CredentialStore* credentials = GameServices::Current().credentials)
+  if (engine::CredentialStore* credentials = GameServices::Of(scene()).credentials)
     credentials->Set(kPassword, password);
   if (store().HasKey(kPassword)) store().DeleteKey(kPassword);
 }
@@ -167,7 +167,7 @@ void UserManager::SetUserAvatar(const std::string& avatar, const std::string& us
 std::string UserManager::GetUserAvatar(const std::string& userId) {
   std::string avatar = store().GetString("user_avatar_" + userId);
   if (!avatar.empty()) return avatar;
-  avatar = Utility::GetRandomAvatar(scene().random());
+  avatar = Utility::GetRandomAvatar(scene());
   SetUserAvatar(avatar, userId);
   return avatar;
 }
@@ -182,7 +182,7 @@ void UserManager::Save() { store().Save(); }
 
 void UserManager::DeleteAll() {
   store().DeleteAll();
-  if (engine::CredentialStore* credentials = GameServices::Current().credentials)
+  if (engine::CredentialStore* credentials = GameServices::Of(scene()).credentials)
     credentials->Delete(kPassword);
 }
 

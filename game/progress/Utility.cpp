@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/PixelBuffer.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Resources.h"
 #include "game/core/GameServices.h"
@@ -11,14 +12,20 @@
 namespace island {
 namespace {
 
-std::vector<std::string> g_usernames;
-std::vector<std::shared_ptr<const engine::PixelBuffer>> g_avatars;
+// What a scene has read from its resources once: they are the same for the whole run.
+struct ResourceCache {
+  explicit ResourceCache(engine::Scene&) {}
+  std::vector<std::string> usernames;
+  std::vector<std::shared_ptr<const engine::PixelBuffer>> avatars;
+};
 
-void LoadAvatars() {
-  if (!g_avatars.empty()) return;
-  engine::Resources* resources = GameServices::Current().resources;
-  if (!resources) return;
-  g_avatars = resources->LoadImageSet("Avatars");
+const std::vector<std::shared_ptr<const engine::PixelBuffer>>& Avatars(engine::Scene& scene) {
+  auto& avatars = scene.Service<ResourceCache>().avatars;
+  if (avatars.empty()) {
+    if (engine::Resources* resources = GameServices::Of(scene).resources)
+      avatars = resources->LoadImageSet("Avatars");
+  }
+  return avatars;
 }
 
 // UTF-8 to code points; a stray byte counts as one character of its own.
@@ -38,8 +45,8 @@ std::u32string CodePoints(const std::string& s) {
 
 }  // namespace
 
-void Utility::HapticVibration() {
-  if (engine::Haptics* h = GameServices::Current().haptics) h->LightPulse();
+void Utility::HapticVibration(engine::Scene& scene) {
+  if (engine::Haptics* h = GameServices::Of(scene).haptics) h->LightPulse();
 }
 
 float Utility::Angle(const glm::vec3& v1, const glm::vec3& v2) {
@@ -73,9 +80,11 @@ std::string Utility::GetRankingExtension(int rank) {
   }
 }
 
-std::string Utility::GetRandomUsername(engine::Random& random) {
-  if (g_usernames.empty()) {
-    if (engine::Resources* resources = GameServices::Current().resources) {
+std::string Utility::GetRandomUsername(engine::Scene& scene) {
+  std::vector<std::string>& usernames = scene.Service<ResourceCache>().usernames;
+  engine::Random& random = scene.random();
+  if (usernames.empty()) {
+    if (engine::Resources* resources = GameServices::Of(scene).resources) {
       if (std::optional<std::string> text = resources->LoadText("usernames")) {
         // One name a line; a file written on another system keeps its carriage returns, and
         // blank lines (the one after the final line break, too) are no names.
@@ -85,25 +94,26 @@ std::string Utility::GetRandomUsername(engine::Random& random) {
           if (end == std::string::npos) end = text->size();
           std::string name = text->substr(start, end - start);
           while (!name.empty() && name.back() == '\r') name.pop_back();
-          if (!name.empty()) g_usernames.push_back(std::move(name));
+          if (!name.empty()) usernames.push_back(std::move(name));
           start = end + 1;
         }
       }
     }
   }
-  if (g_usernames.empty()) return "Guest_" + std::to_string(random.Range(0, 10000));
-  return g_usernames[static_cast<size_t>(random.Range(0, static_cast<int>(g_usernames.size())))];
+  if (usernames.empty()) return "Guest_" + std::to_string(random.Range(0, 10000));
+  return usernames[static_cast<size_t>(random.Range(0, static_cast<int>(usernames.size())))];
 }
 
-std::string Utility::GetRandomAvatar(engine::Random& random) {
-  LoadAvatars();
-  if (g_avatars.empty()) return "";
-  return g_avatars[static_cast<size_t>(random.Range(0, static_cast<int>(g_avatars.size())))]->name;
+std::string Utility::GetRandomAvatar(engine::Scene& scene) {
+  const auto& avatars = Avatars(scene);
+  if (avatars.empty()) return "";
+  const int pick = scene.random().Range(0, static_cast<int>(avatars.size()));
+  return avatars[static_cast<size_t>(pick)]->name;
 }
 
-std::shared_ptr<const engine::PixelBuffer> Utility::GetAvatar(const std::string& avatar) {
-  LoadAvatars();
-  for (const auto& image : g_avatars)
+std::shared_ptr<const engine::PixelBuffer> Utility::GetAvatar(engine::Scene& scene,
+                                                              const std::string& avatar) {
+  for (const auto& image : Avatars(scene))
     if (image->name == avatar) return image;
   return nullptr;
 }
@@ -165,9 +175,10 @@ float Utility::GetLevenshteinDistance(const std::string& a8, const std::string& 
   return static_cast<float>(prev[m]) / static_cast<float>(n);
 }
 
-void Utility::ClearCaches() {
-  g_usernames.clear();
-  g_avatars.clear();
+void Utility::ClearCaches(engine::Scene& scene) {
+  ResourceCache& cache = scene.Service<ResourceCache>();
+  cache.usernames.clear();
+  cache.avatars.clear();
 }
 
 }  // namespace island

@@ -12,7 +12,8 @@
 
 namespace engine {
 struct PixelBuffer;
-}
+class Scene;
+}  // namespace engine
 
 namespace island {
 
@@ -22,8 +23,8 @@ class Utility {
   /// Called once when a routine finishes.
   using CompletionFunction = std::function<void()>;
 
-  /// One light haptic pulse (nothing where the device has none).
-  static void HapticVibration();
+  /// One light haptic pulse on the scene's device (nothing where it has none).
+  static void HapticVibration(engine::Scene& scene);
 
   /// Signed angle in degrees between two vectors about the vertical axis: the unsigned angle
   /// (0 when either is zero), negative when the cross product's y is below zero.
@@ -37,13 +38,15 @@ class Utility {
 
   /// English ordinal suffix of a rank: "st", "nd", "rd" for 1, 2, 3, else "th".
   static std::string GetRankingExtension(int rank);
-  /// A random non-blank line of the "usernames" text resource (trailing CR removed), or
-  /// "Guest_N" with N in 0..9999 when there is no such resource or it holds no name.
-  static std::string GetRandomUsername(engine::Random& random);
-  /// The name of a random image of the "Avatars" image set ("" when the set is empty).
-  static std::string GetRandomAvatar(engine::Random& random);
-  /// The avatar image with this name, or nullptr.
-  static std::shared_ptr<const engine::PixelBuffer> GetAvatar(const std::string& avatar);
+  /// A random non-blank line of the scene's "usernames" text resource (trailing CR removed),
+  /// or "Guest_N" with N in 0..9999 when there is no such resource or it holds no name. Drawn
+  /// from the scene's random source.
+  static std::string GetRandomUsername(engine::Scene& scene);
+  /// The name of a random image of the scene's "Avatars" image set ("" when the set is empty).
+  static std::string GetRandomAvatar(engine::Scene& scene);
+  /// The scene's avatar image with this name, or nullptr.
+  static std::shared_ptr<const engine::PixelBuffer> GetAvatar(engine::Scene& scene,
+                                                              const std::string& avatar);
   /// A short unique string: a random GUID in Base64 without "=" and "+".
   static std::string GetUniqueString(engine::Random& random);
   /// A typed answer normalised for comparison: non-ASCII dropped, "-" to space, "/:.,;!"
@@ -53,8 +56,8 @@ class Utility {
   /// empty).
   static float GetLevenshteinDistance(const std::string& a, const std::string& b);
 
-  /// Forgets the cached name list and avatar set (for tests that swap resources).
-  static void ClearCaches();
+  /// Forgets the scene's cached name list and avatar set (for tests that swap resources).
+  static void ClearCaches(engine::Scene& scene);
 };
 
 }  // namespace island

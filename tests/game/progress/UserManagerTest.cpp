@@ -13,6 +13,7 @@
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Label.h"
+#include "game/core/GameServices.h"
 #include "game/core/IUpgradeListener.h"
 #include "game/progress/UserManager.h"
 #include "game/progress/Utility.h"
@@ -33,10 +34,7 @@ constexpr const char* kStoreWithHud = R"({"objects": [
 
 class UserManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Utility::ClearCaches();
-    world.Load(kStoreScene);
-  }
+  void SetUp() override { world.Load(kStoreScene); }
   UserManager& user() { return *UserManager::Instance(); }
   engine::PreferenceStore& prefs() { return world.preferences(); }
   void Restart(const char* scene = kStoreScene) {
@@ -328,9 +326,7 @@ TEST_F(UserManagerTest, AnEmptyCredentialFallsBackToTheLegacyValue) {
 }
 
 TEST_F(UserManagerTest, WithoutACredentialStoreTheLegacyPasswordStaysReadable) {
-  GameServices noSecrets = GameServices::Current();
-  noSecrets.credentials = nullptr;
-  GameServices::Install(&noSecrets);
+  GameServices::Of(world.scene()).credentials = nullptr;
   prefs().SetString("user_password", "old-Lagoon");
   EXPECT_EQ(user().GetUserPassword(), "old-Lagoon");
   EXPECT_EQ(user().GetUserPassword(), "old-Lagoon");
@@ -339,7 +335,6 @@ TEST_F(UserManagerTest, WithoutACredentialStoreTheLegacyPasswordStaysReadable) {
   user().SetUserPassword("new-Reef");
   EXPECT_FALSE(prefs().HasKey("user_password"));
   EXPECT_EQ(StoreBytes(world).find("new-Reef"), std::string::npos);
-  GameServices::Install(nullptr);
 }
 
 TEST_F(UserManagerTest, AUserKeepsTheAvatarDrawnForThem) {

@@ -1,6 +1,7 @@
 // The haptic pulse and the two math helpers.
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
 #include "engine/platform/RecordingHaptics.h"
 #include "game/core/GameServices.h"
 #include "game/progress/Utility.h"
@@ -10,14 +11,13 @@ namespace {
 
 TEST(HapticVibration, OneLightPulsePerCallAndNothingWithoutHaptics) {
   engine::RecordingHaptics haptics;
-  GameServices services;
-  services.haptics = &haptics;
-  GameServices::Install(&services);
-  Utility::HapticVibration();
-  Utility::HapticVibration();
+  engine::Scene scene, withoutHaptics;
+  GameServices::Of(scene).haptics = &haptics;
+  Utility::HapticVibration(scene);
+  Utility::HapticVibration(scene);
   EXPECT_EQ(haptics.pulses(), 2);
-  GameServices::Install(nullptr);
-  Utility::HapticVibration();  // a device without haptics: nothing happens, nothing breaks
+  // A device without haptics: nothing happens, nothing breaks.
+  Utility::HapticVibration(withoutHaptics);
   EXPECT_EQ(haptics.pulses(), 2);
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/core/PixelBuffer.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Resources.h"
 #include "game/core/GameServices.h"
 #include "game/progress/Extensions.h"
@@ -21,22 +22,18 @@
 namespace island {
 namespace {
 
-// The app's resources from an assets directory, installed for one test; caches start empty.
+// A scene seeded with `seed` whose resources come from an assets directory.
 class ResourcesScope {
  public:
-  explicit ResourcesScope(const std::filesystem::path& assets) : resources_(assets) {
-    services_.resources = &resources_;
-    GameServices::Install(&services_);
-    Utility::ClearCaches();
+  explicit ResourcesScope(const std::filesystem::path& assets, uint64_t seed = 1)
+      : resources_(assets), scene_(seed) {
+    GameServices::Of(scene_).resources = &resources_;
   }
-  ~ResourcesScope() {
-    GameServices::Install(nullptr);
-    Utility::ClearCaches();
-  }
+  engine::Scene& scene() { return scene_; }
 
  private:
   engine::Resources resources_;
-  GameServices services_;
+  engine::Scene scene_;
 };
 
 // An assets directory of its own with one usernames text, removed afterwards.
@@ -68,14 +65,13 @@ TEST(GetRankingExtension, EnglishOrdinalSuffixes) {
 }
 
 TEST(GetRandomUsername, NamesComeFromTheShippedList) {
-  ResourcesScope scope(kAssets);
+  ResourcesScope scope(kAssets, 7);
   std::ifstream in(kAssets / "text" / "usernames.txt");
   std::set<std::string> list;
   for (std::string line; std::getline(in, line);) list.insert(line);
-  engine::Random random(7);
   std::set<std::string> seen;
   for (int i = 0; i < 600; ++i) {
-    const std::string name = Utility::GetRandomUsername(random);
+    const std::string name = Utility::GetRandomUsername(scope.scene());
     ASSERT_TRUE(list.count(name)) << "'" << name << "'";
     seen.insert(name);
   }
@@ -84,10 +80,9 @@ TEST(GetRandomUsername, NamesComeFromTheShippedList) {
 
 TEST(GetRandomUsername, CarriageReturnsAndBlankLinesNeverReachAName) {
   TempAssets assets("Ann\r\nBob\r\n\r\n\nCleo");
-  ResourcesScope scope(assets.dir());
-  engine::Random random(3);
+  ResourcesScope scope(assets.dir(), 3);
   std::map<std::string, int> counts;
-  for (int i = 0; i < 300; ++i) ++counts[Utility::GetRandomUsername(random)];
+  for (int i = 0; i < 300; ++i) ++counts[Utility::GetRandomUsername(scope.scene())];
   EXPECT_EQ(counts.size(), 3u);
   for (const char* name : {"Ann", "Bob", "Cleo"}) EXPECT_GT(counts[name], 60) << name;
 }
@@ -103,12 +98,11 @@ TEST(GetRandomUsername, GuestNamesWithoutAList) {
   for (const char* text : {static_cast<const char*>(nullptr), "", "\r\n\n"}) {
     std::optional<TempAssets> assets;
     if (text) assets.emplace(text);
-    ResourcesScope scope(assets ? assets->dir()
-                                : std::filesystem::path("/nonexistent/island-assets"));
-    engine::Random random(11);
+    ResourcesScope scope(
+        assets ? assets->dir() : std::filesystem::path("/nonexistent/island-assets"), 11);
     std::set<std::string> seen;
     for (int i = 0; i < 50; ++i) {
-      const std::string name = Utility::GetRandomUsername(random);
+      const std::string name = Utility::GetRandomUsername(scope.scene());
       EXPECT_TRUE(isGuest(name)) << name;
       seen.insert(name);
     }
@@ -119,52 +113,48 @@ TEST(GetRandomUsername, GuestNamesWithoutAList) {
 TEST(GetRandomUsername, AListOnceLoadedStaysAndAMissingOneIsLookedForAgain) {
   TempAssets first("Ann\n");
   TempAssets second("Zed\n");
-  engine::Random random(1);
   engine::Resources none("/nonexistent/island-assets"), withAnn(first.dir()), withZed(second.dir());
-  GameServices services;
-  Utility::ClearCaches();
+  engine::Scene scene;
+  GameServices& services = GameServices::Of(scene);
   services.resources = &none;
-  GameServices::Install(&services);
-  EXPECT_EQ(Utility::GetRandomUsername(random).rfind("Guest_", 0), 0u);
+  EXPECT_EQ(Utility::GetRandomUsername(scene).rfind("Guest_", 0), 0u);
   services.resources = &withAnn;
-  EXPECT_EQ(Utility::GetRandomUsername(random), "Ann");
+  EXPECT_EQ(Utility::GetRandomUsername(scene), "Ann");
   services.resources = &withZed;
-  EXPECT_EQ(Utility::GetRandomUsername(random), "Ann");
-  GameServices::Install(nullptr);
-  Utility::ClearCaches();
+  EXPECT_EQ(Utility::GetRandomUsername(scene), "Ann");
+  Utility::ClearCaches(scene);
+  EXPECT_EQ(Utility::GetRandomUsername(scene), "Zed");
 }
 
 TEST(Avatars, RandomAvatarsComeFromTheImageSetAndAreFoundByName) {
-  ResourcesScope scope(kAssets);
+  ResourcesScope scope(kAssets, 5);
   engine::Resources resources(kAssets);
   const auto set = resources.LoadImageSet("Avatars");
   ASSERT_EQ(set.size(), 8u);
   std::set<std::string> names;
   for (const auto& image : set) names.insert(image->name);
-  engine::Random random(5);
   std::set<std::string> seen;
   for (int i = 0; i < 400; ++i) {
-    const std::string name = Utility::GetRandomAvatar(random);
+    const std::string name = Utility::GetRandomAvatar(scope.scene());
     ASSERT_TRUE(names.count(name)) << name;
     seen.insert(name);
   }
   EXPECT_EQ(seen, names);
   for (const std::string& name : names) {
-    const auto image = Utility::GetAvatar(name);
+    const auto image = Utility::GetAvatar(scope.scene(), name);
     ASSERT_TRUE(image) << name;
     EXPECT_EQ(image->name, name);
     EXPECT_GT(image->width, 0);
   }
-  EXPECT_FALSE(Utility::GetAvatar("no_such_avatar"));
-  EXPECT_FALSE(Utility::GetAvatar(""));
-  EXPECT_FALSE(Utility::GetAvatar(*names.begin() + " "));
+  EXPECT_FALSE(Utility::GetAvatar(scope.scene(), "no_such_avatar"));
+  EXPECT_FALSE(Utility::GetAvatar(scope.scene(), ""));
+  EXPECT_FALSE(Utility::GetAvatar(scope.scene(), *names.begin() + " "));
 }
 
 TEST(Avatars, AnEmptySetGivesNoName) {
-  ResourcesScope scope("/nonexistent/island-assets");
-  engine::Random random(5);
-  EXPECT_EQ(Utility::GetRandomAvatar(random), "");
-  EXPECT_FALSE(Utility::GetAvatar("avatar_crab"));
+  ResourcesScope scope("/nonexistent/island-assets", 5);
+  EXPECT_EQ(Utility::GetRandomAvatar(scope.scene()), "");
+  EXPECT_FALSE(Utility::GetAvatar(scope.scene(), "avatar_crab"));
 }
 
 TEST(GetUniqueString, ShortBase64WithoutPlusOrPadding) {

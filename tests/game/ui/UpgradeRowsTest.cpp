@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/RecordingHaptics.h"
-#include "engine/platform/Resources.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/SpriteLibrary.h"
 #include "game/core/IUpgradeListener.h"
 #include "game/progress/UserManager.h"
-#include "game/ui/ButtonImages.h"
 #include "game/ui/InGameUIController.h"
 #include "game/ui/UpgradeUIController.h"
 #include "tests/game/fixture/GameWorld.h"
@@ -29,8 +26,6 @@ class UpgradeRowsTest : public ::testing::Test {
   // The manager panel with three rows, hidden until opened, as in the game.
   void Load(int gold) {
     world.preferences().SetInt("gold_nuggets", gold);
-    world.scene().Service<engine::SpriteLibrary>().SetLoader(
-        [this](std::string_view name) { return resources.LoadImage(name); });
     world.Load(R"({"objects": [
       {"name": "Managers", "components": [{"type": "UserManager"}, {"type": "GameManager"}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -91,9 +86,7 @@ class UpgradeRowsTest : public ::testing::Test {
   int Gold() { return UserManager::Instance()->GetGoldNuggets(); }
   int StoredLevel(const char* key) { return world.preferences().GetInt(key, 1); }
 
-  testing::GameWorld world;
-  engine::Resources resources{testing::GameWorld::AssetDir()};
-  void SetUp() override { RegisterButtonImages(resources); }
+  testing::GameWorld world;  // its set-up gives the scene the game's button pictures
 };
 
 TEST_F(UpgradeRowsTest, AFreshRowOffersLevelTwoForAHundred) {

@@ -1,0 +1,72 @@
+#include "game/setup/GameSetup.h"
+
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/RecordingHaptics.h"
+#include "engine/platform/Resources.h"
+#include "engine/platform/SystemLanguage.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/SpriteLibrary.h"
+#include "game/GameComponents.h"
+#include "game/core/GameServices.h"
+#include "game/ui/ButtonImages.h"
+
+namespace island {
+
+GameDevice::GameDevice(Options options, const engine::WallClock& clock)
+    : options_(std::move(options)), clock_(clock) {
+  haptics_ = std::make_unique<engine::RecordingHaptics>();
+  resources_ = std::make_unique<engine::Resources>(options_.assetDir);
+  RegisterButtonImages(*resources_);
+  OpenStores();
+}
+
+GameDevice::~GameDevice() { CloseStores(); }
+
+void GameDevice::OpenStores() {
+  preferences_ = std::make_unique<engine::PreferenceStore>(options_.dataDir /
+                                                           engine::PreferenceStore::kFileName);
+  credentials_ = engine::CredentialStore::Open(options_.dataDir, options_.credentials);
+  analytics_ = std::make_unique<engine::Analytics>(options_.dataDir, clock_);
+}
+
+void GameDevice::CloseStores() {
+  analytics_.reset();
+  credentials_.reset();
+  preferences_.reset();
+}
+
+void GameDevice::Reopen() {
+  CloseStores();
+  OpenStores();
+}
+
+void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOptions& options) {
+  RegisterGameComponents();
+  GameServices& services = GameServices::Of(scene);
+  services.preferences = &device.preferences();
+  services.credentials = &device.credentials();
+  services.haptics = &device.haptics();
+  services.analytics = &device.analytics();
+  services.resources = &device.resources();
+
+  engine::InputState& input = scene.input();
+  input.SetScreenSize(options.screen);
+  if (options.language.empty()) {
+    engine::SystemLanguage::Apply(input);
+  } else {
+    input.SetSystemLanguage(options.language);
+  }
+  scene.Service<engine::EventSystem>();
+  // Characters walk through each other and through coconuts; everything else interacts.
+  engine::PhysicsWorld& physics = scene.Service<engine::PhysicsWorld>();
+  physics.SetLayersInteract(GameLayers::kCharacter, GameLayers::kCharacter, false);
+  physics.SetLayersInteract(GameLayers::kCharacter, GameLayers::kCoconut, false);
+  engine::Resources* resources = &device.resources();
+  scene.Service<engine::SpriteLibrary>().SetLoader(
+      [resources](std::string_view name) { return resources->LoadImage(name); });
+}
+
+}  // namespace island

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <filesystem>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+#include "engine/storage/CredentialStore.h"
+
+namespace engine {
+class Scene;
+class WallClock;
+class PreferenceStore;
+class RecordingHaptics;
+class Analytics;
+class Resources;
+}  // namespace engine
+
+namespace island {
+
+/// The collision layers of the game's scene and template files (a collider's "layer").
+struct GameLayers {
+  static constexpr int kDefault = 0;    ///< the ground, buildings, triggers
+  static constexpr int kCharacter = 1;  ///< the player and the helpers
+  static constexpr int kCoconut = 2;    ///< whole coconuts and halves
+};
+
+/// One device's services for the game: the preference and credential stores in the player's
+/// data directory, haptics (recorded, so a run can report them), the analytics events file and
+/// the resources with the game's own pictures. The program and the tests' world both run the
+/// game on one, set up the same way.
+class GameDevice {
+ public:
+  struct Options {
+    std::filesystem::path dataDir;   ///< where progress is kept (created when missing)
+    std::filesystem::path assetDir;  ///< scenes, templates, images, text
+    engine::CredentialBackend credentials = engine::CredentialBackend::kAutomatic;
+  };
+
+  /// Opens the stores (a damaged preference store is moved aside and a fresh one started) and
+  /// the resources. `clock` (not owned, outliving the device) dates the analytics events.
+  /// Throws std::runtime_error (one line) for a data directory that cannot be used.
+  GameDevice(Options options, const engine::WallClock& clock);
+  ~GameDevice();
+  GameDevice(const GameDevice&) = delete;
+  GameDevice& operator=(const GameDevice&) = delete;
+
+  /// Closes the stores and opens them again from the data directory, as the next start of the
+  /// game on this device does; the haptics and resources stay. No scene may still use the old
+  /// stores (set up a new one).
+  void Reopen();
+
+  engine::PreferenceStore& preferences() { return *preferences_; }
+  engine::CredentialStore& credentials() { return *credentials_; }
+  engine::RecordingHaptics& haptics() { return *haptics_; }
+  engine::Analytics& analytics() { return *analytics_; }
+  engine::Resources& resources() { return *resources_; }
+  const Options& options() const { return options_; }
+
+ private:
+  void OpenStores();
+  void CloseStores();
+
+  Options options_;
+  const engine::WallClock& clock_;
+  std::unique_ptr<engine::PreferenceStore> preferences_;
+  std::unique_ptr<engine::CredentialStore> credentials_;
+  std::unique_ptr<engine::RecordingHaptics> haptics_;
+  std::unique_ptr<engine::Analytics> analytics_;
+  std::unique_ptr<engine::Resources> resources_;
+};
+
+/// What a game scene is played on.
+struct GameSceneOptions {
+  glm::ivec2 screen{1080, 1920};  ///< screen pixels
+  std::string language;           ///< ISO 639-1 code; empty: the system's language
+};
+
+/// Makes a new, empty `scene` a scene of this game on `device` (which must outlive it): the
+/// device's services in the scene's own GameServices, the collision layers, the UI event
+/// system, the sprite loader, the screen and the language. Call before loading content.
+void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOptions& options = {});
+
+}  // namespace island
