@@ -17,7 +17,9 @@
 #include "game/core/TutorialUIController.h"
 #include "game/progress/AnimationManager.h"
 #include "game/progress/UserManager.h"
+#include "game/ui/FpsCounterUIController.h"
 #include "game/ui/GameOverUIController.h"
+#include "game/ui/GradientBackground.h"
 #include "game/ui/HomeLoadingUIController.h"
 #include "game/ui/InGameUIController.h"
 #include "game/ui/SettingsUIController.h"
@@ -57,6 +59,8 @@ void RegisterGameComponents() {
   r.Register<GameOverUIController>();
   r.Register<SettingsUIController>();
   r.Register<UpgradeUIController>();
+  r.Register<FpsCounterUIController>();
+  r.Register<GradientBackground>();
   r.Register<ProductionManager>();
   r.Register<SpotController>();
   r.Register<CoconutPalmController>();
