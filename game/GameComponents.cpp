@@ -32,6 +32,7 @@
 #include "game/world/GoldNuggetController.h"
 #include "game/world/ProductionManager.h"
 #include "game/world/SpotController.h"
+#include "game/world/TribuneController.h"
 
 namespace island {
 
@@ -68,6 +69,7 @@ void RegisterGameComponents() {
   r.Register<FactoryController>();
   r.Register<FactoryWorkerController>();
   r.Register<GoldNuggetController>();
+  r.Register<TribuneController>();
 }
 
 }  // namespace island

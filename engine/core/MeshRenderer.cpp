@@ -4,6 +4,8 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -14,6 +16,27 @@ void MeshRenderer::Describe(FieldVisitor& v) {
   v.Field("boundsSize", boundsSize);
   v.Field("skinned", skinned);
   v.Field("castShadows", castShadows);
+  v.Field("material", material);
+}
+
+void MeshRenderer::OnCreate() {
+  if (material.empty()) return;
+  sharedMaterial_ = scene().Service<MaterialLibrary>().Find(material);
+  if (!sharedMaterial_) {
+    LogWarning("MeshRenderer on \"" + gameObject().name() + "\": no material named \"" + material +
+               "\"; drawn with its own colour");
+  }
+}
+
+void MeshRenderer::SetMaterial(std::shared_ptr<const Material> m) {
+  material = m ? m->name : std::string();
+  sharedMaterial_ = std::move(m);
+}
+
+Color MeshRenderer::DrawnColor() const {
+  if (!sharedMaterial_) return color;
+  const Color& m = sharedMaterial_->color;
+  return {color.r * m.r, color.g * m.g, color.b * m.b, color.a * m.a};
 }
 
 float MeshRenderer::WorldHeight() const {

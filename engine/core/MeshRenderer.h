@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Material.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -22,9 +24,25 @@ class MeshRenderer final : public Component {
   glm::vec3 boundsSize{1.0f};          ///< Local bounding box size, units.
   bool skinned = false;                ///< An animated character body.
   bool castShadows = true;             ///< Whether it casts a shadow.
+  /// Name of a material in the scene's MaterialLibrary ("" for none); its colour multiplies
+  /// `color`. Resolved when the renderer is created, so clones share their original's look.
+  std::string material;
+
+  /// The material in use (nullptr: none, or a name the library does not know).
+  const std::shared_ptr<const Material>& sharedMaterial() const { return sharedMaterial_; }
+  /// Switches this renderer to `m` (nullptr: none) and remembers its name for clones.
+  void SetMaterial(std::shared_ptr<const Material> m);
+  /// The tint drawn: `color` times the material's colour.
+  Color DrawnColor() const;
 
   /// Height of the world-space bounding box, units.
   float WorldHeight() const;
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  std::shared_ptr<const Material> sharedMaterial_;
 };
 
 }  // namespace engine

@@ -216,7 +216,7 @@ glm::mat4 SceneDrawer::Placement(const MeshRenderer& mr, const SceneMeshTable::E
 void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
   const SceneMeshTable::Entry* entry = looks_.Find(mr.mesh);
   const Transform& t = mr.transform();
-  const glm::vec4 colour = ToVec(mr.color);
+  const glm::vec4 colour = ToVec(mr.DrawnColor());
   const size_t look = entry ? size_t(entry - looks_.Entries().data()) : 0;
   if (!entry || look >= resolved_.size()) {
     const MeshId mesh = UnknownMesh(mr.mesh);
