@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "game/progress/AnimationManager.h"
+#include "game/progress/TagManager.h"
 #include "game/world/CoconutPalmController.h"
 #include "game/world/FactoryController.h"
 
@@ -19,8 +20,30 @@ void ProductionManager::Describe(engine::FieldVisitor& v) {
 }
 
 void ProductionManager::OnStart() {
+  RegisterScenePalmsAndFactories();
   if (engine::NavMeshSurface* surface = navMeshSurface.get(); surface && !surface->hasMesh())
     surface->BuildNavMesh();
+}
+
+void ProductionManager::RegisterScenePalmsAndFactories() {
+  // The palms and factories a scene places itself (the starter ones) serve helpers as well as
+  // the ones built from spots; without this the starter factory idles once helpers take over.
+  std::vector<engine::GameObject*> found;
+  scene().FindAllWithTag(TagManager::COCONUT_PALM, found);
+  for (engine::GameObject* object : found) {
+    auto* palm = object->GetComponent<CoconutPalmController>();
+    const bool listed = std::any_of(coconutPalms.begin(), coconutPalms.end(),
+                                    [&](const auto& r) { return r.get() == palm; });
+    if (palm && !listed) coconutPalms.emplace_back(palm);
+  }
+  found.clear();
+  scene().FindAllWithTag(TagManager::COCONUT_FACTORY, found);
+  for (engine::GameObject* object : found) {
+    auto* factory = object->GetComponent<FactoryController>();
+    const bool listed = std::any_of(factories.begin(), factories.end(),
+                                    [&](const auto& r) { return r.get() == factory; });
+    if (factory && !listed) factories.emplace_back(factory);
+  }
 }
 
 void ProductionManager::Instantiate(SpotType spotType, glm::vec3 position) {

@@ -17,7 +17,8 @@ class CoconutPalmController;
 class FactoryController;
 
 /// Turns a bought spot into what it builds (with a pop-in and a navigation-mesh rebuild), keeps
-/// the palms and factories it built, and hands helpers their next target.
+/// the palms and factories it built (and, from its first frame, the ones the scene placed),
+/// and hands helpers their next target.
 class ProductionManager final : public engine::Singleton<ProductionManager> {
  public:
   static constexpr const char* kTypeName = "ProductionManager";
@@ -49,6 +50,8 @@ class ProductionManager final : public engine::Singleton<ProductionManager> {
 
  private:
   bool Listed(const engine::Transform* t) const;
+  /// Adds the palms and factories placed by the scene itself to the ones helpers are sent to.
+  void RegisterScenePalmsAndFactories();
 
   std::vector<engine::Ref<engine::Transform>> lastSpots;
   std::vector<engine::Ref<FactoryController>> factories;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -127,7 +128,7 @@ TEST_F(ProductionE2ETest, ANewGameBuysASpotCarriesCoconutsToAFactoryAndCollectsT
   Run(0.2);
   EXPECT_EQ(Gold(), 10);
   EXPECT_EQ(scene().Find("Spots/PalmSpot0"), nullptr) << "replaced by what it builds";
-  ASSERT_EQ(ProductionManager::Instance()->builtPalms().size(), 1u);
+  ASSERT_EQ(ProductionManager::Instance()->builtPalms().size(), 2u) << "the starter palm and it";
 
   // Gather under the starter palm until the stack is full.
   const glm::vec3 palmAt = scene().Find("StarterPalm")->transform().position();
@@ -161,22 +162,28 @@ TEST_F(ProductionE2ETest, ANewGameBuysASpotCarriesCoconutsToAFactoryAndCollectsT
   Start();
   EXPECT_EQ(Gold(), gold);
   EXPECT_EQ(scene().Find("Spots/PalmSpot0"), nullptr);
-  ASSERT_EQ(ProductionManager::Instance()->builtPalms().size(), 1u);
-  const glm::vec3 rebuilt = ProductionManager::Instance()->builtPalms()[0]->transform().position();
+  const auto& palms = ProductionManager::Instance()->builtPalms();
+  ASSERT_EQ(palms.size(), 2u);
+  const auto bought = std::find_if(palms.begin(), palms.end(), [](const auto& p) {
+    return p->gameObject().name() != "StarterPalm";
+  });
+  ASSERT_NE(bought, palms.end());
+  const glm::vec3 rebuilt = (*bought)->transform().position();
   EXPECT_NEAR(rebuilt.x, palmSpotAt.x, 1e-4f);
   EXPECT_NEAR(rebuilt.z, palmSpotAt.z, 1e-4f);
   EXPECT_NE(scene().Find("Spots/FactorySpot1"), nullptr) << "what was not bought is still for sale";
 }
 
-// Helpers need a palm and a factory built from spots: with those bought and two helpers hired,
-// nobody touching the screen, coconuts reach the factories and nuggets pile up.
+// With a palm and a factory bought and two helpers hired, nobody touching the screen, coconuts
+// reach the factories and nuggets pile up.
 TEST_F(ProductionE2ETest, HelpersAloneKeepTheFactoriesBusy) {
   Preset({{"helper_hire_level", 3}, {"coconut-0", 1}, {"factory-1", 1}});
   Start();
   ASSERT_EQ(HelperManager::Instance()->helperCount(), 2);
-  ASSERT_EQ(ProductionManager::Instance()->builtPalms().size(), 1u);
-  ASSERT_EQ(ProductionManager::Instance()->builtFactories().size(), 1u);
-  FactoryController& built = *ProductionManager::Instance()->builtFactories()[0];
+  // The starter palm and factory serve helpers too, beside the bought ones.
+  ASSERT_EQ(ProductionManager::Instance()->builtPalms().size(), 2u);
+  ASSERT_EQ(ProductionManager::Instance()->builtFactories().size(), 2u);
+  FactoryController& built = *ProductionManager::Instance()->builtFactories().back();
   size_t maxListed = 0;
   for (int i = 0; i < 180 * 30; ++i) {
     Step();

@@ -216,5 +216,22 @@ TEST_F(ProductionManagerTest, RemoveSpotTakesOneEntryAndIgnoresWhatIsNotListed) 
   EXPECT_EQ(builder().handedOut().size(), 2u);
 }
 
+TEST(ProductionManagerStart, OffersThePalmAndFactoryTheScenePlacedItselfToHelpers) {
+  testing::GameWorld world;
+  world.Load(SceneText::Scene({SceneText::Managers(), SceneText::Player("Player", {0, -100, 0}),
+                               R"({"template": "CoconutPalm", "name": "StarterPalm"})",
+                               R"({"template": "Factory", "name": "StarterFactory",
+                                   "position": [30, 0, 0]})"}));
+  world.Step();
+  ProductionManager& builder = *ProductionManager::Instance();
+  ASSERT_EQ(builder.builtPalms().size(), 1u);
+  ASSERT_EQ(builder.builtFactories().size(), 1u);
+  EXPECT_EQ(builder.GetRandomSpot(SpotType::Coconut), &world.Find("StarterPalm").transform());
+  EXPECT_EQ(builder.GetRandomSpot(SpotType::Factory), &world.Find("StarterFactory").transform());
+  // A palm built later joins them; the starter ones are not listed twice.
+  builder.Instantiate(SpotType::Coconut, {-30, 0, 0});
+  EXPECT_EQ(builder.builtPalms().size(), 2u);
+}
+
 }  // namespace
 }  // namespace island

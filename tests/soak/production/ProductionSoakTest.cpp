@@ -39,9 +39,10 @@ Sample Max(const Sample& a, const Sample& b) {
           std::max(a.listed, b.listed)};
 }
 
-// Ten helpers working one bought palm and two bought factories for an hour of game time, with
-// nobody collecting: piles fill up and stay full, and nothing else may keep growing. Frames of
-// 1/20 s keep the run to a few minutes under sanitizers (physics still steps at 1/60 s).
+// Ten helpers working the starter palm and factory, one bought palm and two bought factories for an
+// hour of game time, with nobody collecting: piles fill up and stay full, and nothing else may keep
+// growing. Frames of 1/20 s keep the run to a few minutes under sanitizers (physics still steps at
+// 1/60 s).
 TEST(ProductionSoak, AnHourWithTenHelpersStaysBounded) {
   testing::GameWorld world;
   world.preferences().SetInt("helper_hire_level", 11);
@@ -52,7 +53,7 @@ TEST(ProductionSoak, AnHourWithTenHelpersStaysBounded) {
   world.dt = 0.05f;
   world.Step();
   ASSERT_EQ(HelperManager::Instance()->helperCount(), 10);
-  ASSERT_EQ(ProductionManager::Instance()->builtFactories().size(), 2u);
+  ASSERT_EQ(ProductionManager::Instance()->builtFactories().size(), 3u) << "with the starter one";
 
   Sample settling{}, later{};
   constexpr int kFramesPerMinute = 60 * 20;
