@@ -126,7 +126,52 @@ bool NavMeshSurface::BuildNavMesh() {
   const bool full = resettle || needsFullBuild_ || !(grid == mesh_->grid()) ||
                     FootprintCount() > mesh_->obstacleCapacity();
   if (!(full ? FullBuild(grid) : UpdateBuild(dirty, stale))) ok = false;
+  MeasureHeightBias();
   return ok;
+}
+
+void NavMeshSurface::MeasureHeightBias() {
+  // A few points inside the walkable ground's own triangles, compared with the mesh straight
+  // above them. Points under a building (a hole in the mesh) find the mesh beside them and
+  // are left out; the median ignores the odd point on a slope or a step.
+  constexpr size_t kMaxSamples = 128;
+  constexpr float kWeights[4][3] = {{1.0f / 3, 1.0f / 3, 1.0f / 3},
+                                    {2.0f / 3, 1.0f / 6, 1.0f / 6},
+                                    {1.0f / 6, 2.0f / 3, 1.0f / 6},
+                                    {1.0f / 6, 1.0f / 6, 2.0f / 3}};
+  biasSamples_.clear();
+  if (!mesh_) {
+    heightBias_ = 0.0f;
+    return;
+  }
+  const float reach = builtSettings_.agentMaxClimb + 2.0f * builtSettings_.cellHeight;
+  for (const SourceRecord& r : records_) {
+    if (!r.rasterised) continue;
+    const SourceGeometry& g = r.geometry;
+    for (int t = 0; t < g.triangleCount() && biasSamples_.size() < kMaxSamples; ++t) {
+      if (g.areas[t] == 0) continue;  // solid, not walked on
+      const int* tri = &g.triangles[3 * t];
+      for (const auto& w : kWeights) {
+        glm::vec3 p(0.0f);
+        for (int k = 0; k < 3; ++k) {
+          const float* v = &g.vertices[3 * tri[k]];
+          p += w[k] * glm::vec3(v[0], v[1], v[2]);
+        }
+        NavMeshHit hit;
+        if (!SamplePosition(p, reach, hit)) continue;
+        if (std::abs(hit.position.x - p.x) > 1e-3f || std::abs(hit.position.z - p.z) > 1e-3f)
+          continue;
+        biasSamples_.push_back(hit.position.y - p.y);
+      }
+    }
+  }
+  if (biasSamples_.empty()) {
+    heightBias_ = 0.0f;
+    return;
+  }
+  auto middle = biasSamples_.begin() + static_cast<std::ptrdiff_t>(biasSamples_.size() / 2);
+  std::nth_element(biasSamples_.begin(), middle, biasSamples_.end());
+  heightBias_ = *middle;
 }
 
 void NavMeshSurface::Refresh(SourceRecord& r, const NavMeshSource& s, bool force,

@@ -54,6 +54,10 @@ class NavMeshSurface final : public Component {
   const std::string& lastError() const { return lastError_; }
   /// What the last BuildNavMesh did.
   const NavMeshBuildStats& lastBuild() const { return stats_; }
+  /// How far the mesh lies above the walkable ground it was built from, units (voxels round
+  /// heights up, so a flat floor comes out a cell or two higher). Measured after every build
+  /// on the ground's own triangles; agents are placed this much lower, on the ground itself.
+  float heightBias() const { return heightBias_; }
 
   /// The point on the mesh nearest to `point`, if one lies within `maxDistance` units.
   bool SamplePosition(const glm::vec3& point, float maxDistance, NavMeshHit& hit) const;
@@ -103,6 +107,7 @@ class NavMeshSurface final : public Component {
   void CollectTileSources();
   bool Rasterize(TiledNavMesh& mesh, int tx, int tz);
   int FootprintCount() const;
+  void MeasureHeightBias();
 
   std::unique_ptr<TiledNavMesh> mesh_;
   NavMeshSettings builtSettings_;
@@ -114,6 +119,8 @@ class NavMeshSurface final : public Component {
   TileRasterizer rasterizer_;
   NavMeshBuildStats stats_;
   std::string lastError_;
+  float heightBias_ = 0.0f;
+  std::vector<float> biasSamples_;  // scratch for MeasureHeightBias
 };
 
 }  // namespace engine

@@ -411,7 +411,11 @@ void NavigationWorld::WriteBack(NavMeshAgent& a, float dt) {
   }
 
   Transform& t = a.transform();
-  const glm::vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
+  // The crowd walks on the mesh, which lies a little above the ground it was built from;
+  // agents stand on the ground, where colliders and the player stand.
+  const NavMeshSurface* surface = surface_.get();
+  const float bias = surface ? surface->heightBias() : 0.0f;
+  const glm::vec3 pos(ag->npos[0], ag->npos[1] - bias, ag->npos[2]);
   if (pos != a.writtenPosition_) t.SetPosition(pos);
   const glm::vec3 v(ag->vel[0], 0.0f, ag->vel[2]);
   if (glm::dot(v, v) > kTurnMinSpeed * kTurnMinSpeed && a.angularSpeed > 0) {

@@ -228,6 +228,29 @@ TEST_F(NavMeshAgentTest, HeightFollowsTheMesh) {
   EXPECT_NEAR(agent->transform().position().y, 1.5f, 0.15f);
 }
 
+TEST_F(NavMeshAgentTest, WalkersStandOnTheGroundNotOnTheVoxelRoundedMesh) {
+  AddGround({0, 0, 30}, 10, 10, 1.5f, "Terrace");
+  Build();
+  struct Case {
+    glm::vec3 start, target;
+    float ground;
+  };
+  for (const Case& c :
+       {Case{{-5, 0, -5}, {5, 0, 5}, 0.0f}, Case{{-2, 1.5f, 28}, {2, 1.5f, 32}, 1.5f}}) {
+    SCOPED_TRACE(c.ground);
+    NavMeshAgent* agent = AddAgent(c.start);
+    agent->SetDestination(c.target);
+    float lowest = 1e9f, highest = -1e9f;
+    RunUntil([&] { return false; }, 1.5,
+             [&] {
+               lowest = std::min(lowest, agent->transform().position().y);
+               highest = std::max(highest, agent->transform().position().y);
+             });
+    EXPECT_NEAR(lowest, c.ground, 0.03f);
+    EXPECT_NEAR(highest, c.ground, 0.03f);
+  }
+}
+
 TEST_F(NavMeshAgentTest, DroppedMeshHoldsAgentsUntilTheNextBuild) {
   Build();
   NavMeshAgent* agent = AddAgent({-10, 0, 0});
