@@ -22,6 +22,7 @@
 #include "game/ui/GradientBackground.h"
 #include "game/ui/HomeLoadingUIController.h"
 #include "game/ui/InGameUIController.h"
+#include "game/ui/JoystickUIController.h"
 #include "game/ui/SettingsUIController.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpgradeUIController.h"
@@ -62,6 +63,7 @@ void RegisterGameComponents() {
   r.Register<UpgradeUIController>();
   r.Register<FpsCounterUIController>();
   r.Register<GradientBackground>();
+  r.Register<JoystickUIController>();
   r.Register<ProductionManager>();
   r.Register<SpotController>();
   r.Register<CoconutPalmController>();

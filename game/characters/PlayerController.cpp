@@ -91,6 +91,7 @@ void PlayerController::HandleTouchDown(glm::vec2 position) {
   if (isHelper) return;
   hasTouchDown = true;
   startTouchPosition = position;
+  lastTouchPosition = position;
   if (InGameUIController* ui = InGameUIController::Instance()) {
     ui->ShowManagerUI(false);
     ui->ShowHrUI(false);
@@ -99,6 +100,7 @@ void PlayerController::HandleTouchDown(glm::vec2 position) {
 
 void PlayerController::HandleDrag(glm::vec2 position) {
   if (isHelper || !hasTouchDown) return;
+  lastTouchPosition = position;
   const glm::vec2 d = position - startTouchPosition;
   if (!isMoving && glm::dot(d, d) >= 9.9999994e-11f) {
     isMoving = true;

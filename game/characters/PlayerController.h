@@ -67,6 +67,12 @@ class PlayerController final : public engine::Behaviour, public IUpgradeListener
   engine::Transform* destination() const { return helperDestinationSpot.get(); }
   float speedFactor() const { return helperSpeedFactor; }
   bool movementEnabled() const { return isMovementEnabled; }
+  /// Whether a finger is down on the game (not on a button) and steers the player.
+  bool touching() const { return hasTouchDown; }
+  /// Where that finger went down, screen pixels.
+  glm::vec2 touchDownPosition() const { return startTouchPosition; }
+  /// Where that finger is now, screen pixels.
+  glm::vec2 touchPosition() const { return lastTouchPosition; }
 
   // Engine reactions
   void OnStart() override;
@@ -97,6 +103,7 @@ class PlayerController final : public engine::Behaviour, public IUpgradeListener
   bool isMoving = false;
   bool isMovementEnabled = true;
   glm::vec2 startTouchPosition{0.0f};  ///< Screen pixels.
+  glm::vec2 lastTouchPosition{0.0f};   ///< Screen pixels; for what draws the touch.
   glm::vec3 grabVerticalPositionOffset{0.0f};
   std::vector<engine::Ref<engine::Transform>> coconuts;  ///< The stack, bottom first.
   int playerCoconutsCapacity = 6;

@@ -65,6 +65,38 @@ engine::PixelBuffer Coin(int size) {
   return img;
 }
 
+// A round stick picture of `size` pixels: a soft ring (`ring`) or a filled knob with a light top.
+engine::PixelBuffer StickPicture(const char* name, int size, bool ring) {
+  engine::PixelBuffer img;
+  img.name = name;
+  img.width = img.height = size;
+  img.pixels.resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+  const float c = size * 0.5f;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
+      const float outer = std::clamp(c - 1.0f - d, 0.0f, 1.0f);
+      float alpha = outer;
+      float shade = 1.0f;
+      if (ring) {
+        // A bright rim over a faint disc, so the ring reads on sand and on sea.
+        const float rim = std::clamp(d - (c - 12.0f), 0.0f, 1.0f);
+        alpha = outer * (0.28f + 0.72f * rim);
+      } else {
+        shade = y < size * 0.45f ? 1.0f : 0.86f;
+      }
+      uint8_t* out = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) +
+                                  static_cast<size_t>(x)) *
+                                 4];
+      out[0] = static_cast<uint8_t>(255 * shade);
+      out[1] = static_cast<uint8_t>(255 * shade);
+      out[2] = static_cast<uint8_t>(255 * shade);
+      out[3] = static_cast<uint8_t>(alpha * 255);
+    }
+  }
+  return img;
+}
+
 }  // namespace
 
 void RegisterButtonImages(engine::Resources& resources) {
@@ -77,6 +109,8 @@ void RegisterButtonImages(engine::Resources& resources) {
   resources.RegisterImage("Icons/panel", RoundedButton("panel", {0.99f, 0.96f, 0.88f},
                                                        {0.80f, 0.62f, 0.40f}, 128, 128, 36));
   resources.RegisterImage("Icons/coin", Coin(64));
+  resources.RegisterImage("Icons/joystick_ring", StickPicture("joystick_ring", 160, true));
+  resources.RegisterImage("Icons/joystick_knob", StickPicture("joystick_knob", 96, false));
 }
 
 }  // namespace island

@@ -1,10 +1,13 @@
 // The frame-rate label and the gradient background.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/FpsCounterUIController.h"
 #include "game/ui/GradientBackground.h"
+#include "game/ui/JoystickUIController.h"
 #include "tests/game/fixture/GameWorld.h"
 
 namespace island {
@@ -111,6 +114,63 @@ TEST(Gradient, SetColorRepaintsTheSameTextureAndKeepsTheFields) {
   EXPECT_EQ(t.top, (glm::u8vec4{255, 255, 255, 255}));
   EXPECT_EQ(gradient.color1, (engine::Color{1, 0, 0, 1}));
   EXPECT_EQ(gradient.color2, (engine::Color{0, 0, 1, 0.5f}));
+}
+
+}  // namespace
+}  // namespace island
+
+namespace island {
+namespace {
+
+TEST(Joystick, TheKnobFollowsTheFingerInsideTheRing) {
+  struct Case {
+    glm::vec2 finger, knob;
+  };
+  const glm::vec2 down{500, 800};
+  for (const Case& c : {Case{{500, 800}, {500, 800}},      // just pressed
+                        Case{{560, 880}, {560, 880}},      // 100 px away: inside
+                        Case{{800, 800}, {600, 800}},      // straight out: on the rim
+                        Case{{500, 400}, {500, 700}},      // down the screen
+                        Case{{800, 1200}, {560, 880}}}) {  // a diagonal 500 px away
+    SCOPED_TRACE(::testing::Message() << c.finger.x << "," << c.finger.y);
+    const glm::vec2 knob = JoystickUIController::KnobPosition(down, c.finger, 100.0f);
+    EXPECT_NEAR(knob.x, c.knob.x, 1e-3f);
+    EXPECT_NEAR(knob.y, c.knob.y, 1e-3f);
+  }
+}
+
+TEST(Joystick, ShowsWhereTheSteeringFingerWentDownAndGoesOnRelease) {
+  testing::GameWorld world;
+  world.LoadIsland();
+  world.Step();
+  auto& ring = world.Get<engine::RectTransform>("Canvas/Joystick/Ring");
+  auto& knob = world.Get<engine::RectTransform>("Canvas/Joystick/Knob");
+  // The first tap on a fresh device closes the tutorial.
+  world.Press({540, 700});
+  world.Step();
+  world.Release({540, 700});
+  world.Step(2);
+  EXPECT_FALSE(ring.gameObject().activeSelf());
+
+  world.Press({540, 700});
+  world.Step();
+  ASSERT_TRUE(ring.gameObject().activeSelf());
+  EXPECT_TRUE(knob.gameObject().activeSelf());
+  EXPECT_NEAR(glm::distance(ring.position(), glm::vec2(540, 700)), 0.0f, 0.5f);
+
+  // Far up the screen: the knob stops on the ring, toward the finger.
+  world.Drag({540, 1500});
+  world.Step();
+  const float reach =
+      world.Get<JoystickUIController>("Canvas/Joystick").radius * ring.canvas()->scaleFactor();
+  EXPECT_NEAR(knob.position().x, 540, 0.5f);
+  EXPECT_NEAR(knob.position().y, 700 + reach, 0.5f);
+  EXPECT_NEAR(glm::distance(ring.position(), glm::vec2(540, 700)), 0.0f, 0.5f);
+
+  world.Release({540, 1500});
+  world.Step();
+  EXPECT_FALSE(ring.gameObject().activeSelf());
+  EXPECT_FALSE(knob.gameObject().activeSelf());
 }
 
 }  // namespace
