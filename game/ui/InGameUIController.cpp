@@ -1,7 +1,10 @@
 #include "game/ui/InGameUIController.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
+#include "engine/core/Scene.h"
 #include "engine/ui/Label.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/UserManager.h"
@@ -16,8 +19,27 @@ void InGameUIController::Describe(engine::FieldVisitor& v) {
 }
 
 void InGameUIController::UpdateGoldText() {
-  if (engine::Label* label = goldText.get())
-    label->SetText(Extensions::FormatNumber(UserManager::Instance()->GetGoldNuggets()));
+  engine::Label* label = goldText.get();
+  if (!label) return;
+  const std::string text = Extensions::FormatNumber(UserManager::Instance()->GetGoldNuggets());
+  // A change the player caused gets a small bounce; the first text of the run does not.
+  if (goldShown_ && text != label->text()) bounceTime_ = 0.0f;
+  goldShown_ = true;
+  label->SetText(text);
+}
+
+float InGameUIController::BounceScale(float t) {
+  if (t < 0.0f || t >= kBounceSeconds) return 1.0f;
+  return 1.0f + kBounceGrowth * std::sin(3.14159265f * t / kBounceSeconds);
+}
+
+void InGameUIController::OnUpdate() {
+  if (bounceTime_ >= kBounceSeconds) return;
+  bounceTime_ += scene().time().deltaTime;
+  if (engine::Label* label = goldText.get()) {
+    const float s = BounceScale(bounceTime_);
+    label->transform().SetLocalScale({s, s, 1.0f});
+  }
 }
 
 void InGameUIController::ShowPanel(engine::GameObject* panel, bool show) {

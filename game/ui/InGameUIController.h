@@ -10,7 +10,8 @@ class Label;
 
 namespace island {
 
-/// The in-game screen: the gold label and the manager and HR upgrade panels.
+/// The in-game screen: the gold label (which bounces a little when the gold changes) and the
+/// manager and HR upgrade panels.
 class InGameUIController final : public engine::Singleton<InGameUIController> {
  public:
   static constexpr const char* kTypeName = "InGameUIController";
@@ -32,7 +33,18 @@ class InGameUIController final : public engine::Singleton<InGameUIController> {
   bool managerShown() const;
   bool hrShown() const;
 
+  /// How long the gold label's bounce lasts, seconds, and how much it grows at its height.
+  static constexpr float kBounceSeconds = 0.22f;
+  static constexpr float kBounceGrowth = 0.18f;
+  /// The label's scale `t` seconds into a bounce (1 before and after it).
+  static float BounceScale(float t);
+
+  void OnUpdate() override;
+
  private:
+  bool goldShown_ = false;             // the first text of the run is not a change
+  float bounceTime_ = kBounceSeconds;  // seconds into the current bounce; done when >= it
+
   static void ShowPanel(engine::GameObject* panel, bool show);
 };
 

@@ -5,8 +5,10 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "game/progress/UserManager.h"
 #include "game/ui/FpsCounterUIController.h"
 #include "game/ui/GradientBackground.h"
+#include "game/ui/InGameUIController.h"
 #include "game/ui/JoystickUIController.h"
 #include "tests/game/fixture/GameWorld.h"
 
@@ -171,6 +173,29 @@ TEST(Joystick, ShowsWhereTheSteeringFingerWentDownAndGoesOnRelease) {
   world.Step();
   EXPECT_FALSE(ring.gameObject().activeSelf());
   EXPECT_FALSE(knob.gameObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace island
+
+namespace island {
+namespace {
+
+TEST(GoldCounter, BouncesWhenTheGoldChangesButNotAtStart) {
+  testing::GameWorld world;
+  world.LoadIsland();
+  world.Step(2);
+  const engine::Transform& label = world.Find("Canvas/InGame/Gold/Value").transform();
+  EXPECT_EQ(label.localScale().x, 1.0f) << "the first gold shown is no change";
+
+  UserManager::Instance()->AddGoldNuggets(1);
+  float peak = 1.0f;
+  for (int i = 0; i < 20; ++i) {
+    world.Step();
+    peak = std::max(peak, label.localScale().x);
+  }
+  EXPECT_GT(peak, 1.1f);
+  EXPECT_EQ(label.localScale().x, 1.0f) << "and it ends at its own size";
 }
 
 }  // namespace
