@@ -3,6 +3,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneMeshTable.h"
 #include "game/art/IslandMeshes.h"
+#include "game/art/TribuneArt.h"
 
 namespace island {
 namespace {
@@ -74,15 +75,19 @@ void AddIslandLooks(engine::SceneMeshTable& looks) {
   };
   // A look already in the table (one a tool put there first) stays.
   for (const Entry& e : entries) looks.Add(e);
+  TribuneArt::AddLooks(looks);
 }
 
 bool RegisterIslandArt(engine::Renderer& renderer, engine::SceneMeshTable& looks,
                        std::string* error) {
-  for (const IslandMeshes::Entry& entry : IslandMeshes::Catalog()) {
-    // A renderer that already has the island (a second view on it) keeps its meshes.
-    if (renderer.FindMesh(entry.name) != engine::kNoMesh) continue;
-    if (renderer.AddMesh(entry.name, entry.build(), entry.castsShadow, error) == engine::kNoMesh)
-      return false;
+  for (std::span<const IslandMeshes::Entry> catalog :
+       {IslandMeshes::Catalog(), TribuneArt::Catalog()}) {
+    for (const IslandMeshes::Entry& entry : catalog) {
+      // A renderer that already has the island (a second view on it) keeps its meshes.
+      if (renderer.FindMesh(entry.name) != engine::kNoMesh) continue;
+      if (renderer.AddMesh(entry.name, entry.build(), entry.castsShadow, error) == engine::kNoMesh)
+        return false;
+    }
   }
   AddIslandLooks(looks);
   return true;

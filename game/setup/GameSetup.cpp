@@ -1,5 +1,6 @@
 #include "game/setup/GameSetup.h"
 
+#include "engine/core/Material.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Analytics.h"
@@ -67,6 +68,18 @@ void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOpt
   engine::Resources* resources = &device.resources();
   scene.Service<engine::SpriteLibrary>().SetLoader(
       [resources](std::string_view name) { return resources->LoadImage(name); });
+  RegisterGameMaterials(scene.Service<engine::MaterialLibrary>());
+}
+
+void RegisterGameMaterials(engine::MaterialLibrary& library) {
+  // The supporters' shirts: bright, and far enough apart that neighbours read as different.
+  library.Register("ShirtRed", engine::Color::FromBytes(0xE8, 0x50, 0x3E));
+  library.Register("ShirtBlue", engine::Color::FromBytes(0x3F, 0x8F, 0xF0));
+  library.Register("ShirtYellow", engine::Color::FromBytes(0xFF, 0xD2, 0x3A));
+  library.Register("ShirtGreen", engine::Color::FromBytes(0x4C, 0xC0, 0x5A));
+  library.Register("ShirtPurple", engine::Color::FromBytes(0xA8, 0x6C, 0xF0));
+  library.Register("ShirtOrange", engine::Color::FromBytes(0xFF, 0x8C, 0x2A));
+  library.Register("ShirtWhite", engine::Color::FromBytes(0xF6, 0xF6, 0xF6));
 }
 
 }  // namespace island

@@ -8,6 +8,7 @@
 #include "engine/storage/CredentialStore.h"
 
 namespace engine {
+class MaterialLibrary;
 class Scene;
 class WallClock;
 class PreferenceStore;
@@ -80,5 +81,9 @@ struct GameSceneOptions {
 /// device's services in the scene's own GameServices, the collision layers, the UI event
 /// system, the sprite loader, the screen and the language. Call before loading content.
 void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOptions& options = {});
+
+/// Enters the game's shared materials (the supporters' shirt colours) in `library`; part of
+/// SetUpGameScene.
+void RegisterGameMaterials(engine::MaterialLibrary& library);
 
 }  // namespace island

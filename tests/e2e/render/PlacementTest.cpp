@@ -14,6 +14,7 @@
 #include "engine/render/SceneMeshTable.h"
 #include "game/art/IslandArt.h"
 #include "game/art/IslandMeshes.h"
+#include "game/art/TribuneArt.h"
 #include "tests/game/fixture/GameWorld.h"
 
 namespace island::test {
@@ -58,6 +59,7 @@ TEST(PlacementTest, DrawnMeshesFillTheirObjectsBounds) {
 
   std::map<std::string, engine::MeshData> meshes;
   for (const auto& e : IslandMeshes::Catalog()) meshes[std::string(e.name)] = e.build();
+  for (const auto& e : TribuneArt::Catalog()) meshes[std::string(e.name)] = e.build();
   engine::SceneMeshTable looks;
   AddIslandLooks(looks);
   std::map<std::string, int> seen;
@@ -86,9 +88,26 @@ TEST(PlacementTest, DrawnMeshesFillTheirObjectsBounds) {
     if (ground) apart.y = 0.0f;
     EXPECT_LT(glm::length(apart), reach + 0.05f) << mr->mesh << " on " << mr->gameObject().name();
   }
-  for (const char* name :
-       {"island", "sea", "spot", "palm", "coconut", "coconut_half", "factory", "worker", "nugget",
-        "home", "hut", "character", "helper", "zone_manager", "zone_hr"}) {
+  for (const char* name : {"island",
+                           "sea",
+                           "spot",
+                           "palm",
+                           "coconut",
+                           "coconut_half",
+                           "factory",
+                           "worker",
+                           "nugget",
+                           "home",
+                           "hut",
+                           "character",
+                           "helper",
+                           "zone_manager",
+                           "zone_hr",
+                           "tribune",
+                           "supporter_body_a",
+                           "supporter_body_b",
+                           "supporter_body_c",
+                           "supporter_head"}) {
     EXPECT_GT(seen[name], 0) << "no " << name << " in the island to check";
   }
 }
