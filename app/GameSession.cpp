@@ -12,6 +12,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "game/progress/RunStats.h"
 
 namespace island {
 
@@ -39,6 +40,8 @@ GameSession::GameSession(const IslandOptions& options, bool headless) : options_
   GameSceneOptions sceneOptions;
   sceneOptions.screen = {options.screenWidth, options.screenHeight};
   SetUpGameScene(*scene_, *device_, sceneOptions);
+  // The run report hears the game's events from the first one on (the starting gold).
+  RunStats::Attach(*scene_);
 
   if (!options.inputFile.empty()) {
     input_ =

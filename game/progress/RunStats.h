@@ -10,11 +10,20 @@ class Scene;
 
 namespace island {
 
+struct GameEvent;
+
 /// Counts what happened in a run, for the run report and the autopilot: purchases with their
-/// game time, coconuts delivered, nuggets collected. Kept per scene (Scene::Service).
+/// game time, coconuts delivered, nuggets collected. It listens to the scene's game events;
+/// the game itself never counts for it.
 class RunStats {
  public:
-  explicit RunStats(engine::Scene&) {}
+  explicit RunStats(engine::Scene& scene) : scene_(scene) {}
+
+  /// The scene's record (Scene::Service), listening to its game events from now on; call it
+  /// before the game's content loads so the record misses nothing. Once is enough.
+  static RunStats& Attach(engine::Scene& scene);
+  /// Counts one event at the scene's current game time.
+  void Count(const GameEvent& event);
 
   struct SpotBought {
     SpotType type;
@@ -32,6 +41,10 @@ class RunStats {
   int coconutsDelivered = 0;  ///< Taken in by factories.
   int nuggetsCollected = 0;
   long long goldEarned = 0;  ///< Gold gained (positive amounts only).
+
+ private:
+  engine::Scene& scene_;
+  bool listening_ = false;
 };
 
 }  // namespace island

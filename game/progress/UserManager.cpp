@@ -5,9 +5,9 @@
 
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameServices.h"
 #include "game/progress/Extensions.h"
-#include "game/progress/RunStats.h"
 #include "game/progress/Utility.h"
 #include "game/ui/UIController.h"
 
@@ -48,7 +48,7 @@ int UserManager::GetGoldNuggets() { return store().GetInt(kGold, 0); }
 void UserManager::AddGoldNuggets(int nuggets) {
   if (nuggets >= 1) {
     Utility::HapticVibration(scene());
-    scene().Service<RunStats>().goldEarned += nuggets;
+    GameEvents::Tell(scene(), {GameEvent::Type::GoldEarned, nuggets});
   }
   store().SetInt(kGold, GetGoldNuggets() + nuggets);
   if (UIController* ui = UIController::Instance()) ui->UpdateInGameGoldText();
@@ -87,7 +87,8 @@ void UserManager::IncrementUpgradeLevel(UpgradeType upgradeType) {
   const std::string key = Extensions::ToUpgradeLevelName(upgradeType);
   const int level = store().GetInt(key, 1) + 1;
   store().SetInt(key, level);
-  scene().Service<RunStats>().upgradesBought.push_back({upgradeType, level, scene().time().time});
+  GameEvents::Tell(
+      scene(), {.type = GameEvent::Type::UpgradeBought, .amount = level, .upgrade = upgradeType});
   OnUpgradeListeners(upgradeType);
 }
 

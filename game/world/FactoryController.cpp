@@ -5,9 +5,9 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/characters/PlayerController.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "game/progress/AnimationManager.h"
-#include "game/progress/RunStats.h"
 #include "game/progress/TagManager.h"
 #include "game/world/CoconutController.h"
 #include "game/world/FactoryWorkerController.h"
@@ -95,7 +95,7 @@ void FactoryController::GetCoconut() {
   coconuts.emplace_back(coconut);
   coconut->SetParent(&transform(), true);
   ++taken;
-  ++scene().Service<RunStats>().coconutsDelivered;
+  GameEvents::Tell(scene(), {GameEvent::Type::CoconutDelivered});
   if (coconut->gameObject().GetComponent<CoconutController>()) {
     const int n = static_cast<int>(coconuts.size());
     engine::Ref<FactoryController> self(this);

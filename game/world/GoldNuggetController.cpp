@@ -3,8 +3,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "game/core/GameEvents.h"
 #include "game/progress/AnimationManager.h"
-#include "game/progress/RunStats.h"
 #include "game/progress/TagManager.h"
 #include "game/progress/UserManager.h"
 
@@ -20,7 +20,7 @@ void GoldNuggetController::OnTriggerEnter(engine::Collider& other) {
   StartCoroutine(am->ScaleBy(&transform(), 1, 0, 0.1f, AnimationManager::Linear,
                              AnimationEnd::Destroy, 0.05f));
   UserManager::Instance()->AddGoldNuggets(1);
-  ++scene().Service<RunStats>().nuggetsCollected;
+  GameEvents::Tell(scene(), {GameEvent::Type::NuggetCollected});
   if (OnNuggetCollected) OnNuggetCollected();
 }
 

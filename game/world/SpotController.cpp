@@ -8,8 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/characters/PlayerController.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
-#include "game/progress/RunStats.h"
 #include "game/progress/TagManager.h"
 #include "game/progress/UserManager.h"
 #include "game/progress/Utility.h"
@@ -89,7 +89,8 @@ void SpotController::OnTouchUp() {
     }
   }
   user->AddSpot(spotType, index_);
-  scene().Service<RunStats>().spotsBought.push_back({spotType, index_, scene().time().time});
+  GameEvents::Tell(scene(),
+                   {.type = GameEvent::Type::SpotBought, .spot = spotType, .index = index_});
   GameManager::Instance()->UnRegisterTouchListener(this);
   engine::Ref<SpotController> self(this);
   const SpotType type = spotType;
