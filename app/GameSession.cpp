@@ -30,7 +30,7 @@ std::filesystem::path GameSession::AssetDir() {
 }
 
 GameSession::GameSession(const IslandOptions& options, bool headless) : options_(options) {
-  dataDir_ = engine::PreferenceStore::DataDirectory(options.dataDir);
+  dataDir_ = GameDevice::DataDirectory(options.dataDir);
   scene_ = std::make_unique<engine::Scene>(options.seed);
   // A headless run's dates follow game time, so two runs with the same seed match exactly.
   if (headless) scene_->SetWallClock(&simulatedClock_);

@@ -142,6 +142,7 @@ int RunWindow(const IslandOptions& options) {
   engine::SoftwareGlDriver::KeepLoaded();
 #endif
   engine::WindowOptions windowOptions;
+  windowOptions.title = "Island";
   std::string error;
   std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(windowOptions, &error);
   if (!window) throw std::runtime_error("cannot open the game window: " + error);

@@ -20,7 +20,7 @@ namespace {
 
 bool NoController(const nlohmann::json& c) { return c.is_null() || (c.is_object() && c.empty()); }
 
-// "Island/Player/Body", for messages that must say which animator they are about.
+// "Level/Hero/Body", for messages that must say which animator they are about.
 std::string PathOf(const GameObject& go) {
   std::string path = go.name();
   for (const Transform* t = go.transform().parent(); t; t = t->parent())

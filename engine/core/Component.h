@@ -41,7 +41,7 @@ class Component : public Object {
   /// Enabled, created and on an object that is active in the hierarchy.
   bool isLive() const { return live_ && !destroyed_; }
 
-  /// The registered type name used in scene files ("PlayerController", "BoxCollider").
+  /// The registered type name used in scene files ("BoxCollider", a game's behaviour).
   virtual std::string_view TypeName() const = 0;
   /// Declares the fields that scene files set and that a clone copies, once per class.
   virtual void Describe(FieldVisitor& visitor);

@@ -16,8 +16,8 @@ class Behaviour;
 /// class as a static table, so a name typed in a call is checked against what exists:
 ///
 ///   const InvokeTable& Invocables() const override {
-///     static const InvokeTable table = InvokeTable::Of<PalmController>({
-///         {"GiveCoconut", &PalmController::GiveCoconut}});
+///     static const InvokeTable table = InvokeTable::Of<Spawner>({
+///         {"SpawnOne", &Spawner::SpawnOne}});
 ///     return table;
 ///   }
 class InvokeTable {

@@ -37,7 +37,7 @@ class Ref {
   ObjectId id_;
 };
 
-/// Weak handle to a component known by one of its interfaces (a touch or upgrade listener).
+/// Weak handle to a component known by one of its interfaces (a touch listener).
 template <class I>
 class InterfaceRef {
  public:

@@ -60,7 +60,7 @@ class Scene {
 
   /// Root objects in sibling order.
   const std::vector<Transform*>& roots() const { return roots_; }
-  /// An object by a "/"-separated path from the roots ("Managers/HelperManager/Start").
+  /// An object by a "/"-separated path from the roots ("Managers/Spawner/Start").
   GameObject* Find(std::string_view path) const;
   /// The first active object with this tag, in hierarchy order, or nullptr.
   GameObject* FindWithTag(std::string_view tag) const;

@@ -43,7 +43,7 @@ void BoxShape(const glm::vec3& center, const glm::vec3& size, std::vector<glm::v
 
 void CylinderShape(const glm::vec3& center, float radius, float height,
                    std::vector<glm::vec3>& verts, std::vector<int>& tris) {
-  // About one unit of rim per segment keeps a large round island's edge close to the circle.
+  // About one unit of rim per segment keeps a large round ground's edge close to the circle.
   const int segments = std::clamp(static_cast<int>(std::ceil(2 * kPi * radius)), 16, 128);
   const float half = height * 0.5f;
   const bool solid = height > 0;

@@ -64,7 +64,7 @@ bool TileRasterizer::Rasterize(const TileGrid& grid, int tx, int tz,
         g->boundsMin.z > bmax[2])
       continue;
     // Only the triangles that reach this tile: a large ground mesh is rasterised once per tile
-    // it covers, not once per tile of the island.
+    // it covers, not once per tile of the level.
     triangles_.clear();
     areas_.clear();
     const int count = g->triangleCount();

@@ -16,7 +16,7 @@ namespace {
 
 // Polygons a walker may use carry this flag; the default query filter accepts any set flag.
 constexpr unsigned short kWalkFlag = 0x01;
-// Layers expected per tile column on average: an island is mostly one level of ground.
+// Layers expected per tile column on average: open ground is mostly one level.
 constexpr int kLayersPerColumn = 4;
 // Most layers one column may hold (Recast's own limit).
 constexpr int kMaxColumnLayers = 32;
@@ -35,7 +35,7 @@ int BitsFor(unsigned int n) {
 
 }  // namespace
 
-// Layers are a few kilobytes each and an island has a few dozen, so they are stored as they
+// Layers are a few kilobytes each and a level has a few dozen, so they are stored as they
 // are: rebuilding a tile then costs no decompression, which matters more on a phone than the
 // memory.
 class TiledNavMesh::RawCompressor final : public dtTileCacheCompressor {

@@ -26,7 +26,7 @@ class Rigidbody;
 ///    plain static collider that the game may still move by its transform.
 /// Colliders of one body or one character (the same nearest object at or above them with a
 /// Rigidbody or CharacterMover) never collide with or report each other; a mover ignores
-/// everything below it (a character never bumps into the coconuts it carries, even though
+/// everything below it (a character never bumps into the things it carries, even though
 /// they have bodies of their own); and two static colliders never report to each other.
 class Collider : public Component {
  public:

@@ -9,7 +9,7 @@
 namespace engine {
 
 /// Static scenery of any form: a triangle mesh (ground, rocks, walls) or, as a shorthand for
-/// the round island and the palm trunks, a cylinder. It never becomes a moving body: on an
+/// round ground and tree trunks, a cylinder. It never becomes a moving body: on an
 /// object with a Rigidbody it follows the object's transform like a kinematic collider.
 /// As a trigger a mesh only notices what touches its surface, not what is inside it.
 class MeshCollider final : public Collider {

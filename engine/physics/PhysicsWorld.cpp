@@ -189,7 +189,7 @@ bool PhysicsWorld::Interacts(const BodyRecord& a, const BodyRecord& b) const {
   if (!layers_.Interact(a.layer, b.layer)) return false;
   // The pieces of one body or one character are one thing.
   if (a.owner && a.owner == b.owner) return false;
-  // A character never bumps into what it carries (coconuts parented to it keep their colliders).
+  // A character never bumps into what it carries (things parented to it keep their colliders).
   if (a.kind == BodyKind::Mover && b.collider->transform().IsChildOf(a.collider->transform()))
     return false;
   if (b.kind == BodyKind::Mover && a.collider->transform().IsChildOf(b.collider->transform()))

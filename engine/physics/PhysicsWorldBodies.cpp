@@ -286,7 +286,7 @@ void PhysicsWorld::Build(int32_t slot) {
     Rigidbody& rb = *cls.rigidbody;
     r.body->setFlags(r.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     ApplyBodySettings(r);
-    // Small fast bodies (coconuts falling from a crown) must not tunnel through the ground.
+    // Small fast bodies (a small object dropped from high up) must not tunnel through the ground.
     const float reach =
         shape.type == ColliderShape::Type::Box
             ? 0.5f * std::min(shape.size.x, std::min(shape.size.y, shape.size.z)) * Largest(r.scale)

@@ -13,14 +13,14 @@
 namespace engine {
 
 /// The app's packaged resources, read by name from an assets directory:
-///  - text:       LoadText("usernames")              -> <assets>/text/usernames.txt
-///  - one image:  LoadImage("Buttons/button_yellow") -> <assets>/images/Buttons/button_yellow.png
-///  - image sets: LoadImageSet("Avatars")            -> every .png directly in
-///  <assets>/images/Avatars/
+///  - text:       LoadText("names")                  -> <assets>/text/names.txt
+///  - one image:  LoadImage("Buttons/ok")            -> <assets>/images/Buttons/ok.png
+///  - image sets: LoadImageSet("Faces")              -> every .png directly in
+///  <assets>/images/Faces/
 /// Images can also be registered from memory (pictures the game draws in code); a registered
 /// image is found before a file of the same name. Everything found is cached, misses too.
 ///
-/// Names are outside input (scene files, stored avatar names): a name that is empty, absolute,
+/// Names are outside input (scene files, stored picture names): a name that is empty, absolute,
 /// contains "..", a backslash, a NUL, an empty or "." part is rejected with a one-line error
 /// and never reaches the file system, so no name reads outside the assets directory.
 /// Use from the main thread.

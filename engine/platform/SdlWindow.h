@@ -39,9 +39,9 @@ struct WindowEvent {
 
 /// How to open the window.
 struct WindowOptions {
-  std::string title = "Island";  ///< window title
-  int width = 540;               ///< window width in screen coordinates (portrait by default)
-  int height = 960;              ///< window height in screen coordinates
+  std::string title;       ///< window title
+  int width = 540;         ///< window width in screen coordinates (portrait by default)
+  int height = 960;        ///< window height in screen coordinates
   bool offscreen = false;  ///< no display needed: SDL's offscreen driver, hidden, GL still works
   bool vsync = true;       ///< wait for the display's refresh on SwapBuffers (where supported)
   bool resizable = true;   ///< the player may resize the window

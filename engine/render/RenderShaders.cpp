@@ -23,7 +23,7 @@ out vec4 v_shadow;
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
   // The cofactor matrix is the inverse transpose up to a scale (the determinant), so normals
-  // stay right under the non-uniform scales the scene uses (an island stretched in x and z)
+  // stay right under non-uniform scales (ground stretched in x and z)
   // for a fraction of the cost of inverse().
   vec3 c0 = a_model[0].xyz, c1 = a_model[1].xyz, c2 = a_model[2].xyz;
   mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));

@@ -134,7 +134,7 @@ void SceneDrawer::SetView(glm::ivec2 screen) {
     camera_.nearPlane = sceneCamera_->nearClip;
     camera_.farPlane = sceneCamera_->farClip;
   } else {
-    // Without a camera the island is still shown, from above its south shore.
+    // Without a camera the scene is still shown, from above and south of its centre.
     camera_ = CameraView{};
     camera_.position = {0.0f, 30.0f, 30.0f};
     camera_.rotation = CameraView::LookRotation(-camera_.position);
@@ -331,7 +331,7 @@ void SceneDrawer::DrawWorldGraphic(const Graphic& graphic) {
   if (markup_.empty() || size < 1.0f || colour.a <= 0.0f) return;
   style.size = size;
   style.colour = colour;
-  // Price labels sit on sand and on light plates: a dark rim keeps them readable on both.
+  // World labels sit on bright ground and on light plates: a dark rim keeps them readable.
   style.outlineWidth = std::max(1.5f, size * 0.09f);
   style.outlineColour = {0.12f, 0.2f, 0.32f, 0.9f * colour.a};
   // The label's alignment says which side of its point the text grows from.

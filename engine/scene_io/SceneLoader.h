@@ -17,11 +17,11 @@ class Scene;
 /// A scene file lists root objects; a template file is one object tree:
 ///
 ///   { "objects": [ {
-///       "name": "Player", "tag": "Player", "active": true,
+///       "name": "Hero", "tag": "Player", "active": true,
 ///       "position": [0, 0, 0], "rotation": [0, 180, 0], "scale": [1, 1, 1],
 ///       "components": [ { "type": "CapsuleCollider", "radius": 0.4, "height": 1.8 },
-///                       { "type": "PlayerController", "maxText": "Player/MaxText" } ],
-///       "children": [ { "name": "MaxText", "active": false },
+///                       { "type": "Walker", "label": "Hero/Label" } ],
+///       "children": [ { "name": "Label", "active": false },
 ///                     { "template": "Worker", "name": "worker", "position": [0, 0, 1],
 ///                       "components": [ { "type": "Worker", "speed": 2 } ] } ]
 ///   } ] }
@@ -41,8 +41,8 @@ class Scene;
 /// templates by name (null for none); free-form JSON as is; record lists as arrays of objects;
 /// references to objects as paths (null for none).
 ///
-/// Paths: in a scene file, from the file's roots ("Managers/HelperManager/Start"); in a
-/// template file, from the template's root ("." is the root, "basket/slot" below it). With
+/// Paths: in a scene file, from the file's roots ("Managers/Spawner/Start"); in a
+/// template file, from the template's root ("." is the root, "arm/hand" below it). With
 /// duplicate sibling names a path reaches the first. The object must carry what the field
 /// expects (an object, its transform, or a component of the field's type).
 ///

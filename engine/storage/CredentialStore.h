@@ -29,10 +29,10 @@ class CredentialStore {
   /// Short name of the backend for start-up logs ("secret service", "encrypted file").
   virtual std::string_view backendName() const = 0;
 
-  /// Picks the backend: with kAutomatic, the Secret Service when it answers within a short
-  /// probe, otherwise the encrypted file kept in `dataDir`.
+  /// Picks the backend for `application`'s secrets: with kAutomatic, the Secret Service when
+  /// it answers within a short probe, otherwise the encrypted file kept in `dataDir`.
   static std::unique_ptr<CredentialStore> Open(
-      const std::filesystem::path& dataDir,
+      const std::filesystem::path& dataDir, std::string_view application,
       CredentialBackend backend = CredentialBackend::kAutomatic);
 };
 

@@ -277,14 +277,15 @@ void PreferenceStore::Close() {
   }
 }
 
-std::filesystem::path PreferenceStore::DataDirectory(const std::filesystem::path& overrideDir) {
+std::filesystem::path PreferenceStore::DataDirectory(std::string_view application,
+                                                     const std::filesystem::path& overrideDir) {
   std::filesystem::path dir;
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (!overrideDir.empty()) {
     dir = overrideDir;
   } else if (xdg != nullptr && xdg[0] == '/') {
     // A relative XDG_DATA_HOME is invalid and ignored, as every desktop program does.
-    dir = std::filesystem::path(xdg) / "island";
+    dir = std::filesystem::path(xdg) / application;
   } else {
     std::string home;
     if (const char* env = std::getenv("HOME"); env != nullptr && env[0] != '\0') {
@@ -301,7 +302,7 @@ std::filesystem::path PreferenceStore::DataDirectory(const std::filesystem::path
     if (home.empty()) {
       throw std::runtime_error("cannot find the data directory: HOME is not set");
     }
-    dir = std::filesystem::path(home) / ".local" / "share" / "island";
+    dir = std::filesystem::path(home) / ".local" / "share" / application;
   }
 
   std::error_code ec;

@@ -32,10 +32,12 @@ class PreferenceStore {
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-  /// The player's data directory, created if missing: `overrideDir` when not empty (the
-  /// `--data-dir` flag), else `$XDG_DATA_HOME/island/` when that is an absolute path, else
-  /// `~/.local/share/island/`. Throws std::runtime_error when it cannot be found or created.
-  static std::filesystem::path DataDirectory(const std::filesystem::path& overrideDir = {});
+  /// The player's data directory of `application`, created if missing: `overrideDir` when not
+  /// empty (a `--data-dir` flag), else `$XDG_DATA_HOME/<application>/` when that is an absolute
+  /// path, else `~/.local/share/<application>/`. Throws std::runtime_error when it cannot be
+  /// found or created.
+  static std::filesystem::path DataDirectory(std::string_view application,
+                                             const std::filesystem::path& overrideDir = {});
 
   /// Whether `key` holds a value of either type.
   bool HasKey(std::string_view key);

@@ -12,18 +12,6 @@
 namespace engine {
 namespace {
 
-const SecretSchema* Schema() {
-  static const SecretSchema schema = [] {
-    SecretSchema s{};
-    s.name = "island.Credential";
-    s.flags = SECRET_SCHEMA_NONE;
-    s.attributes[0].name = "name";
-    s.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
-    return s;
-  }();
-  return &schema;
-}
-
 // Error messages come from the keyring and name the operation, never the secret.
 void ReportError(const char* what, std::string_view name, GError* error) {
   std::fprintf(stderr, "credential store (secret service): cannot %s \"%.*s\": %s\n", what,
@@ -100,6 +88,15 @@ bool SecretServiceCredentialStore::Available(std::chrono::milliseconds timeout) 
   return result.get();
 }
 
+SecretServiceCredentialStore::SecretServiceCredentialStore(std::string application)
+    : application_(std::move(application)), schemaName_(application_ + ".Credential") {
+  // Items are found by the schema's name: it must stay the same from one version to the next.
+  schema_.name = schemaName_.c_str();
+  schema_.flags = SECRET_SCHEMA_NONE;
+  schema_.attributes[0].name = "name";
+  schema_.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+}
+
 std::optional<std::string> SecretServiceCredentialStore::Get(std::string_view name) {
   const std::string key(name);
   GError* error = nullptr;
@@ -119,7 +116,7 @@ std::optional<std::string> SecretServiceCredentialStore::Get(std::string_view na
 
 bool SecretServiceCredentialStore::Set(std::string_view name, std::string_view value) {
   const std::string key(name);
-  const std::string label = "Island: " + key;
+  const std::string label = application_ + ": " + key;
   SecretValue* secret = secret_value_new(value.data() != nullptr ? value.data() : "",
                                          static_cast<gssize>(value.size()), "text/plain");
   GError* error = nullptr;

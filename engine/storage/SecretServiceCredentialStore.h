@@ -1,6 +1,9 @@
 #pragma once
 
+#include <libsecret/secret.h>
+
 #include <chrono>
+#include <string>
 
 #include "engine/storage/CredentialStore.h"
 
@@ -10,6 +13,9 @@ namespace engine {
 /// in the default collection.
 class SecretServiceCredentialStore final : public CredentialStore {
  public:
+  /// The secrets of `application` ("<application>.Credential" items, labelled with its name).
+  explicit SecretServiceCredentialStore(std::string application);
+
   /// Whether a Secret Service with a default collection answers on the session bus within
   /// `timeout`. Returns false at once when there is no session bus, and never waits much longer
   /// than `timeout`.
@@ -19,6 +25,13 @@ class SecretServiceCredentialStore final : public CredentialStore {
   bool Set(std::string_view name, std::string_view value) override;
   bool Delete(std::string_view name) override;
   std::string_view backendName() const override { return "secret service"; }
+
+ private:
+  const SecretSchema* Schema() const { return &schema_; }
+
+  std::string application_;
+  std::string schemaName_;  // the schema points into it
+  SecretSchema schema_{};
 };
 
 }  // namespace engine

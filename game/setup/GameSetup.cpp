@@ -16,6 +16,10 @@
 
 namespace island {
 
+std::filesystem::path GameDevice::DataDirectory(const std::filesystem::path& overrideDir) {
+  return engine::PreferenceStore::DataDirectory(kApplication, overrideDir);
+}
+
 GameDevice::GameDevice(Options options, const engine::WallClock& clock)
     : options_(std::move(options)), clock_(clock) {
   haptics_ = std::make_unique<engine::RecordingHaptics>();
@@ -29,7 +33,8 @@ GameDevice::~GameDevice() { CloseStores(); }
 void GameDevice::OpenStores() {
   preferences_ = std::make_unique<engine::PreferenceStore>(options_.dataDir /
                                                            engine::PreferenceStore::kFileName);
-  credentials_ = engine::CredentialStore::Open(options_.dataDir, options_.credentials);
+  credentials_ =
+      engine::CredentialStore::Open(options_.dataDir, kApplication, options_.credentials);
   analytics_ = std::make_unique<engine::Analytics>(options_.dataDir, clock_);
 }
 

@@ -32,6 +32,13 @@ struct GameLayers {
 /// game on one, set up the same way.
 class GameDevice {
  public:
+  /// The game's name on a device: its data folder, its keyring items.
+  static constexpr const char* kApplication = "island";
+
+  /// The player's data directory for the game (see engine::PreferenceStore::DataDirectory):
+  /// `overrideDir` when given, else the desktop's place for the game's data.
+  static std::filesystem::path DataDirectory(const std::filesystem::path& overrideDir = {});
+
   struct Options {
     std::filesystem::path dataDir;   ///< where progress is kept (created when missing)
     std::filesystem::path assetDir;  ///< scenes, templates, images, text

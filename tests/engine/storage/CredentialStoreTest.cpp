@@ -147,13 +147,14 @@ TEST(CredentialStore, FallsBackToTheFileWithoutASecretService) {
     } else {
       unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
-    auto store = CredentialStore::Open(dir.path());
+    auto store = CredentialStore::Open(dir.path(), "island-test");
     EXPECT_EQ(store->backendName(), "encrypted file");
     EXPECT_TRUE(store->Set("user_password", kSecret));
     EXPECT_EQ(store->Get("user_password"), kSecret);
   }
-  EXPECT_EQ(CredentialStore::Open(dir.path(), CredentialBackend::kFile)->backendName(),
-            "encrypted file");
+  EXPECT_EQ(
+      CredentialStore::Open(dir.path(), "island-test", CredentialBackend::kFile)->backendName(),
+      "encrypted file");
 
   if (restore) {
     setenv("DBUS_SESSION_BUS_ADDRESS", restore->c_str(), 1);

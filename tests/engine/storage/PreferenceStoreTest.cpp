@@ -172,16 +172,16 @@ TEST_F(DataDirectoryTest, ResolvesOverrideThenXdgThenHome) {
   };
   const Case cases[] = {
       {"override wins over XDG", root + "/flag/dir", root + "/xdg", root + "/flag/dir"},
-      {"XDG set", "", root + "/xdg", root + "/xdg/island"},
-      {"XDG unset", "", std::nullopt, root + "/home/.local/share/island"},
-      {"XDG empty", "", "", root + "/home/.local/share/island"},
-      {"XDG relative is ignored", "", "relative/xdg", root + "/home/.local/share/island"},
+      {"XDG set", "", root + "/xdg", root + "/xdg/reef"},
+      {"XDG unset", "", std::nullopt, root + "/home/.local/share/reef"},
+      {"XDG empty", "", "", root + "/home/.local/share/reef"},
+      {"XDG relative is ignored", "", "relative/xdg", root + "/home/.local/share/reef"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Set("XDG_DATA_HOME", c.xdg);
     Set("HOME", root + "/home");
-    const std::filesystem::path dir = PreferenceStore::DataDirectory(c.overrideDir);
+    const std::filesystem::path dir = PreferenceStore::DataDirectory("reef", c.overrideDir);
     EXPECT_EQ(dir, std::filesystem::path(c.expected));
     EXPECT_TRUE(std::filesystem::is_directory(dir));
   }
@@ -189,8 +189,9 @@ TEST_F(DataDirectoryTest, ResolvesOverrideThenXdgThenHome) {
 
 TEST_F(DataDirectoryTest, ADirectoryThatCannotBeMadeIsAnError) {
   WriteFile(root_ / "taken", "a file, not a folder");
-  EXPECT_THROW(PreferenceStore::DataDirectory(root_ / "taken"), std::runtime_error);
-  EXPECT_THROW(PreferenceStore::DataDirectory(root_ / "taken" / "below"), std::runtime_error);
+  EXPECT_THROW(PreferenceStore::DataDirectory("reef", root_ / "taken"), std::runtime_error);
+  EXPECT_THROW(PreferenceStore::DataDirectory("reef", root_ / "taken" / "below"),
+               std::runtime_error);
 }
 
 }  // namespace
