@@ -53,6 +53,8 @@ GameSession::GameSession(const IslandOptions& options, bool headless) : options_
     throw std::runtime_error("no scene named '" + options.scene + "' (" + sceneFile.string() + ")");
   engine::SceneLoader::LoadScene(*scene_, sceneFile, assets / "templates");
   ShowStoreNotice();
+  // The frame-rate label is for whoever measures, not for players: hidden unless asked for.
+  if (engine::GameObject* fps = scene_->Find("Canvas/Fps")) fps->SetActive(options.fps);
 }
 
 void GameSession::ShowStoreNotice() {

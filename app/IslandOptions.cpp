@@ -44,6 +44,8 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (flag == "--autopilot") {
       o.autopilot = true;
+    } else if (flag == "--fps") {
+      o.fps = true;
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--seconds") {
@@ -118,6 +120,7 @@ std::string IslandOptions::Usage() {
   --autopilot         let the bot play
   --timeline FILE     with --autopilot: CSV of gold, purchases and levels once per game second
   --chart FILE        with --autopilot: SVG chart of gold over time with every purchase marked
+  --fps               show the frame rate in a corner of the screen
 )";
 }
 

@@ -25,6 +25,7 @@ struct IslandOptions {
   bool autopilot = false;      ///< --autopilot: a bot plays.
   std::string timelineFile;    ///< --timeline FILE: CSV once per game second.
   std::string chartFile;       ///< --chart FILE: SVG of gold over time.
+  bool fps = false;            ///< --fps: show the frame-rate label.
   bool help = false;           ///< --help.
 
   /// Parses the arguments (without the program name). Throws std::invalid_argument with a

@@ -9,10 +9,10 @@ namespace {
 
 TEST(IslandOptionsTest, ReadsEveryFlag) {
   const IslandOptions o = IslandOptions::Parse(
-      {"--headless", "--frames",    "120",        "--dt",     "0.02",    "--seed",
-       "7",          "--data-dir",  "/tmp/x",     "--scene",  "island",  "--screen",
-       "720x1280",   "--input",     "in.txt",     "--report", "r.json",  "--screenshot",
-       "s.png",      "--autopilot", "--timeline", "t.csv",    "--chart", "c.svg"});
+      {"--headless", "--frames", "120",     "--dt",         "0.02",     "--seed",      "7",
+       "--data-dir", "/tmp/x",   "--scene", "island",       "--screen", "720x1280",    "--input",
+       "in.txt",     "--report", "r.json",  "--screenshot", "s.png",    "--autopilot", "--timeline",
+       "t.csv",      "--chart",  "c.svg",   "--fps"});
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 120);
   EXPECT_FLOAT_EQ(o.dt, 0.02f);
@@ -26,7 +26,9 @@ TEST(IslandOptionsTest, ReadsEveryFlag) {
   EXPECT_TRUE(o.autopilot);
   EXPECT_EQ(o.timelineFile, "t.csv");
   EXPECT_EQ(o.chartFile, "c.svg");
+  EXPECT_TRUE(o.fps);
   EXPECT_FALSE(IslandOptions::Parse({"--seconds", "2.5"}).frames);
+  EXPECT_FALSE(IslandOptions::Parse({}).fps);
 }
 
 TEST(IslandOptionsTest, BadFlagsAndValuesSayWhatIsWrong) {
