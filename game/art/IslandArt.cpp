@@ -3,6 +3,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneMeshTable.h"
 #include "game/art/IslandMeshes.h"
+#include "game/art/SignArt.h"
 #include "game/art/TribuneArt.h"
 
 namespace island {
@@ -76,12 +77,13 @@ void AddIslandLooks(engine::SceneMeshTable& looks) {
   // A look already in the table (one a tool put there first) stays.
   for (const Entry& e : entries) looks.Add(e);
   TribuneArt::AddLooks(looks);
+  SignArt::AddLooks(looks);
 }
 
 bool RegisterIslandArt(engine::Renderer& renderer, engine::SceneMeshTable& looks,
                        std::string* error) {
   for (std::span<const IslandMeshes::Entry> catalog :
-       {IslandMeshes::Catalog(), TribuneArt::Catalog()}) {
+       {IslandMeshes::Catalog(), TribuneArt::Catalog(), SignArt::Catalog()}) {
     for (const IslandMeshes::Entry& entry : catalog) {
       // A renderer that already has the island (a second view on it) keeps its meshes.
       if (renderer.FindMesh(entry.name) != engine::kNoMesh) continue;

@@ -14,6 +14,7 @@
 #include "engine/render/SceneMeshTable.h"
 #include "game/art/IslandArt.h"
 #include "game/art/IslandMeshes.h"
+#include "game/art/SignArt.h"
 #include "game/art/TribuneArt.h"
 #include "tests/game/fixture/GameWorld.h"
 
@@ -60,6 +61,7 @@ TEST(PlacementTest, DrawnMeshesFillTheirObjectsBounds) {
   std::map<std::string, engine::MeshData> meshes;
   for (const auto& e : IslandMeshes::Catalog()) meshes[std::string(e.name)] = e.build();
   for (const auto& e : TribuneArt::Catalog()) meshes[std::string(e.name)] = e.build();
+  for (const auto& e : SignArt::Catalog()) meshes[std::string(e.name)] = e.build();
   engine::SceneMeshTable looks;
   AddIslandLooks(looks);
   std::map<std::string, int> seen;

@@ -10,6 +10,7 @@
 #include "engine/render/SceneMeshTable.h"
 #include "game/art/IslandArt.h"
 #include "game/art/IslandMeshes.h"
+#include "game/art/SignArt.h"
 #include "game/art/TribuneArt.h"
 
 namespace island {
@@ -60,6 +61,7 @@ TEST(IslandArtTest, EveryLookNamesAnIslandMeshAndEveryMeshTheFilesUseHasALook) {
   std::set<std::string> meshes;
   for (const auto& entry : IslandMeshes::Catalog()) meshes.insert(std::string(entry.name));
   for (const auto& entry : TribuneArt::Catalog()) meshes.insert(std::string(entry.name));
+  for (const auto& entry : SignArt::Catalog()) meshes.insert(std::string(entry.name));
   for (const auto& look : looks.Entries()) {
     EXPECT_TRUE(meshes.count(look.mesh)) << look.sceneName << " -> " << look.mesh;
     for (const auto& pose : look.poses)
