@@ -17,7 +17,9 @@
 #include "game/core/TutorialUIController.h"
 #include "game/progress/AnimationManager.h"
 #include "game/progress/UserManager.h"
+#include "game/ui/FeedbackController.h"
 #include "game/ui/FpsCounterUIController.h"
+#include "game/ui/GainPopup.h"
 #include "game/ui/GameOverUIController.h"
 #include "game/ui/GradientBackground.h"
 #include "game/ui/HomeLoadingUIController.h"
@@ -64,6 +66,8 @@ void RegisterGameComponents() {
   r.Register<FpsCounterUIController>();
   r.Register<GradientBackground>();
   r.Register<JoystickUIController>();
+  r.Register<GainPopup>();
+  r.Register<FeedbackController>();
   r.Register<ProductionManager>();
   r.Register<SpotController>();
   r.Register<CoconutPalmController>();

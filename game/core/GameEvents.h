@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "game/core/SharedTypes.h"
 
 namespace engine {
@@ -19,13 +20,16 @@ struct GameEvent {
     SpotBought,        ///< the last gold paid into spot `index` of type `spot`
     UpgradeBought,     ///< `upgrade` raised to level `amount`
     CoconutDelivered,  ///< a factory took in a coconut
-    NuggetCollected,   ///< a character picked up a gold nugget
+    NuggetCollected,   ///< a character picked up a gold nugget at `position`
+    SpotPaid,          ///< `amount` gold paid into spot `index` of type `spot`, whose price
+                       ///< label stands at `position`
   };
   Type type;
   int amount = 0;
   SpotType spot = SpotType::Coconut;
   int index = 0;
   UpgradeType upgrade = UpgradeType::PlayerCapacity;
+  glm::vec3 position{0.0f};  ///< where it happened, world units (for events that say so)
 };
 
 /// The scene's one hook for game events (Scene::Service): listeners added once, told every

@@ -34,6 +34,8 @@ void RunStats::Count(const GameEvent& e) {
     case GameEvent::Type::NuggetCollected:
       ++nuggetsCollected;
       break;
+    case GameEvent::Type::SpotPaid:
+      break;  // the purchase itself is counted when the spot is bought
   }
 }
 

@@ -20,7 +20,8 @@ void GoldNuggetController::OnTriggerEnter(engine::Collider& other) {
   StartCoroutine(am->ScaleBy(&transform(), 1, 0, 0.1f, AnimationManager::Linear,
                              AnimationEnd::Destroy, 0.05f));
   UserManager::Instance()->AddGoldNuggets(1);
-  GameEvents::Tell(scene(), {GameEvent::Type::NuggetCollected});
+  GameEvents::Tell(scene(),
+                   {.type = GameEvent::Type::NuggetCollected, .position = transform().position()});
   if (OnNuggetCollected) OnNuggetCollected();
 }
 

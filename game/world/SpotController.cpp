@@ -78,6 +78,15 @@ void SpotController::OnTouchUp() {
   user->AddGoldNuggets(-amount);
   if (priceLeft_ > 0) user->SetSpotPaid(spotType, index_, price - priceLeft_);
   UpdateUI();
+  if (amount > 0) {
+    const engine::Label* label = coinLeftText.get();
+    GameEvents::Tell(scene(),
+                     {.type = GameEvent::Type::SpotPaid,
+                      .amount = amount,
+                      .spot = spotType,
+                      .index = index_,
+                      .position = label ? label->transform().position() : transform().position()});
+  }
   if (priceLeft_ > 0) return;
 
   if (engine::Transform* exit = transform().Find("Exit")) {
