@@ -22,6 +22,7 @@
 #include "game/ui/GainPopup.h"
 #include "game/ui/GameOverUIController.h"
 #include "game/ui/GradientBackground.h"
+#include "game/ui/GuideArrowController.h"
 #include "game/ui/HomeLoadingUIController.h"
 #include "game/ui/InGameUIController.h"
 #include "game/ui/JoystickUIController.h"
@@ -68,6 +69,7 @@ void RegisterGameComponents() {
   r.Register<JoystickUIController>();
   r.Register<GainPopup>();
   r.Register<FeedbackController>();
+  r.Register<GuideArrowController>();
   r.Register<ProductionManager>();
   r.Register<SpotController>();
   r.Register<CoconutPalmController>();

@@ -45,9 +45,10 @@ void AddPlate(MeshBuilder& b) {
 }  // namespace
 
 std::span<const IslandMeshes::Entry> SignArt::Catalog() {
-  static const std::array<IslandMeshes::Entry, 2> entries = {{
+  static const std::array<IslandMeshes::Entry, 3> entries = {{
       {"sign_upgrade", &UpgradeSign, false},
       {"sign_hire", &HireSign, false},
+      {"guide_arrow", &GuideArrow, false},
   }};
   return entries;
 }
@@ -97,6 +98,16 @@ MeshData SignArt::HireSign() {
     body.push_back({kIconX + 0.24f * std::cos(a), 0.32f - 0.26f * std::sin(a)});
   }
   b.AddPrism(body, 0.04f, 0.06f, kIcon, kIcon);
+  return b.Build();
+}
+
+MeshData SignArt::GuideArrow() {
+  MeshBuilder b;
+  // A bright yellow head and shaft with a darker rim, so it reads on pale sand.
+  const glm::vec3 face{1.0f, 0.82f, 0.16f}, rim{0.86f, 0.52f, 0.06f};
+  const std::array<glm::vec2, 3> head = {{{0.0f, 0.75f}, {-0.52f, 0.14f}, {0.52f, 0.14f}}};
+  b.AddPrism(head, 0.0f, 0.05f, rim, face);
+  b.AddBox({-0.19f, 0.0f, -0.75f}, {0.19f, 0.05f, 0.16f}, rim, face);
   return b.Build();
 }
 

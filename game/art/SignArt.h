@@ -16,13 +16,15 @@ namespace island {
 class SignArt {
  public:
   static std::span<const IslandMeshes::Entry> Catalog();
-  /// The looks of "zone_sign_manager" and "zone_sign_hr".
+  /// The looks of "zone_sign_manager", "zone_sign_hr" and "guide_arrow".
   static void AddLooks(engine::SceneMeshTable& looks);
 
   /// Plate with an upward arrow: upgrades.
   static engine::MeshData UpgradeSign();
   /// Plate with a person: hiring helpers.
   static engine::MeshData HireSign();
+  /// The new player's guide: a flat arrow on the sand pointing along +z, 1.5 long.
+  static engine::MeshData GuideArrow();
 };
 
 }  // namespace island
