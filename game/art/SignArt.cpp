@@ -72,6 +72,8 @@ void SignArt::AddLooks(engine::SceneMeshTable& looks) {
              1.0f,
              {0, 0, 0},
              false});
+  looks.Add(
+      {"guide_arrow", "guide_arrow", {}, glm::vec4(1.0f), F::Natural, 1.0f, {0, 0, 0}, false});
 }
 
 MeshData SignArt::UpgradeSign() {
