@@ -65,6 +65,7 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
       const long long s = ParseInteger(flag, value());
       if (s < 0) Fail("--seed must not be negative");
       o.seed = static_cast<unsigned long long>(s);
+      o.seedGiven = true;
     } else if (flag == "--data-dir") {
       o.dataDir = value();
       if (o.dataDir.empty()) Fail("--data-dir needs a directory");
@@ -110,7 +111,7 @@ std::string IslandOptions::Usage() {
   --seconds S         run S seconds of game time, then stop
   --frames N          run N frames, then stop
   --dt STEP           fixed frame time of a headless run in seconds (default 1/60)
-  --seed N            random seed of the scene (default 1)
+  --seed N            random seed of the scene (default: 1 headless, the clock in a window)
   --data-dir DIR      where progress is stored (default $XDG_DATA_HOME/island or ~/.local/share/island)
   --scene NAME        scene to load from assets/scenes (default island)
   --screen WxH        screen size of a headless run in pixels (default 1080x1920)

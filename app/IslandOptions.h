@@ -15,6 +15,7 @@ struct IslandOptions {
   float dt = 1.0f / 60.0f;     ///< --dt STEP: fixed frame time of a headless run, seconds.
   bool dtGiven = false;
   unsigned long long seed = 1;  ///< --seed N: the scene's random seed.
+  bool seedGiven = false;
   std::string dataDir;  ///< --data-dir DIR: where progress lives ("" = the player's default).
   std::string scene = "island";  ///< --scene NAME: assets/scenes/NAME.json.
   int screenWidth = 1080;        ///< --screen WxH: the headless screen, pixels.

@@ -1,4 +1,5 @@
 // The island program: the game in a window, or headless for tests, bots and benchmarks.
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
   if (!headless && !DisplayAvailable()) {
     std::cout << "island: no display found, running headless\n";
     headless = true;
+  }
+  if (!headless && !options.seedGiven) {
+    // Every game a player starts draws its own names and crowd; a headless run keeps seed 1
+    // so that two runs compare, and --seed replays any game.
+    options.seed = static_cast<unsigned long long>(
+        std::chrono::system_clock::now().time_since_epoch().count());
   }
   try {
     if (!headless) return island::RunWindow(options);

@@ -17,6 +17,7 @@ TEST(IslandOptionsTest, ReadsEveryFlag) {
   EXPECT_EQ(o.frames, 120);
   EXPECT_FLOAT_EQ(o.dt, 0.02f);
   EXPECT_EQ(o.seed, 7u);
+  EXPECT_TRUE(o.seedGiven);
   EXPECT_EQ(o.dataDir, "/tmp/x");
   EXPECT_EQ(o.screenWidth, 720);
   EXPECT_EQ(o.screenHeight, 1280);
@@ -29,6 +30,7 @@ TEST(IslandOptionsTest, ReadsEveryFlag) {
   EXPECT_TRUE(o.fps);
   EXPECT_FALSE(IslandOptions::Parse({"--seconds", "2.5"}).frames);
   EXPECT_FALSE(IslandOptions::Parse({}).fps);
+  EXPECT_FALSE(IslandOptions::Parse({}).seedGiven) << "a window then seeds from the clock";
 }
 
 TEST(IslandOptionsTest, BadFlagsAndValuesSayWhatIsWrong) {
