@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Camera.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -12,31 +13,80 @@
 namespace engine {
 
 void Canvas::Describe(FieldVisitor& v) {
+  v.Field("renderMode", renderMode);
   v.Field("referenceResolution", referenceResolution);
+  v.Field("screenMatchMode", screenMatchMode);
   v.Field("matchWidthOrHeight", matchWidthOrHeight);
   v.Field("sortOrder", sortOrder);
 }
 
-float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
+std::string Canvas::Validate() const {
+  if (int(renderMode) < 0 || int(renderMode) > 1)
+    return "renderMode must be 0 (screen) or 1 (world)";
+  if (int(screenMatchMode) < 0 || int(screenMatchMode) > 2)
+    return "screenMatchMode must be 0 (match width or height), 1 (expand) or 2 (shrink)";
+  if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0))
+    return "referenceResolution must be above 0 on both axes";
+  return {};
+}
+
+float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, ScreenMatchMode mode, float match) {
   if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
+  const glm::vec2 ratio = screen / reference;
+  switch (mode) {
+    case ScreenMatchMode::Expand:
+      return std::min(ratio.x, ratio.y);
+    case ScreenMatchMode::Shrink:
+      return std::max(ratio.x, ratio.y);
+    case ScreenMatchMode::MatchWidthOrHeight:
+      break;
+  }
   const float m = std::clamp(match, 0.0f, 1.0f);
-  const float logScale =
-      (1.0f - m) * std::log2(screen.x / reference.x) + m * std::log2(screen.y / reference.y);
-  return std::exp2(logScale);
+  return std::exp2((1.0f - m) * std::log2(ratio.x) + m * std::log2(ratio.y));
 }
 
 float Canvas::scaleFactor() const {
+  if (isWorldSpace()) return WorldPlacement().unitScale.y;
   const glm::vec2 screen(scene().input().screenSize());
-  return ScaleFor(screen, referenceResolution, matchWidthOrHeight);
+  return ScaleFor(screen, referenceResolution, screenMatchMode, matchWidthOrHeight);
 }
 
-glm::vec2 Canvas::size() const { return glm::vec2(scene().input().screenSize()) / scaleFactor(); }
+glm::vec2 Canvas::size() const {
+  if (isWorldSpace()) {
+    const RectTransform* rt = gameObject().GetComponent<RectTransform>();
+    return rt ? rt->sizeDelta : glm::vec2(0.0f);
+  }
+  return glm::vec2(scene().input().screenSize()) / scaleFactor();
+}
 
 RectPlacement Canvas::RootPlacement() const {
+  if (isWorldSpace()) return WorldPlacement();
   RectPlacement p;
   p.origin = glm::vec2(0.0f);
   p.size = glm::vec2(scene().input().screenSize());
   p.unitScale = glm::vec2(scaleFactor());
+  return p;
+}
+
+RectPlacement Canvas::WorldPlacement() const {
+  RectPlacement p;
+  p.unitScale = glm::vec2(0.0f);
+  const Camera* camera = Camera::Main(scene());
+  const glm::vec2 screen(scene().input().screenSize());
+  if (!camera || screen.x <= 0 || screen.y <= 0) return p;
+  const Transform& t = transform();
+  const glm::vec3 at = camera->WorldToScreenPoint(t.position(), screen);
+  p.origin = glm::vec2(at);
+  if (!(at.z > camera->nearClip)) return p;  // behind the camera, or too close to draw
+  // World units to pixels at this depth, then canvas units to world units by the scale.
+  const float fov = glm::radians(camera->VerticalFieldOfView(screen.x / screen.y));
+  const float pixelsPerUnit = screen.y / (2.0f * std::tan(fov * 0.5f) * at.z);
+  const glm::vec3 scale = t.lossyScale();
+  p.unitScale = glm::vec2(std::abs(scale.x), std::abs(scale.y)) * pixelsPerUnit;
+  const RectTransform* rt = gameObject().GetComponent<RectTransform>();
+  const glm::vec2 pivot = rt ? rt->pivot : glm::vec2(0.5f);
+  p.size = (rt ? rt->sizeDelta : glm::vec2(0.0f)) * p.unitScale;
+  p.origin -= pivot * p.size;
   return p;
 }
 

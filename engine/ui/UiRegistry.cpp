@@ -54,6 +54,8 @@ void UiRegistry::SortedCanvases(std::vector<Canvas*>& out) const {
     if (c && c->isLive() && c->isRootCanvas()) out.push_back(c);
   }
   std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Bars and labels in the world lie under the screen's interface.
+    if (a->isWorldSpace() != b->isWorldSpace()) return a->isWorldSpace();
     if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
     return HierarchyBefore(a->gameObject(), b->gameObject());
   });

@@ -23,7 +23,8 @@ class UiRegistry {
   void AddLayoutGroup(HorizontalLayoutGroup& group);
   void RemoveLayoutGroup(HorizontalLayoutGroup& group);
 
-  /// The live root canvases, bottom first: by sortOrder, then hierarchy order. `out` is
+  /// The live root canvases, bottom first: world canvases under screen ones, then by
+  /// sortOrder, then hierarchy order. `out` is
   /// cleared first (its capacity is reused).
   void SortedCanvases(std::vector<Canvas*>& out) const;
   /// Lays out every layout group whose children or rect changed since its last pass.

@@ -117,14 +117,75 @@ INSTANTIATE_TEST_SUITE_P(Cases, RectCorners,
                                                       {195.556f, 195.556f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CanvasScale, BlendsWidthAndHeightInLogSpace) {
+TEST(CanvasScale, FollowsTheScreenAsTheMatchModeSays) {
+  using Mode = Canvas::ScreenMatchMode;
   const glm::vec2 ref(1080, 1920);
-  EXPECT_FLOAT_EQ(Canvas::ScaleFor({1080, 1920}, ref, 0), 1.0f);
-  EXPECT_FLOAT_EQ(Canvas::ScaleFor({540, 960}, ref, 0.5f), 0.5f);
-  EXPECT_FLOAT_EQ(Canvas::ScaleFor({1080, 2400}, ref, 0), 1.0f);
-  EXPECT_FLOAT_EQ(Canvas::ScaleFor({1080, 2400}, ref, 1), 1.25f);
-  EXPECT_NEAR(Canvas::ScaleFor({1080, 2400}, ref, 0.5f), std::sqrt(1.25f), 1e-5f);
-  EXPECT_FLOAT_EQ(Canvas::ScaleFor({0, 0}, ref, 0), 1.0f);  // no screen yet
+  const struct {
+    glm::vec2 screen;
+    Mode mode;
+    float match;
+    float scale;
+  } cases[] = {
+      {{1080, 1920}, Mode::MatchWidthOrHeight, 0, 1.0f},
+      {{540, 960}, Mode::MatchWidthOrHeight, 0.5f, 0.5f},
+      {{1080, 2400}, Mode::MatchWidthOrHeight, 0, 1.0f},
+      {{1080, 2400}, Mode::MatchWidthOrHeight, 1, 1.25f},
+      {{1080, 2400}, Mode::MatchWidthOrHeight, 0.5f, std::sqrt(1.25f)},
+      {{0, 0}, Mode::MatchWidthOrHeight, 0, 1.0f},  // no screen yet
+      // Expand: the smaller of the two ratios, so the reference always fits.
+      {{1080, 1920}, Mode::Expand, 0, 1.0f},
+      {{720, 1280}, Mode::Expand, 0, 2.0f / 3.0f},
+      {{1080, 2400}, Mode::Expand, 0, 1.0f},
+      {{1536, 2048}, Mode::Expand, 0, 2048.0f / 1920.0f},
+      {{1920, 1080}, Mode::Expand, 0, 1080.0f / 1920.0f},
+      {{2400, 1080}, Mode::Expand, 0.7f, 1080.0f / 1920.0f},  // the blend plays no part
+      {{0, 0}, Mode::Expand, 0, 1.0f},
+      // Shrink: the larger one.
+      {{1920, 1080}, Mode::Shrink, 0, 1920.0f / 1080.0f},
+      {{1080, 2400}, Mode::Shrink, 0, 1.25f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)) +
+                 " mode " + std::to_string(int(c.mode)));
+    EXPECT_NEAR(Canvas::ScaleFor(c.screen, ref, c.mode, c.match), c.scale, 1e-5f);
+  }
+}
+
+// With Expand, on every shape a panel laid out inside the reference rect stays on the screen,
+// and rects pinned to the top and bottom edges keep to them.
+TEST_F(UiFixture, AnExpandingCanvasKeepsTheReferenceRectOnEveryScreen) {
+  const glm::ivec2 screens[] = {{1080, 1920}, {720, 1280},  {1080, 2400},
+                                {1536, 2048}, {1920, 1080}, {2400, 1080}};
+  Canvas* canvas = MakeCanvas();
+  canvas->screenMatchMode = Canvas::ScreenMatchMode::Expand;
+  // A panel as tall as the reference allows, 120 units above the bottom edge, and a counter
+  // 50 units below the top.
+  RectTransform* panel = MakeRect("panel", &canvas->gameObject(), {0, 120}, {1000, 1500})
+                             ->GetComponent<RectTransform>();
+  panel->anchorMin = panel->anchorMax = {0.5f, 0};
+  panel->pivot = {0.5f, 0};
+  RectTransform* gold =
+      MakeRect("gold", &canvas->gameObject(), {0, -50}, {380, 120})->GetComponent<RectTransform>();
+  gold->anchorMin = gold->anchorMax = {0.5f, 1};
+  gold->pivot = {0.5f, 1};
+  for (const glm::ivec2 screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    SetScreen(screen.x, screen.y);
+    const float scale = canvas->scaleFactor();
+    const glm::vec2 size = canvas->size();
+    EXPECT_GE(size.x, 1080.0f - 0.01f);
+    EXPECT_GE(size.y, 1920.0f - 0.01f);
+    EXPECT_TRUE(std::abs(size.x - 1080.0f) < 0.01f || std::abs(size.y - 1920.0f) < 0.01f);
+    const UiRect p = panel->screenRect();
+    EXPECT_GE(p.x, 0.0f);
+    EXPECT_LE(p.x + p.width, float(screen.x) + 0.01f);
+    EXPECT_NEAR(p.y, 120.0f * scale, 0.01f);
+    EXPECT_LE(p.y + p.height, float(screen.y));
+    const UiRect g = gold->screenRect();
+    EXPECT_NEAR(g.y + g.height, float(screen.y) - 50.0f * scale, 0.01f);
+    EXPECT_NEAR(g.x + g.width * 0.5f, float(screen.x) * 0.5f, 0.01f);
+    EXPECT_GT(g.y, p.y + p.height) << "the counter clears the panel";
+  }
 }
 
 TEST_F(UiFixture, CornersRunCounterClockwiseFromBottomLeft) {
