@@ -1,5 +1,7 @@
 #include "engine/core/Camera.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/FieldVisitor.h"
@@ -9,9 +11,18 @@ namespace engine {
 
 void Camera::Describe(FieldVisitor& v) {
   v.Field("fieldOfView", fieldOfView);
+  v.Field("referenceAspect", referenceAspect);
   v.Field("nearClip", nearClip);
   v.Field("farClip", farClip);
   v.Field("background", background);
+}
+
+std::string Camera::Validate() const {
+  if (!(fieldOfView > 0.0f && fieldOfView < 180.0f))
+    return "fieldOfView must be above 0 and below 180";
+  if (!(referenceAspect >= 0.0f) || !std::isfinite(referenceAspect))
+    return "referenceAspect must be 0 or more";
+  return {};
 }
 
 Camera* Camera::Main(const Scene& scene) { return scene.FindComponent<Camera>(); }
@@ -26,8 +37,16 @@ glm::mat4 Camera::ViewMatrix() const {
   return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(world);
 }
 
+float Camera::VerticalFieldOfView(float aspect) const {
+  if (!(referenceAspect > 0.0f) || !(aspect > 0.0f) || aspect >= referenceAspect)
+    return fieldOfView;
+  // Same horizontal angle as the reference: tan(h/2) = tan(v/2) * aspect stays put.
+  const float halfTan = std::tan(glm::radians(fieldOfView) * 0.5f) * referenceAspect / aspect;
+  return std::min(glm::degrees(2.0f * std::atan(halfTan)), 170.0f);
+}
+
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-  return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+  return glm::perspective(glm::radians(VerticalFieldOfView(aspect)), aspect, nearClip, farClip);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, glm::vec2 screen) const {

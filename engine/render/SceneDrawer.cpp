@@ -130,7 +130,7 @@ void SceneDrawer::SetView(glm::ivec2 screen) {
     const Transform& t = sceneCamera_->transform();
     camera_.position = t.position();
     camera_.rotation = t.rotation();
-    camera_.fovYDegrees = sceneCamera_->fieldOfView;
+    camera_.fovYDegrees = sceneCamera_->VerticalFieldOfView(screen_.x / screen_.y);
     camera_.nearPlane = sceneCamera_->nearClip;
     camera_.farPlane = sceneCamera_->farClip;
   } else {

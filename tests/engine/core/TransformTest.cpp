@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/core/Camera.h"
 #include "engine/core/Scene.h"
 
@@ -89,6 +91,63 @@ TEST(CameraTest, ProjectsPointsLikeTheScreenShowsThem) {
   auto [origin, dir] = cam->ScreenPointToRay({540, 960}, screen);
   const float t = -origin.y / dir.y;
   ExpectNear(origin + dir * t, {0, 0, 0}, 1e-3f);
+}
+
+// Every screen shape sees at least what the reference portrait screen sees: the corners of the
+// reference view project inside the screen, touching its edges along one axis (wider shapes
+// keep the height and see more to the sides, taller ones keep the width and see more ahead).
+TEST(CameraTest, FramesAtLeastTheReferenceViewOnEveryScreenShape) {
+  Scene scene;
+  GameObject* go = scene.CreateObject("cam");
+  auto* cam = go->AddComponent<Camera>();
+  cam->fieldOfView = 42;
+  cam->referenceAspect = 1080.0f / 1920.0f;
+  go->transform().SetPosition({0, 23, 23});
+  go->transform().SetEulerAngles({52, 180, 0});
+  const glm::vec2 reference(1080, 1920);
+  std::array<glm::vec3, 4> corners;
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 pixel(i % 2 ? reference.x : 0.0f, i / 2 ? reference.y : 0.0f);
+    auto [origin, dir] = cam->ScreenPointToRay(pixel, reference);
+    corners[i] = origin + dir * 30.0f;
+  }
+  const struct {
+    glm::vec2 screen;
+    bool keepsHeight, keepsWidth;
+  } cases[] = {{{1080, 1920}, true, true},  {{720, 1280}, true, true},
+               {{1080, 2400}, false, true}, {{1536, 2048}, true, false},
+               {{1920, 1080}, true, false}, {{2400, 1080}, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)));
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const glm::vec3& corner : corners) {
+      const glm::vec3 at = cam->WorldToScreenPoint(corner, c.screen);
+      lo = glm::min(lo, glm::vec2(at));
+      hi = glm::max(hi, glm::vec2(at));
+    }
+    // Inside the screen (a pixel's slack for rounding).
+    EXPECT_GE(lo.x, -1.0f);
+    EXPECT_GE(lo.y, -1.0f);
+    EXPECT_LE(hi.x, c.screen.x + 1.0f);
+    EXPECT_LE(hi.y, c.screen.y + 1.0f);
+    // And from edge to edge along the axis the shape keeps.
+    if (c.keepsWidth) {
+      EXPECT_NEAR(hi.x - lo.x, c.screen.x, 1.0f);
+    } else {
+      EXPECT_LT(hi.x - lo.x, c.screen.x - 10.0f) << "sees more to the sides";
+    }
+    if (c.keepsHeight) {
+      EXPECT_NEAR(hi.y - lo.y, c.screen.y, 1.0f);
+    } else {
+      EXPECT_LT(hi.y - lo.y, c.screen.y - 10.0f) << "sees more ahead";
+    }
+  }
+  // Without a reference shape the vertical angle is the same everywhere.
+  cam->referenceAspect = 0;
+  EXPECT_FLOAT_EQ(cam->VerticalFieldOfView(1080.0f / 2400.0f), 42.0f);
+  cam->referenceAspect = 1080.0f / 1920.0f;
+  EXPECT_FLOAT_EQ(cam->VerticalFieldOfView(1920.0f / 1080.0f), 42.0f);
+  EXPECT_GT(cam->VerticalFieldOfView(1080.0f / 2400.0f), 42.0f);
 }
 
 }  // namespace
