@@ -11,6 +11,7 @@
 #include "game/characters/HealthBarController.h"
 #include "game/characters/HelperManager.h"
 #include "game/characters/PlayerController.h"
+#include "game/characters/StackBarController.h"
 #include "game/core/ClickManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MainManager.h"
@@ -56,6 +57,7 @@ void RegisterGameComponents() {
   r.Register<CameraController>();
   r.Register<HealthBarController>();
   r.Register<CrownController>();
+  r.Register<StackBarController>();
   r.Register<UserManager>();
   r.Register<AnimationManager>();
   r.Register<UIController>();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/MeshBuilder.h"
+#include "game/art/CrownMesh.h"
 
 namespace island {
 using engine::MeshBuilder;
@@ -219,7 +220,7 @@ float IslandRadius(float angle) {
 }  // namespace
 
 std::span<const IslandMeshes::Entry> IslandMeshes::Catalog() {
-  static const std::array<Entry, 19> entries = {{
+  static const std::array<Entry, 20> entries = {{
       {"island", &Island, false},
       {"sea", &Sea, false},
       {"spot", &Spot, false},
@@ -239,6 +240,7 @@ std::span<const IslandMeshes::Entry> IslandMeshes::Catalog() {
       {"character_hold", &CharacterHold, true},
       {"marker_arrow", &MarkerArrow, true},
       {"marker_max", &MarkerMax, true},
+      {"crown", &CrownMesh::Build, true},
   }};
   return entries;
 }

@@ -41,6 +41,7 @@ TEST(IslandMeshesTest, EveryKindHasItsSizeNameAndBase) {
       {"character_hold", 1.7f, 1.9f, 0.5f, 1.2f, false},
       {"marker_arrow", 0.95f, 1.05f, 0.6f, 0.8f, true},
       {"marker_max", 0.55f, 0.65f, 1.3f, 1.5f, false},
+      {"crown", 0.28f, 0.34f, 0.42f, 0.5f, true},
   };
   const auto catalog = IslandMeshes::Catalog();
   std::set<std::string> names;

@@ -6,7 +6,10 @@
 #include "engine/animation/Animator.h"
 #include "engine/platform/RecordingHaptics.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "game/characters/PlayerController.h"
+#include "game/characters/StackBarController.h"
 #include "game/core/GameManager.h"
 #include "game/progress/AnimationManager.h"
 #include "game/progress/UserManager.h"
@@ -249,6 +252,50 @@ TEST_F(CarryingTest, HelpersIgnoreTheZones) {
   Move(world.Find("Helper"), {0, 0, 10});
   world.Step(3);
   EXPECT_FALSE(InGameUIController::Instance()->managerShown());
+}
+
+// The bar over the player's stack: hidden while the stack is empty, otherwise filled by the
+// share of the capacity in use and labelled with the count, following grabs, releases and a
+// capacity upgrade.
+TEST_F(CarryingTest, TheStackBarShowsTheShareOfTheCapacityInUse) {
+  Load();
+  GameObject& p = world.Find("Player");
+  engine::Scene& scene = world.scene();
+  GameObject* canvas = scene.CreateObject("StackBar", &p.transform());
+  GameObject* bar = scene.CreateObject("Bar", &canvas->transform());
+  GameObject* fillObject = scene.CreateObject("Fill", &bar->transform());
+  GameObject* countObject = scene.CreateObject("Count", &bar->transform());
+  auto* fill = fillObject->AddComponent<engine::Image>();
+  auto* count = countObject->AddComponent<engine::Label>();
+  auto* stackBar = canvas->AddComponent<StackBarController>();
+  stackBar->bar = bar;
+  stackBar->fill = fill;
+  stackBar->countText = count;
+  world.Step();
+  EXPECT_FALSE(bar->activeSelf()) << "nothing carried, nothing shown";
+
+  const struct {
+    int grab, release;  // coconuts taken, then handed over, in this step
+    bool upgrade;       // a capacity upgrade bought first
+    const char* text;
+    float fill;
+    bool shown;
+  } steps[] = {
+      {1, 0, false, "1/6", 1.0f / 6, true}, {2, 0, false, "3/6", 0.5f, true},
+      {3, 0, false, "6/6", 1.0f, true},     {0, 0, true, "6/7", 6.0f / 7, true},
+      {0, 5, false, "1/7", 1.0f / 7, true}, {0, 1, false, "0/7", 0.0f, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.text);
+    if (s.upgrade) UserManager::Instance()->IncrementUpgradeLevel(UpgradeType::PlayerCapacity);
+    for (int i = 0; i < s.grab; ++i)
+      ASSERT_TRUE(player().GrabCoconut(NewCoconut(p.transform().position() + glm::vec3(0, 3, 0))));
+    for (int i = 0; i < s.release; ++i) ASSERT_NE(player().ReleaseCoconut(), nullptr);
+    world.Step();
+    EXPECT_EQ(bar->activeSelf(), s.shown);
+    EXPECT_EQ(count->text(), s.text);
+    EXPECT_NEAR(fill->fillAmount, s.fill, 1e-5f);
+  }
 }
 
 }  // namespace
