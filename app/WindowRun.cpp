@@ -116,7 +116,11 @@ void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
         paused_ = false;
         break;
       case T::Resized:
-        break;  // the screen size is taken from the drawable every frame
+        // A resized or rotated window is laid out at its new size at once, so the touches that
+        // follow in this batch (already in the new size's pixels) meet the layout they were
+        // aimed at; the loop also reads the drawable every frame, for drivers that send none.
+        if (e.size.x > 0 && e.size.y > 0) scene_.input().SetScreenSize(e.size);
+        break;
       case T::Quit:
         quit_ = true;
         break;

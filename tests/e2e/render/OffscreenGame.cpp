@@ -34,15 +34,15 @@ struct CloseAtExit : ::testing::Environment {
 
 }  // namespace
 
-void OffscreenGame::Open() {
+void OffscreenGame::Open(glm::ivec2 surface) {
   if (opened) return;
   opened = true;
   engine::SoftwareGlDriver::KeepLoaded();
   engine::WindowOptions options;
   options.offscreen = true;
   options.vsync = false;
-  options.width = kScreen.x;
-  options.height = kScreen.y;
+  options.width = surface.x;
+  options.height = surface.y;
   std::string error;
   engine::WindowError kind = engine::WindowError::None;
   window = engine::SdlWindow::Open(options, &error, &kind);
@@ -87,8 +87,10 @@ void OffscreenGame::Run(GameSession& session, double seconds) {
   for (long i = 0, n = std::lround(seconds / dt); i < n; ++i) session.Step(dt);
 }
 
-engine::PixelBuffer OffscreenGame::Draw(GameSession& session) {
-  view->Draw(session.scene(), kScreen);
+engine::PixelBuffer OffscreenGame::Draw(GameSession& session) { return Draw(session, kScreen); }
+
+engine::PixelBuffer OffscreenGame::Draw(GameSession& session, glm::ivec2 size) {
+  view->Draw(session.scene(), size);
   const engine::RgbaImage image = renderer->Capture();
   engine::PixelBuffer picture;
   picture.width = image.width;

@@ -24,8 +24,10 @@ class OffscreenGame {
   /// Window (drawable) size of every test frame, pixels.
   static constexpr glm::ivec2 kScreen{540, 960};
 
-  /// Opens the window and the renderer once per process.
-  static void Open();
+  /// Opens the window and the renderer once per process, the window at `surface` pixels (it
+  /// may be made smaller afterwards; the offscreen driver keeps the GL surface it was opened
+  /// with, so frames bigger than that cannot be read back).
+  static void Open(glm::ivec2 surface = kScreen);
   /// Why no window could be opened ("" when it is there).
   static const std::string& Unavailable();
   /// The window, renderer and view, or null when unavailable.
@@ -39,6 +41,8 @@ class OffscreenGame {
   static void Run(GameSession& session, double seconds);
   /// Draws the session's scene and reads the frame back.
   static engine::PixelBuffer Draw(GameSession& session);
+  /// The same for a window (drawable) of `size` pixels: the window must have that size.
+  static engine::PixelBuffer Draw(GameSession& session, glm::ivec2 size);
   /// Reads a PNG file; fails the test when it cannot.
   static engine::PixelBuffer ReadPng(const std::filesystem::path& file);
   /// A fresh directory under the system's temporary directory.

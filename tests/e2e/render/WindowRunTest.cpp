@@ -137,9 +137,16 @@ TEST(WindowRunTest, KeysFocusMinimiseAndQuit) {
   run.Handle(std::vector<WindowEvent>{Plain(WindowEventType::Restored)});
   EXPECT_FALSE(run.paused());
 
+  // A resize lays the screen out at its new size at once; one without a size changes nothing.
+  WindowEvent resized = Plain(WindowEventType::Resized);
+  resized.size = {1920, 1080};
+  run.Handle(std::vector<WindowEvent>{resized});
+  EXPECT_EQ(scene.input().screenSize(), glm::ivec2(1920, 1080));
+
   EXPECT_FALSE(run.quitRequested());
   run.Handle(
       std::vector<WindowEvent>{Plain(WindowEventType::Resized), Plain(WindowEventType::Quit)});
+  EXPECT_EQ(scene.input().screenSize(), glm::ivec2(1920, 1080));
   EXPECT_TRUE(run.quitRequested());
 }
 
