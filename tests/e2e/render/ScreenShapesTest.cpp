@@ -120,8 +120,10 @@ TEST_F(ScreenShapesTest, HudAndPanelsFitAndRowsCanBeBoughtOnEveryShape) {
       ExpectOnScreen(std::string("Canvas/InGame/HRPanel/") + row, shape);
       ExpectOnScreen(std::string("Canvas/InGame/HRPanel/") + row + "/Button", shape);
     }
-    EXPECT_LT(RectOf("Canvas/InGame/HRPanel").y + RectOf("Canvas/InGame/HRPanel").height, gold.y)
-        << "the tallest panel leaves the counter free";
+    const engine::UiRect panel = RectOf("Canvas/InGame/HRPanel");
+    EXPECT_NEAR(panel.y, 120.0f * scale, 1.0f) << "the panel keeps to the bottom edge";
+    EXPECT_NEAR(panel.x + panel.width * 0.5f, shape.x * 0.5f, 1.0f);
+    EXPECT_LT(panel.y + panel.height, gold.y) << "the tallest panel leaves the counter free";
     ui.ShowHrUI(false);
 
     ui.ShowManagerUI(true);
