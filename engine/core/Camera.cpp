@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -25,7 +27,42 @@ std::string Camera::Validate() const {
   return {};
 }
 
-Camera* Camera::Main(const Scene& scene) { return scene.FindComponent<Camera>(); }
+namespace {
+
+// The scene's live cameras, so that the main one (asked for every frame by the drawing, the
+// bars and the world canvases) is found without walking the hierarchy.
+struct LiveCameras {
+  explicit LiveCameras(Scene&) {}
+  std::vector<Ref<Camera>> cameras;
+};
+
+}  // namespace
+
+void Camera::OnEnable() {
+  auto& cameras = scene().Service<LiveCameras>().cameras;
+  if (std::find(cameras.begin(), cameras.end(), Ref<Camera>(this)) == cameras.end())
+    cameras.emplace_back(this);
+}
+
+void Camera::OnDisable() {
+  if (LiveCameras* live = scene().FindService<LiveCameras>())
+    std::erase_if(live->cameras, [&](const Ref<Camera>& r) { return !r || r.get() == this; });
+}
+
+Camera* Camera::Main(const Scene& scene) {
+  const LiveCameras* live = scene.FindService<LiveCameras>();
+  if (!live) return nullptr;
+  Camera* found = nullptr;
+  int count = 0;
+  for (const Ref<Camera>& r : live->cameras) {
+    if (Camera* c = r.get(); c && c->isLive()) {
+      found = c;
+      ++count;
+    }
+  }
+  // With several, the first in hierarchy order is the main one.
+  return count > 1 ? scene.FindComponent<Camera>() : found;
+}
 
 glm::mat4 Camera::ViewMatrix() const {
   // The game's axes are left-handed (+x right, +y up, +z ahead of an unrotated camera); a

@@ -43,6 +43,10 @@ class Camera final : public Component {
   glm::vec3 WorldToScreenPoint(const glm::vec3& world, glm::vec2 screen) const;
   /// World-space ray (origin, unit direction) through a screen pixel.
   std::pair<glm::vec3, glm::vec3> ScreenPointToRay(glm::vec2 pixel, glm::vec2 screen) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

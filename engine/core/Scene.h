@@ -189,15 +189,18 @@ class Scene {
 
 template <class T>
 T* Scene::FindComponent() const {
-  std::vector<const Transform*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
-  while (!stack.empty()) {
-    const Transform* t = stack.back();
-    stack.pop_back();
-    if (T* c = t->gameObject().GetComponent<T>(); c && c->isLive()) return c;
-    const auto& kids = t->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-  }
+  // Depth first in hierarchy order, recursing rather than keeping a list: the main camera is
+  // looked up every frame, and a lookup must not allocate.
+  struct Walk {
+    static T* Below(const Transform& t) {
+      if (T* c = t.gameObject().GetComponent<T>(); c && c->isLive()) return c;
+      for (const Transform* child : t.children())
+        if (T* c = Below(*child)) return c;
+      return nullptr;
+    }
+  };
+  for (const Transform* root : roots_)
+    if (T* c = Walk::Below(*root)) return c;
   return nullptr;
 }
 

@@ -150,5 +150,28 @@ TEST(CameraTest, FramesAtLeastTheReferenceViewOnEveryScreenShape) {
   EXPECT_GT(cam->VerticalFieldOfView(1080.0f / 2400.0f), 42.0f);
 }
 
+// The main camera is the first live one in hierarchy order, found again as cameras come and go.
+TEST(CameraTest, TheMainCameraIsTheFirstLiveOneInHierarchyOrder) {
+  Scene scene;
+  EXPECT_EQ(Camera::Main(scene), nullptr);
+  GameObject* rig = scene.CreateObject("Rig");
+  GameObject* second = scene.CreateObject("Second");
+  auto* late = second->AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(scene), late);
+  GameObject* first = scene.CreateObject("First", &rig->transform());
+  auto* early = first->AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(scene), early) << "earlier in the hierarchy, though made later";
+  rig->SetActive(false);
+  EXPECT_EQ(Camera::Main(scene), late);
+  rig->SetActive(true);
+  EXPECT_EQ(Camera::Main(scene), early);
+  scene.Destroy(first);
+  scene.Step(1.0f / 60.0f);
+  EXPECT_EQ(Camera::Main(scene), late);
+  scene.Destroy(second);
+  scene.Step(1.0f / 60.0f);
+  EXPECT_EQ(Camera::Main(scene), nullptr);
+}
+
 }  // namespace
 }  // namespace engine
