@@ -6,6 +6,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ObjectSwitch.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -26,6 +27,7 @@ void RegisterUiComponents() {
   r.Register<HorizontalLayoutGroup>();
   r.Register<ScrollRect>();
   r.Register<RectMask>();
+  r.Register<ObjectSwitch>();
 }
 
 }  // namespace engine
