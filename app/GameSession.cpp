@@ -39,6 +39,8 @@ GameSession::GameSession(const IslandOptions& options, bool headless) : options_
       std::make_unique<GameDevice>(GameDevice::Options{dataDir_, assets}, scene_->wallClock());
   GameSceneOptions sceneOptions;
   sceneOptions.screen = {options.screenWidth, options.screenHeight};
+  // A window plays through the sound device; a headless run is silent.
+  sceneOptions.soundDevice = !headless;
   SetUpGameScene(*scene_, *device_, sceneOptions);
   // The run report hears the game's events from the first one on (the starting gold).
   RunStats::Attach(*scene_);

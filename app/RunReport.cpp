@@ -3,10 +3,14 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/AudioSystem.h"
 #include "game/characters/HelperManager.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameManager.h"
+#include "game/progress/AudioManager.h"
 #include "game/progress/Extensions.h"
+#include "game/progress/GameSettings.h"
 #include "game/progress/RunStats.h"
 #include "game/progress/UserManager.h"
 #include "game/ui/InGameUIController.h"
@@ -76,6 +80,21 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
   if (InGameUIController* hud = InGameUIController::Instance()) {
     r["panels"] = {{"manager", hud->managerShown()}, {"hr", hud->hrShown()}};
   }
+  // Sounds started, per configured name (the first of two equal names is the one that plays).
+  nlohmann::json played = nlohmann::json::object();
+  if (AudioManager* audio = AudioManager::Instance()) {
+    for (size_t i = 0; i < audio->sounds.size(); ++i) {
+      const std::string& name = audio->sounds[i].name;
+      if (!played.contains(name)) played[name] = audio->playCounts()[i];
+    }
+  }
+  r["sounds_played"] = played;
+  nlohmann::json settings = nlohmann::json::object();
+  for (GameSettings::Setting s : GameSettings::kAll)
+    settings[std::string(GameSettings::Name(s))] = GameSettings::IsOn(scene, s);
+  r["settings"] = settings;
+  if (auto* audio = scene.FindService<engine::AudioSystem>())
+    r["audio_output"] = audio->output().name();
   r["haptic_pulses"] = session.hapticPulses();
   r["analytics_events"] = session.analyticsEvents();
 

@@ -11,6 +11,7 @@
 #include "app/GameSession.h"
 #include "app/Screenshot.h"
 #include "bot/Autopilot.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneView.h"
@@ -102,10 +103,12 @@ void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
         if (!e.repeat && !paused_) scene_.input().PushKeyDown(e.keycode);
         break;
       case T::FocusGained:
+        focused_ = true;
         scene_.SendAppFocus(true);
         break;
       case T::FocusLost:
         ReleaseAll();
+        focused_ = false;
         scene_.SendAppFocus(false);
         break;
       case T::Minimised:
@@ -125,6 +128,12 @@ void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
         quit_ = true;
         break;
     }
+  }
+  // Sound fades out while the player is elsewhere and picks up where it was on return.
+  const bool audioPaused = paused_ || !focused_;
+  if (audioPaused != audioPaused_) {
+    audioPaused_ = audioPaused;
+    scene_.Service<engine::AudioSystem>().SetPaused(audioPaused);
   }
 }
 

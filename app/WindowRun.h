@@ -37,6 +37,8 @@ class WindowRun {
   bool quitRequested() const { return quit_; }
   /// Whether the game is paused because the window is minimised (or the app is in the background).
   bool paused() const { return paused_; }
+  /// Whether the sound is held (minimised or without the focus).
+  bool audioPaused() const { return audioPaused_; }
 
   /// The game time step for `realSeconds` of real time: the same, clamped to 0..kMaxFrameTime,
   /// so a long stall (a dragged window, a debugger) does not jump the game ahead.
@@ -57,6 +59,8 @@ class WindowRun {
   engine::Scene& scene_;
   bool quit_ = false;
   bool paused_ = false;
+  bool focused_ = true;  // until the window says otherwise
+  bool audioPaused_ = false;
   bool mouseDown_ = false;
   glm::vec2 mousePosition_{0.0f};
   std::array<Finger, 10> fingers_{};

@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "engine/animation/AnimationComponents.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/CoreComponents.h"
 #include "engine/navigation/NavigationComponents.h"
@@ -17,6 +18,9 @@
 #include "game/core/MainManager.h"
 #include "game/core/TutorialUIController.h"
 #include "game/progress/AnimationManager.h"
+#include "game/progress/AudioManager.h"
+#include "game/progress/EventSoundController.h"
+#include "game/progress/SoundTriggerController.h"
 #include "game/progress/UserManager.h"
 #include "game/ui/FeedbackController.h"
 #include "game/ui/FpsCounterUIController.h"
@@ -47,6 +51,7 @@ void RegisterGameComponents() {
   engine::RegisterNavigationComponents();
   engine::RegisterAnimationComponents();
   engine::RegisterUiComponents();
+  engine::RegisterAudioComponents();
   auto& r = engine::ComponentRegistry::Global();
   r.Register<MainManager>();
   r.Register<GameManager>();
@@ -60,6 +65,9 @@ void RegisterGameComponents() {
   r.Register<StackBarController>();
   r.Register<UserManager>();
   r.Register<AnimationManager>();
+  r.Register<AudioManager>();
+  r.Register<EventSoundController>();
+  r.Register<SoundTriggerController>();
   r.Register<UIController>();
   r.Register<InGameUIController>();
   r.Register<HomeLoadingUIController>();

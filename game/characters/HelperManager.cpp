@@ -1,6 +1,7 @@
 #include "game/characters/HelperManager.h"
 
 #include "engine/core/Scene.h"
+#include "game/core/GameEvents.h"
 #include "game/progress/UserManager.h"
 #include "game/ui/InGameUIController.h"
 
@@ -23,6 +24,7 @@ void HelperManager::AddHelper(bool initializePosition) {
 void HelperManager::OnUpgrade(UpgradeType upgradeType) {
   if (upgradeType != UpgradeType::HelperHire) return;
   AddHelper(true);
+  GameEvents::Tell(scene(), {.type = GameEvent::Type::HelperHired, .amount = created});
   if (InGameUIController* ui = InGameUIController::Instance()) ui->ShowHrUI(false);
 }
 

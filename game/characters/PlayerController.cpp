@@ -12,6 +12,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/GameEvents.h"
 #include "game/progress/AnimationManager.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/TagManager.h"
@@ -227,6 +228,12 @@ bool PlayerController::GrabCoconut(engine::GameObject* coconut) {
     if (!isHelper) Utility::HapticVibration(scene());
     if (coconuts.size() == 1) SetAnimatorBool("holding", true);
     const int k = static_cast<int>(coconuts.size());
+    GameEvents::Tell(scene(),
+                     {.type = GameEvent::Type::CoconutPicked, .amount = k, .byPlayer = !isHelper});
+    if (k == playerCoconutsCapacity) {
+      GameEvents::Tell(scene(),
+                       {.type = GameEvent::Type::StackFull, .amount = k, .byPlayer = !isHelper});
+    }
     engine::Ref<Transform> coconutRef(ct);
     engine::Ref<PlayerController> self(this);
     engine::Routine flight = AnimationManager::Instance()->MoveCoconut(

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -13,16 +17,21 @@ class Scene;
 namespace island {
 
 /// Something that happened in a game, told to whoever listens (the run report, the
-/// autopilot's record). The game says what happened and never knows who hears it.
+/// autopilot's record, the sounds the scene binds to events). The game says what happened and
+/// never knows who hears it, nor what it should sound like.
 struct GameEvent {
   enum class Type {
     GoldEarned,        ///< `amount` gold gained (1 or more)
     SpotBought,        ///< the last gold paid into spot `index` of type `spot`
     UpgradeBought,     ///< `upgrade` raised to level `amount`
-    CoconutDelivered,  ///< a factory took in a coconut
+    CoconutDelivered,  ///< a factory took in a coconut; `amount`: its basket now
     NuggetCollected,   ///< a character picked up a gold nugget at `position`
     SpotPaid,          ///< `amount` gold paid into spot `index` of type `spot`, whose price
                        ///< label stands at `position`
+    CoconutPicked,     ///< a coconut joined a stack; `amount`: the stack's size now
+    StackFull,         ///< a stack reached its capacity, `amount`
+    PanelOpened,       ///< an upgrade panel was shown
+    HelperHired,       ///< a new helper joined; `amount`: how many there are
   };
   Type type;
   int amount = 0;
@@ -30,6 +39,14 @@ struct GameEvent {
   int index = 0;
   UpgradeType upgrade = UpgradeType::PlayerCapacity;
   glm::vec3 position{0.0f};  ///< where it happened, world units (for events that say so)
+  bool byPlayer = true;      ///< false when a helper did it
+
+  /// The type's name in scene files ("coconut_picked").
+  static std::string_view Name(Type type);
+  /// The type of a scene-file name, compared exactly.
+  static std::optional<Type> FromName(std::string_view name);
+  /// Every name, comma-separated (for error messages).
+  static std::string AllNames();
 };
 
 /// The scene's one hook for game events (Scene::Service): listeners added once, told every
@@ -40,13 +57,16 @@ class GameEvents {
 
   explicit GameEvents(engine::Scene&) {}
 
-  /// Adds a listener for every event from now on; it stays for the scene's life.
-  void Listen(Listener listener) { listeners_.push_back(std::move(listener)); }
+  /// Adds a listener for every event from now on; it stays for the scene's life (a listener
+  /// that belongs to an object checks that the object is still there).
+  void Listen(Listener listener);
   /// Tells every listener of `scene`'s hook about `event` (nothing when nobody listens).
   static void Tell(engine::Scene& scene, const GameEvent& event);
 
  private:
-  std::vector<Listener> listeners_;
+  // Each listener has a place of its own, so one added while an event is told cannot move
+  // the listener that is running.
+  std::vector<std::unique_ptr<Listener>> listeners_;
 };
 
 }  // namespace island

@@ -36,6 +36,8 @@ void RunStats::Count(const GameEvent& e) {
       break;
     case GameEvent::Type::SpotPaid:
       break;  // the purchase itself is counted when the spot is bought
+    default:
+      break;  // the rest is told for the sounds, not counted
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Resources.h"
 #include "game/core/GameServices.h"
+#include "game/progress/GameSettings.h"
 
 namespace island {
 namespace {
@@ -46,6 +47,7 @@ std::u32string CodePoints(const std::string& s) {
 }  // namespace
 
 void Utility::HapticVibration(engine::Scene& scene) {
+  if (!GameSettings::IsOn(scene, GameSettings::Setting::Haptics)) return;
   if (engine::Haptics* h = GameServices::Of(scene).haptics) h->LightPulse();
 }
 

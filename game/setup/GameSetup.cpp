@@ -1,5 +1,8 @@
 #include "game/setup/GameSetup.h"
 
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/Material.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -11,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "game/GameComponents.h"
+#include "game/art/sounds/GameSounds.h"
 #include "game/core/GameServices.h"
 #include "game/ui/ButtonImages.h"
 
@@ -74,6 +78,18 @@ void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOpt
   scene.Service<engine::SpriteLibrary>().SetLoader(
       [resources](std::string_view name) { return resources->LoadImage(name); });
   RegisterGameMaterials(scene.Service<engine::MaterialLibrary>());
+
+  engine::AudioSystem& audio = scene.Service<engine::AudioSystem>();
+  GameSounds::Register(audio);
+  if (options.soundDevice) {
+    std::string error;
+    std::unique_ptr<engine::DeviceAudioOutput> device = engine::DeviceAudioOutput::Open(&error);
+    if (device) {
+      audio.SetOutput(std::move(device));
+    } else {
+      engine::LogWarning("no sound device (" + error + "): playing silently");
+    }
+  }
 }
 
 void RegisterGameMaterials(engine::MaterialLibrary& library) {

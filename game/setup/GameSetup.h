@@ -82,11 +82,15 @@ class GameDevice {
 struct GameSceneOptions {
   glm::ivec2 screen{1080, 1920};  ///< screen pixels
   std::string language;           ///< ISO 639-1 code; empty: the system's language
+  /// Play through the sound device (a window); otherwise, or where no device opens (said once
+  /// in the log), the scene's sound is silent. A test can swap in a capture afterwards.
+  bool soundDevice = false;
 };
 
 /// Makes a new, empty `scene` a scene of this game on `device` (which must outlive it): the
 /// device's services in the scene's own GameServices, the collision layers, the UI event
-/// system, the sprite loader, the screen and the language. Call before loading content.
+/// system, the sprite loader, the screen and the language, and the game's sounds (every clip
+/// the game makes, registered by name) with the output chosen. Call before loading content.
 void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOptions& options = {});
 
 /// Enters the game's shared materials (the supporters' shirt colours) in `library`; part of

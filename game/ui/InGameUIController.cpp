@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Label.h"
+#include "game/core/GameEvents.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/UserManager.h"
 #include "game/ui/UpgradeUIController.h"
@@ -44,8 +45,10 @@ void InGameUIController::OnUpdate() {
 
 void InGameUIController::ShowPanel(engine::GameObject* panel, bool show) {
   if (!panel) return;
+  const bool opens = show && !panel->activeSelf();
   panel->SetActive(show);
   if (!show) return;
+  if (opens) GameEvents::Tell(panel->scene(), {.type = GameEvent::Type::PanelOpened});
   // Every row on the panel and its active descendants, in hierarchy order.
   std::vector<engine::Transform*> stack{&panel->transform()};
   std::vector<UpgradeUIController*> rows;

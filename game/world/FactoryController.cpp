@@ -95,7 +95,9 @@ void FactoryController::GetCoconut() {
   coconuts.emplace_back(coconut);
   coconut->SetParent(&transform(), true);
   ++taken;
-  GameEvents::Tell(scene(), {GameEvent::Type::CoconutDelivered});
+  GameEvents::Tell(scene(), {.type = GameEvent::Type::CoconutDelivered,
+                             .amount = static_cast<int>(coconuts.size()),
+                             .byPlayer = !pc->isHelper});
   if (coconut->gameObject().GetComponent<CoconutController>()) {
     const int n = static_cast<int>(coconuts.size());
     engine::Ref<FactoryController> self(this);

@@ -61,6 +61,24 @@ TEST_F(IslandProgramTest, HeadlessRunStepsTheFramesAndReports) {
   EXPECT_EQ(j["gold"], 20);
 }
 
+TEST_F(IslandProgramTest, AnAutopilotMinuteReportsTheSoundsItPlayedAndTheSettings) {
+  const fs::path report = dir / "r.json";
+  const Result r = RunIsland("--headless --autopilot --seconds 60 --report " + report.string() +
+                             " --data-dir " + (dir / "data").string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  const nlohmann::json j = Report(report);
+  ASSERT_TRUE(j.contains("sounds_played")) << j.dump();
+  const nlohmann::json& played = j["sounds_played"];
+  // A minute of play picks, carries and delivers coconuts and collects their nuggets; the
+  // coin is limited in how often it restarts, so it sounds at most once per nugget.
+  for (const char* name : {"coconut_pop", "coconut_drop", "coin", "stack_full"})
+    EXPECT_GT(played.value(name, 0), 0) << name << " in " << played.dump();
+  EXPECT_LE(played.value("coin", 0), j["nuggets_collected"].get<int>());
+  EXPECT_EQ(j["settings"],
+            nlohmann::json({{"sound_effects", true}, {"music", true}, {"haptics", true}}));
+  EXPECT_EQ(j["audio_output"], "silent");
+}
+
 TEST_F(IslandProgramTest, WithoutADisplayItSaysSoAndRunsHeadless) {
   const Result r = RunIsland("--frames 3 --data-dir " + (dir / "data").string());
   EXPECT_EQ(r.code, 0) << r.output;

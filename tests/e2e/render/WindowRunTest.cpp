@@ -7,6 +7,7 @@
 
 #include "OffscreenGame.h"
 #include "app/WindowRun.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
@@ -148,6 +149,25 @@ TEST(WindowRunTest, KeysFocusMinimiseAndQuit) {
       std::vector<WindowEvent>{Plain(WindowEventType::Resized), Plain(WindowEventType::Quit)});
   EXPECT_EQ(scene.input().screenSize(), glm::ivec2(1920, 1080));
   EXPECT_TRUE(run.quitRequested());
+}
+
+TEST(WindowRunTest, SoundHoldsWhileTheWindowIsMinimisedOrWithoutTheFocus) {
+  engine::Scene scene;
+  engine::AudioMixer& mixer = scene.Service<engine::AudioSystem>().mixer();
+  WindowRun run(scene);
+  struct Step {
+    WindowEventType event;
+    bool paused;
+  };
+  const Step steps[] = {{WindowEventType::FocusLost, true},   {WindowEventType::FocusGained, false},
+                        {WindowEventType::Minimised, true},   {WindowEventType::FocusLost, true},
+                        {WindowEventType::Restored, true},  // back, but still without the focus
+                        {WindowEventType::FocusGained, false}};
+  for (const Step& step : steps) {
+    run.Handle(std::vector<WindowEvent>{Plain(step.event)});
+    EXPECT_EQ(mixer.paused(), step.paused) << static_cast<int>(step.event);
+    EXPECT_EQ(run.audioPaused(), step.paused);
+  }
 }
 
 TEST(WindowRunTest, FrameTimeFollowsRealTimeWithinLimits) {

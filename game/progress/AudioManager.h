@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Singleton.h"
+
+namespace engine {
+class AudioSource;
+}
+
+namespace island {
+
+/// One named sound of the scene: the clip it plays and its volume. The manager gives it a
+/// source of its own when it is created.
+struct Sound {
+  std::string name;  ///< Played by this name, compared exactly (case-sensitive).
+  std::string clip;  ///< A clip registered with the scene's audio ("coin").
+  float volume = 1;  ///< 0..1.
+  engine::Ref<engine::AudioSource> source;  ///< Made by the manager; never configured.
+
+  void Describe(engine::FieldVisitor& v) {
+    v.Field("name", name);
+    v.Field("clip", clip);
+    v.Field("volume", volume);
+  }
+};
+
+/// The scene's named sound effects, and its music. Every sound gets one source of its own on
+/// the manager's object, so playing a sound that is still playing restarts it instead of
+/// layering a second copy; two different sounds play together. Follows the player's sound
+/// effects and music switches from creation on (ApplySettings after a change).
+class AudioManager final : public engine::Singleton<AudioManager> {
+ public:
+  static constexpr const char* kTypeName = "AudioManager";
+  std::string_view TypeName() const override { return kTypeName; }
+  void Describe(engine::FieldVisitor& v) override;
+
+  // --- Set in the scene ----------------------------------------------------------------------
+  std::vector<Sound> sounds;  ///< In configuration order; the first of two equal names wins.
+  std::string music;          ///< Clip of the looping music ("" = none).
+  float musicVolume = 0.5f;   ///< 0..1.
+
+  /// Plays the first sound called exactly `name`; an unknown name does nothing.
+  void Play(const std::string& name);
+  /// The same at a playback rate (1 as recorded; 1.06 a semitone up).
+  void Play(const std::string& name, float pitch);
+
+  /// Reads the switches again: effects off stops every sound and plays none until it is on
+  /// again; music follows its own switch (fading).
+  void ApplySettings();
+
+  /// How often each configured sound was started in this run (parallel to `sounds`).
+  const std::vector<int>& playCounts() const { return playCounts_; }
+
+ protected:
+  void OnSingletonCreate() override;
+  void OnStart() override;
+  void OnDestroy() override;
+
+ private:
+  bool effectsOn_ = true;
+  bool musicOn_ = true;
+  bool started_ = false;
+  std::vector<int> playCounts_;
+};
+
+}  // namespace island

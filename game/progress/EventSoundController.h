@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/FieldVisitor.h"
+#include "game/core/GameEvents.h"
+
+namespace island {
+
+/// Which game event plays which sound: a table in the scene, so a designer changes the sound
+/// of the game without touching its code. Each row names an event and a sound of the
+/// AudioManager; a row can raise the pitch with the event's value (a higher pop for every
+/// coconut on the stack) and limit how often it restarts its sound (a run of nuggets stays a
+/// run of coins, not a buzz).
+class EventSoundController final : public engine::Behaviour {
+ public:
+  static constexpr const char* kTypeName = "EventSoundController";
+  std::string_view TypeName() const override { return kTypeName; }
+  void Describe(engine::FieldVisitor& v) override;
+  std::string Validate() const override;
+
+  struct Binding {
+    std::string event;         ///< A game event's name ("coconut_picked").
+    std::string sound;         ///< The AudioManager sound it plays.
+    float minInterval = 0.0f;  ///< Seconds of game time before this row plays again.
+    float pitchStep = 0.0f;    ///< Added to the pitch per unit of the event's value above 1.
+    float maxPitch = 2.0f;     ///< The pitch never rises above this.
+    bool helpers = false;      ///< Whether helpers' events play it too (else the player's only).
+    void Describe(engine::FieldVisitor& v) {
+      v.Field("event", event);
+      v.Field("sound", sound);
+      v.Field("minInterval", minInterval);
+      v.Field("pitchStep", pitchStep);
+      v.Field("maxPitch", maxPitch);
+      v.Field("helpers", helpers);
+    }
+  };
+
+  std::vector<Binding> bindings;  ///< Set in the scene; every matching row plays.
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void Hear(const GameEvent& event);
+
+  struct Resolved {
+    std::optional<GameEvent::Type> event;
+    double lastPlayed;
+  };
+  std::vector<Resolved> resolved_;  // parallel to bindings
+  bool listening_ = false;
+};
+
+}  // namespace island
