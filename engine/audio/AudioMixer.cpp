@@ -16,6 +16,20 @@ constexpr float kGainStep = 1.0f / (0.005f * AudioMixer::kSampleRate);
 constexpr float kTailStep = 1.0f / (0.002f * AudioMixer::kSampleRate);
 constexpr float kPauseStep = 1.0f / (0.010f * AudioMixer::kSampleRate);
 
+// Many sounds at once can add up past full scale, which the device would clip harshly.
+// Samples below the knee pass untouched; above it they bend smoothly toward 1 and never
+// pass it.
+constexpr float kKnee = 0.8f;
+void SoftLimit(float* samples, int count) {
+  for (int i = 0; i < count; ++i) {
+    const float v = samples[i];
+    const float magnitude = std::fabs(v);
+    if (magnitude <= kKnee) continue;
+    const float over = (magnitude - kKnee) / (1.0f - kKnee);
+    samples[i] = std::copysign(kKnee + (1.0f - kKnee) * std::tanh(over), v);
+  }
+}
+
 float Clamp01(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); }
 
 float MoveToward(float value, float target, float step) {
@@ -342,6 +356,7 @@ void AudioMixer::Mix(float* out, int frames) {
       if (!v.used || (!v.playing && !v.tail)) continue;
       MixVoice(v, blockOut, block, v.bus == Bus::Music ? musicVolume_ : effectsVolume_);
     }
+    if (blockOut) SoftLimit(blockOut, block * kChannels);
     if (pauseGain_ != 1.0f || pauseTarget != 1.0f) {
       for (int n = 0; n < block; ++n) {
         if (blockOut) {

@@ -16,7 +16,7 @@ class AudioClip;
 /// Every call may come from the game thread while the device's audio thread mixes; a mutex
 /// keeps them apart. Nothing allocates after construction except SetClip's shared ownership.
 /// Changes of volume, pauses and restarts are smoothed over a few milliseconds so they never
-/// click.
+/// click, and a mix that adds up past full scale is bent softly below it instead of clipping.
 class AudioMixer {
  public:
   static constexpr int kSampleRate = 48000;  ///< Frames per second of the mix.

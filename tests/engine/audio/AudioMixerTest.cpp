@@ -59,6 +59,18 @@ TEST(AudioMixerTest, AVoiceIsHeardAtItsVolumeAndTheMasterVolumes) {
   }
 }
 
+TEST(AudioMixerTest, ALoudMixBendsBelowFullScaleInsteadOfClipping) {
+  Rig rig;
+  for (int i = 0; i < 6; ++i) rig.mixer.Play(rig.Voice(Tone("a", 440, 0.2, 0.9f)));
+  rig.Mix(0.2);
+  const float peak = Peak(rig.out(), 0, kRate);
+  EXPECT_LE(peak, 1.0f);
+  EXPECT_GT(peak, 0.95f) << "still loud";
+  // The curve is smooth: no step larger than six full tones' own slope.
+  EXPECT_LE(MaxStep(rig.out(), 0, kRate / 5),
+            6 * 0.9f * 2.0f * static_cast<float>(M_PI) * 440.0f / kRate);
+}
+
 TEST(AudioMixerTest, PlayingAPlayingVoiceRestartsItWithoutLayeringOrClicking) {
   Rig rig;
   const auto clip = Tone("a", 440, 0.5);
