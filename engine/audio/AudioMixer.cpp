@@ -215,10 +215,8 @@ void AudioMixer::StopMusicLocked(float fadeSeconds) {
   if (!current.playing) return;
   current.fadeTarget = 0.0f;
   current.stopAtSilence = true;
-  // Even an immediate stop takes the tail's 2 ms, so it cannot click.
-  current.fadeStep = std::max(fadeSeconds, 0.002f) > 0
-                         ? 1.0f / (std::max(fadeSeconds, 0.002f) * kSampleRate)
-                         : 1.0f;
+  // Even an immediate stop fades over the tail's 2 ms, so it cannot click.
+  current.fadeStep = 1.0f / (std::max(fadeSeconds, 0.002f) * kSampleRate);
 }
 
 bool AudioMixer::musicPlaying() const {

@@ -55,6 +55,7 @@ class AudioMixer {
   void PlayMusic(std::shared_ptr<const AudioClip> clip, float volume, float fadeSeconds = 0.5f);
   /// Fades the music out over `fadeSeconds` and stops it.
   void StopMusic(float fadeSeconds = 0.5f);
+  /// Whether a track plays and is not on its way out (false while a stop fades it).
   bool musicPlaying() const;
 
   // --- Master volumes and pause --------------------------------------------------------------
