@@ -269,14 +269,15 @@ std::shared_ptr<const engine::AudioClip> RenderCalmLoop() {
     melodySeed = melodySeed * 1664525u + 1013904223u;
     return melodySeed >> 16;
   };
-  for (int bar = 0; bar < kBars; ++bar) {
-    const size_t chord = static_cast<size_t>(bar % 4);
-    const double t0 = bar * kBar;
-    // Pad: the chord held across the bar, slow in and out, overlapping the next bar's (the
-    // last bar's tail wraps onto the first, which is what makes the loop seamless).
+  // Pad and bass are the same every time a chord comes round: each chord's bar is rendered
+  // once and laid in wherever it plays, which keeps start-up quick.
+  std::array<std::vector<float>, 4> chordBars;
+  for (size_t chord = 0; chord < chordBars.size(); ++chord) {
+    std::vector<float>& part = chordBars[chord];
+    part = synth::Silence(kBar + 0.6);
+    // Pad: the chord held across the bar, slow in and out, overlapping the next bar's.
     for (int note : kChords[chord]) {
       Note pad;
-      pad.start = t0;
       pad.length = kBar + 0.6;
       pad.freq = synth::Midi(note);
       pad.wave = Wave::Triangle;
@@ -285,12 +286,12 @@ std::shared_ptr<const engine::AudioClip> RenderCalmLoop() {
       pad.release = 0.9f;
       pad.vibratoHz = 0.3f + 0.05f * static_cast<float>(note % 3);
       pad.vibratoDepth = 0.002f;
-      synth::AddNote(s, pad, true);
+      synth::AddNote(part, pad);
     }
     // Bass: the root on beats 1 and 3, round and soft.
     for (int beat : {0, 2}) {
       Note bass;
-      bass.start = t0 + beat * kBeat;
+      bass.start = beat * kBeat;
       bass.length = 1.6 * kBeat;
       bass.freq = synth::Midi(kRoots[chord] - (beat == 2 ? 0 : 12) + 12);
       bass.gain = 0.22f;
@@ -298,8 +299,13 @@ std::shared_ptr<const engine::AudioClip> RenderCalmLoop() {
       bass.decay = 0.5f;
       bass.sustain = 0.3f;
       bass.release = 0.25f;
-      synth::AddNote(s, bass, true);
+      synth::AddNote(part, bass);
     }
+  }
+  for (int bar = 0; bar < kBars; ++bar) {
+    const double t0 = bar * kBar;
+    // The last bar's tail wraps onto the first: that is what makes the loop seamless.
+    synth::AddBuffer(s, chordBars[static_cast<size_t>(bar % 4)], t0, true);
     // Melody: marimba-like plucks on a pentatonic scale, a few per bar, never crowded; every
     // fourth bar rests, so the piece breathes.
     if (bar % 4 != 3) {

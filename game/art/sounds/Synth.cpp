@@ -191,6 +191,14 @@ void AddNoise(std::vector<float>& out, const NoiseBurst& b, bool wrap) {
   }
 }
 
+void AddBuffer(std::vector<float>& out, const std::vector<float>& part, double start, bool wrap) {
+  Cursor at(out, std::llround(start * kRate), wrap);
+  for (float v : part) {
+    if (float* o = at.Get()) *o += v;
+    at.Next();
+  }
+}
+
 void Normalize(std::vector<float>& out, float peak) {
   float m = 0.0f;
   for (float v : out) m = std::max(m, std::fabs(v));

@@ -55,6 +55,10 @@ struct NoiseBurst {
 };
 void AddNoise(std::vector<float>& out, const NoiseBurst& burst, bool wrap = false);
 
+/// Adds `part` into `out` from `start` seconds on (wrapping round the end with `wrap`).
+void AddBuffer(std::vector<float>& out, const std::vector<float>& part, double start,
+               bool wrap = false);
+
 /// Scales `out` so its largest magnitude is `peak` (nothing for silence).
 void Normalize(std::vector<float>& out, float peak);
 /// Linear fades at both ends (seconds), for a one-shot clip.
