@@ -80,11 +80,14 @@ BENCHMARK(BM_MixOneFrame)->Arg(0)->Arg(4)->Arg(10);
 
 // A frame of the island's sound on the game's side and the mix's: a coconut picked and a
 // nugget collected go through the scene's event table to the manager and its sources, the
-// music plays, and a frame of the mix is made.
+// music plays, and a frame of the mix is made (the game's other listeners are switched off).
 void BM_IslandAudioFrame(benchmark::State& state) {
   island::testing::GameWorld world;
   world.LoadIsland();
   world.Step(2);
+  // Only the sound's share of the frame: the other listeners of the same events (the floating
+  // "+1" and its label text) are measured by their own benchmarks.
+  world.Find("Feedback").SetActive(false);
   engine::AudioMixer& mixer = world.scene().Service<engine::AudioSystem>().mixer();
   std::vector<float> out(kFrameSamples * engine::AudioMixer::kChannels);
   int stack = 0;
