@@ -12,6 +12,7 @@
 #include "app/Screenshot.h"
 #include "bot/Autopilot.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/KeyCode.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneView.h"
@@ -20,6 +21,16 @@
 #include "game/progress/UserManager.h"
 
 namespace island {
+
+namespace {
+
+bool IsEditKey(int key) {
+  using namespace engine::KeyCode;
+  return key == Backspace || key == Delete || key == Return || key == KeypadEnter ||
+         key == LeftArrow || key == RightArrow || key == Home || key == End;
+}
+
+}  // namespace
 
 WindowRun::WindowRun(engine::Scene& scene) : scene_(scene) {}
 
@@ -100,7 +111,13 @@ void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
         if (!paused_) Pointer(e);
         break;
       case T::KeyDown:
-        if (!e.repeat && !paused_) scene_.input().PushKeyDown(e.keycode);
+        if (paused_) break;
+        if (!e.repeat) scene_.input().PushKeyDown(e.keycode);
+        // A held editing key repeats in a text field, as it does everywhere else.
+        if (IsEditKey(e.keycode)) scene_.input().PushEditKey(e.keycode);
+        break;
+      case T::TextInput:
+        if (!paused_) scene_.input().PushTypedText(e.text);
         break;
       case T::FocusGained:
         focused_ = true;

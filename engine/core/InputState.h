@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -29,11 +30,40 @@ class InputState {
     if (e.type == PointerEvent::Type::Up) pointerDown_ = false;
   }
 
-  /// Keys (key codes: lower-case ASCII for letters and digits) that went down this frame.
+  /// Keys (KeyCode: lower-case ASCII for letters and digits) that went down this frame.
   bool GetKeyDown(int key) const {
-    return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+    return std::binary_search(keysDown_.begin(), keysDown_.end(), key);
   }
-  void PushKeyDown(int key) { keysDown_.push_back(key); }
+  /// The keys that went down this frame, each once, in the order of their key codes.
+  const std::vector<int>& keysDown() const { return keysDown_; }
+  void PushKeyDown(int key) {
+    auto at = std::lower_bound(keysDown_.begin(), keysDown_.end(), key);
+    if (at == keysDown_.end() || *at != key) keysDown_.insert(at, key);
+  }
+  /// Editing keys (KeyCode) in the order they were pressed this frame, repeats included: what
+  /// a text field being edited applies, between the typed text.
+  struct EditKey {
+    int key = 0;        ///< KeyCode of the key.
+    size_t textAt = 0;  ///< Bytes of typedText() that were typed before it.
+  };
+  const std::vector<EditKey>& editKeys() const { return editKeys_; }
+  void PushEditKey(int key) { editKeys_.push_back({key, typed_.size()}); }
+
+  /// Text typed this frame (UTF-8), as the platform composed it (dead keys, input methods).
+  const std::string& typedText() const { return typed_; }
+  void PushTypedText(std::string_view utf8) { typed_.append(utf8); }
+
+  /// Whether the primary pointer (the mouse or the first finger) went down this frame, and
+  /// where (screen pixels) the last such press was.
+  bool PrimaryPointerWentDown(glm::vec2* position = nullptr) const {
+    bool down = false;
+    for (const PointerEvent& e : pointerEvents_) {
+      if (e.type != PointerEvent::Type::Down || e.pointerId > 1) continue;
+      down = true;
+      if (position) *position = e.position;
+    }
+    return down;
+  }
 
   /// Last known pointer position and whether its button or finger is down.
   glm::vec2 pointerPosition() const { return pointerPosition_; }
@@ -54,11 +84,15 @@ class InputState {
   void EndFrame() {
     pointerEvents_.clear();
     keysDown_.clear();
+    editKeys_.clear();
+    typed_.clear();
   }
 
  private:
   std::vector<PointerEvent> pointerEvents_;
-  std::vector<int> keysDown_;
+  std::vector<int> keysDown_;  // sorted, unique
+  std::vector<EditKey> editKeys_;
+  std::string typed_;
   glm::vec2 pointerPosition_{0.0f};
   bool pointerDown_ = false;
   glm::ivec2 screenSize_{1080, 1920};

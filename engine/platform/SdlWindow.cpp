@@ -241,6 +241,11 @@ void SdlWindow::Translate(const void* sdlEvent, std::vector<WindowEvent>& out) c
       }
       break;
     }
+    case SDL_TEXTINPUT:
+      // Already composed by the system (dead keys, input methods): UTF-8, one or more
+      // characters.
+      push(WindowEventType::TextInput).text = e.text.text;
+      break;
     default:
       break;
   }

@@ -14,6 +14,7 @@ enum class WindowEventType {
   PointerMove,  ///< a held pointer moved (mouse moves with no button held are not reported)
   PointerUp,    ///< the button or finger was released (or the touch was cancelled)
   KeyDown,      ///< a key was pressed (repeats are flagged)
+  TextInput,    ///< text was typed (UTF-8, composed by the system's keyboard or input method)
   FocusGained,  ///< the window got keyboard focus
   FocusLost,    ///< the window lost keyboard focus
   Minimised,    ///< the window was minimised, or the app went to the background
@@ -35,6 +36,7 @@ struct WindowEvent {
   int32_t keycode = 0;       ///< KeyDown: SDL keycode, passed through unchanged
   bool repeat = false;       ///< KeyDown: true for an auto-repeat of a held key
   glm::ivec2 size{0};        ///< Resized: the new drawable size in pixels
+  std::string text;          ///< TextInput: the typed characters, UTF-8
 };
 
 /// How to open the window.

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Scene.h"
 #include "engine/render/LabelMarkup.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputFieldCaret.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMetrics.h"
 
 namespace engine {
 namespace {
@@ -47,6 +50,15 @@ Rect ToRect(const UiRect& r) {
 UiDrawer::UiDrawer(Renderer& renderer) : renderer_(renderer), textures_(renderer) {}
 
 void UiDrawer::Draw(Scene& scene) {
+  // The UI's own text decisions (a tap between two letters of a field) use this font from
+  // now on; the token ends that when the drawer goes.
+  TextMetrics& metrics = scene.Service<TextMetrics>();
+  if (!metrics.hasMeasure()) {
+    Renderer* renderer = &renderer_;
+    metrics.SetMeasure([renderer](std::string_view text,
+                                  float size) { return renderer->MeasureText(text, size).x; },
+                       alive_);
+  }
   list_.Build(scene);
   Draw(list_);
 }
@@ -119,6 +131,19 @@ void UiDrawer::DrawItem(const UiDrawItem& item) {
       style.vertical = Along(label.verticalAlignment);
       style.wrap = true;
       renderer_.DrawText(markup_, rect, style);
+      break;
+    }
+    case Graphic::Kind::Caret: {
+      const auto& caret = static_cast<const InputFieldCaret&>(graphic);
+      // Own units from the rect's bottom-left corner to pixels.
+      const UiRect own = item.rect.Normalized();
+      auto place = [&](const UiRect& r) {
+        return Rect{own.x + r.x * item.unitScale.x, own.y + r.y * item.unitScale.y,
+                    r.width * item.unitScale.x, r.height * item.unitScale.y};
+      };
+      if (caret.showSelection && caret.selectionColor.a > 0.0f)
+        renderer_.DrawRect(place(caret.selectionRect), ToVec(caret.selectionColor));
+      if (caret.showCaret) renderer_.DrawRect(place(caret.caretRect), colour);
       break;
     }
     case Graphic::Kind::Text: {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/render/TextureCache.h"
@@ -45,6 +46,7 @@ class UiDrawer {
   UiDrawList list_;
   std::string markup_;
   uint32_t items_ = 0;
+  std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);  // lifetime token
 };
 
 }  // namespace engine

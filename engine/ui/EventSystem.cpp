@@ -9,6 +9,7 @@
 #include "engine/ui/IDragHandler.h"
 #include "engine/ui/IPointerDownHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
+#include "engine/ui/ISelectHandler.h"
 #include "engine/ui/UiNode.h"
 #include "engine/ui/UiRegistry.h"
 
@@ -142,6 +143,31 @@ bool EventSystem::isDragging(int pointerId) const {
   return p && p->down && p->dragging;
 }
 
+void EventSystem::SetSelectedGameObject(GameObject* object, const PointerEventData* data) {
+  if (selecting_) {
+    // A handler changes the selection while it is being told of one (a field that takes
+    // the selection back): that change follows once this one is told.
+    pending_ = object;
+    hasPending_ = true;
+    return;
+  }
+  selecting_ = true;
+  // Bounded, so two handlers that keep taking the selection from each other cannot hang.
+  for (int round = 0; round < 4; ++round) {
+    GameObject* old = selected_.get();
+    if (old == object) break;
+    selected_ = object;
+    Send<ISelectHandler>(old, [&](ISelectHandler& h) { h.OnDeselect(data); });
+    Send<ISelectHandler>(object, [&](ISelectHandler& h) { h.OnSelect(data); });
+    if (!hasPending_) break;
+    hasPending_ = false;
+    object = pending_.get();
+    data = nullptr;
+  }
+  hasPending_ = false;
+  selecting_ = false;
+}
+
 void EventSystem::RunPhase(FramePhase phase) {
   if (phase != FramePhase::Input) return;
   const auto& events = scene_.input().pointerEvents();
@@ -178,8 +204,10 @@ void EventSystem::Handle(const PointerEvent& event) {
       pointer.dragTarget = DragTargetFrom(hit);
       pointer.pressPosition = pointer.lastPosition = event.position;
       Button* button = pressed ? pressed->GetComponent<Button>() : nullptr;
-      selected_ = button && button->IsInteractable() ? pressed : nullptr;
+      const bool selectable =
+          (button && button->IsInteractable()) || (pressed && HasLive<ISelectHandler>(*pressed));
       PointerEventData data{event.position, glm::vec2(0.0f), event.position, event.pointerId};
+      SetSelectedGameObject(selectable ? pressed : nullptr, &data);
       Send<IPointerDownHandler>(pressed, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
       break;
     }

@@ -32,8 +32,10 @@ struct UiNode;
 ///    when the release point would press the same object again (the finger stayed on it).
 ///  - Each pointer id is followed on its own; a Down for a pointer already down first ends the
 ///    old press without a click.
-/// A press selects the pressed object when it is an interactable button and clears the
-/// selection otherwise. Non-interactable buttons take presses and do nothing.
+/// A press selects the pressed object when it is an interactable button or has an
+/// ISelectHandler (a text field), and clears the selection otherwise; the handlers of the
+/// object losing the selection hear OnDeselect first, then those of the new one OnSelect,
+/// before the press itself is delivered. Non-interactable buttons take presses and do nothing.
 class EventSystem final : public SceneSystem {
  public:
   /// Drag threshold at 160 dots per inch (and when the screen's density is unknown), pixels;
@@ -59,8 +61,9 @@ class EventSystem final : public SceneSystem {
   /// Pixels a pointer must move from its press before moves become drags.
   float dragThreshold() const;
 
-  /// Selects `object` (nullptr clears the selection).
-  void SetSelectedGameObject(GameObject* object) { selected_ = object; }
+  /// Selects `object` (nullptr clears the selection), telling the ISelectHandlers of the old
+  /// and the new selection; selecting the selected object again tells nobody.
+  void SetSelectedGameObject(GameObject* object, const PointerEventData* data = nullptr);
   /// The selected object, or nullptr (also once it has been destroyed).
   GameObject* currentSelectedGameObject() const { return selected_.get(); }
   /// The object pointer `pointerId` is pressing, or nullptr.
@@ -89,6 +92,9 @@ class EventSystem final : public SceneSystem {
   std::vector<Pointer> pointers_;
   std::vector<Canvas*> canvases_;  // reused for every ray
   Ref<GameObject> selected_;
+  bool selecting_ = false;   // inside SetSelectedGameObject
+  Ref<GameObject> pending_;  // a change asked for by a handler while it was being told
+  bool hasPending_ = false;
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@ class Graphic : public Component {
     RawImage,  ///< engine::RawImage
     Text,      ///< engine::Text
     Label,     ///< engine::Label
+    Caret,     ///< engine::InputFieldCaret
   };
 
   Color color;                ///< Tint (images) or text colour, 0..1 with alpha.

@@ -5,6 +5,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/InputFieldCaret.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ObjectSwitch.h"
 #include "engine/ui/RawImage.h"
@@ -28,6 +30,8 @@ void RegisterUiComponents() {
   r.Register<ScrollRect>();
   r.Register<RectMask>();
   r.Register<ObjectSwitch>();
+  r.Register<InputField>();
+  r.Register<InputFieldCaret>();
 }
 
 }  // namespace engine
