@@ -22,6 +22,11 @@
 #include "game/progress/EventSoundController.h"
 #include "game/progress/SoundTriggerController.h"
 #include "game/progress/UserManager.h"
+#include "game/text/FocusInputField.h"
+#include "game/text/KeyboardController.h"
+#include "game/text/KeyboardDemoController.h"
+#include "game/text/KeyboardPanelController.h"
+#include "game/text/OmbrelInputField.h"
 #include "game/ui/FeedbackController.h"
 #include "game/ui/FpsCounterUIController.h"
 #include "game/ui/GainPopup.h"
@@ -88,6 +93,11 @@ void RegisterGameComponents() {
   r.Register<FactoryWorkerController>();
   r.Register<GoldNuggetController>();
   r.Register<TribuneController>();
+  r.Register<KeyboardController>();
+  r.Register<KeyboardPanelController>();
+  r.Register<OmbrelInputField>();
+  r.Register<FocusInputField>();
+  r.Register<KeyboardDemoController>();
 }
 
 }  // namespace island

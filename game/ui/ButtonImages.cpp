@@ -167,6 +167,10 @@ void RegisterButtonImages(engine::Resources& resources) {
       RoundedButton("button_gray", {0.72f, 0.72f, 0.74f}, {0.52f, 0.52f, 0.55f}, 256, 112, 40));
   resources.RegisterImage("Icons/panel", RoundedButton("panel", {0.99f, 0.96f, 0.88f},
                                                        {0.80f, 0.62f, 0.40f}, 128, 128, 36));
+  // The on-screen keyboard's keys: white with a grey rim and a shadow along the bottom, tinted
+  // per key (grey Shift and erase, a blue Enter).
+  resources.RegisterImage(
+      "Icons/key", RoundedButton("key", {0.97f, 0.97f, 0.98f}, {0.66f, 0.68f, 0.72f}, 96, 96, 22));
   resources.RegisterImage("Icons/coin", Coin(64));
   resources.RegisterImage("Icons/joystick_ring", StickPicture("joystick_ring", 160, true));
   resources.RegisterImage("Icons/joystick_knob", StickPicture("joystick_knob", 96, false));

@@ -10,6 +10,7 @@ void UIController::Describe(engine::FieldVisitor& v) {
   v.Field("homeUI", homeUI);
   v.Field("inGameUI", inGameUI);
   v.Field("gameOverUI", gameOverUI);
+  v.Field("keyboardController", keyboardController);
 }
 
 void UIController::ShowTutoUI(bool show) {
@@ -30,6 +31,7 @@ void UIController::ShowInGameUI(bool show) {
 
 void UIController::ShowGameOverUI(bool show) {
   if (show) {
+    ShowKeyboard(false, "");
     if (engine::GameObject* screen = inGameUI.get()) screen->SetActive(false);
   } else {
     ShowHomeUI(true);
@@ -41,6 +43,33 @@ void UIController::UpdateInGameGoldText() {
   engine::GameObject* screen = inGameUI.get();
   if (!screen) return;
   if (auto* hud = screen->GetComponent<InGameUIController>()) hud->UpdateGoldText();
+}
+
+}  // namespace island
+
+namespace island {
+
+void UIController::ShowKeyboard(bool show, const std::string& text) {
+  KeyboardController* keyboard = keyboardController.get();
+  if (!keyboard) return;
+  keyboard->ShowKeyboard(show);
+  keyboard->SetText(text);
+}
+
+void UIController::UpdateKeyboardEvents(
+    TextCallback onTextChanged, TextCallback onEnter,
+    KeyboardController::KeyboardEnterAction keyboardEnterAction) {
+  KeyboardController* keyboard = keyboardController.get();
+  if (!keyboard) return;
+  keyboard->OnEnter.RemoveAllListeners();
+  keyboard->OnTextChanged.RemoveAllListeners();
+  if (onEnter) keyboard->OnEnter.AddListener(std::move(onEnter));
+  if (onTextChanged) keyboard->OnTextChanged.AddListener(std::move(onTextChanged));
+  keyboard->keyboardEnterAction = keyboardEnterAction;
+}
+
+void UIController::ShowKeyboardInfosText(const std::string& text) {
+  if (KeyboardController* keyboard = keyboardController.get()) keyboard->ShowInfosText(text);
 }
 
 }  // namespace island

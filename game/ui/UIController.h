@@ -6,11 +6,12 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
+#include "game/text/KeyboardController.h"
 
 namespace island {
 
 /// Switches the screens (tutorial overlay, home, in-game, game over) by activating and
-/// deactivating them.
+/// deactivating them, and forwards to the on-screen keyboard.
 class UIController final : public engine::Singleton<UIController> {
  public:
   static constexpr const char* kTypeName = "UIController";
@@ -22,6 +23,10 @@ class UIController final : public engine::Singleton<UIController> {
   engine::Ref<engine::GameObject> homeUI;
   engine::Ref<engine::GameObject> inGameUI;
   engine::Ref<engine::GameObject> gameOverUI;
+  engine::Ref<KeyboardController> keyboardController;  ///< The on-screen keyboard.
+
+  /// A text callback: receives one string.
+  using TextCallback = std::function<void(const std::string&)>;
 
   /// Shows or hides the tutorial overlay; its parts are made visible again either way.
   void ShowTutoUI(bool show = true);
@@ -32,6 +37,15 @@ class UIController final : public engine::Singleton<UIController> {
   void ShowGameOverUI(bool show = true);
   /// Rewrites the in-game gold label.
   void UpdateInGameGoldText();
+
+  /// Shows or hides the on-screen keyboard and gives it the text to start from.
+  void ShowKeyboard(bool show, const std::string& text = "");
+  /// Replaces the keyboard's listeners (a screen's own pair) and its enter action.
+  void UpdateKeyboardEvents(TextCallback onTextChanged, TextCallback onEnter,
+                            KeyboardController::KeyboardEnterAction keyboardEnterAction =
+                                KeyboardController::KeyboardEnterAction::Clear);
+  /// An information message over the keyboard (cleared after 3 s).
+  void ShowKeyboardInfosText(const std::string& text);
 };
 
 }  // namespace island
