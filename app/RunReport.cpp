@@ -5,6 +5,7 @@
 #include "app/GameSession.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/ui/InputField.h"
 #include "game/characters/HelperManager.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameManager.h"
@@ -95,6 +96,11 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
   r["settings"] = settings;
   if (auto* audio = scene.FindService<engine::AudioSystem>())
     r["audio_output"] = audio->output().name();
+  // What the player typed, field by field (scenes without text fields leave it out).
+  nlohmann::json fields = nlohmann::json::object();
+  for (engine::InputField* field : AllLive<engine::InputField>(scene))
+    fields[field->gameObject().name()] = field->text();
+  if (!fields.empty()) r["text_fields"] = fields;
   r["haptic_pulses"] = session.hapticPulses();
   r["analytics_events"] = session.analyticsEvents();
 

@@ -14,6 +14,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/KeyCode.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/SdlTextInput.h"
+#include "engine/platform/TextEntry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneView.h"
 #include "engine/render/SoftwareGlDriver.h"
@@ -183,7 +185,11 @@ int RunWindow(const IslandOptions& options) {
   if (!RegisterIslandArt(renderer, view.Looks(), &error) || !view.Init(&error))
     throw std::runtime_error("cannot start the renderer: " + error);
 
+  // Text fields type through SDL's text input (the system keyboard on a phone); it must
+  // outlive the scene.
+  engine::SdlTextInput textInput;
   GameSession session(options, false);
+  session.scene().Service<engine::TextEntry>().SetTextInput(&textInput);
   engine::Scene& scene = session.scene();
   std::unique_ptr<Autopilot> bot;
   if (options.autopilot) bot = std::make_unique<Autopilot>(scene, options.seed);
@@ -207,6 +213,9 @@ int RunWindow(const IslandOptions& options) {
     const double real = std::chrono::duration<double>(now - last).count();
     last = now;
     const glm::ivec2 drawable = window->DrawableSize();
+    textInput.SetWindowScale(drawable.y, window->WindowSize().y > 0
+                                             ? float(drawable.y) / float(window->WindowSize().y)
+                                             : 1.0f);
     if (run.paused() || drawable.x <= 0 || drawable.y <= 0) {
       // Minimised: no game time passes and nothing is drawn; wait for the window to return.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

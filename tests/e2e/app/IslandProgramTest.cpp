@@ -79,6 +79,32 @@ TEST_F(IslandProgramTest, AnAutopilotMinuteReportsTheSoundsItPlayedAndTheSetting
   EXPECT_EQ(j["audio_output"], "silent");
 }
 
+TEST_F(IslandProgramTest, ATouchScriptTypesOnTheOnScreenKeyboard) {
+  // Key centres of the typing scene at 1080 x 1920: the QWERTY row at y 533, the row below at
+  // 387; the keys 95.2 wide with 12 between them, the shorter row centred. Then Space, erase
+  // and Enter along the bottom row.
+  const fs::path script = dir / "type.txt";
+  std::ofstream(script) << "# h i, space, o k, erase, k, then enter\n"
+                           "0.5 press 647 387\n0.55 release 647 387\n"
+                           "0.8 press 808 533\n0.85 release 808 533\n"
+                           "1.1 press 432 95\n1.15 release 432 95\n"
+                           "1.4 press 915 533\n1.45 release 915 533\n"
+                           "1.7 press 861 387\n1.75 release 861 387\n"
+                           "2.0 press 785 95\n2.05 release 785 95\n"
+                           "2.3 press 861 387\n2.35 release 861 387\n";
+  const fs::path report = dir / "r.json";
+  Result r = RunIsland("--headless --scene keyboard --seconds 3 --input " + script.string() +
+                       " --report " + report.string() + " --data-dir " + (dir / "data").string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(Report(report)["text_fields"]["Answer"], "HI OK");
+
+  std::ofstream(script, std::ios::app) << "2.6 press 967 95\n2.65 release 967 95\n";
+  r = RunIsland("--headless --scene keyboard --seconds 3 --input " + script.string() +
+                " --report " + report.string() + " --data-dir " + (dir / "data").string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(Report(report)["text_fields"]["Answer"], "") << "Enter sent the line";
+}
+
 TEST_F(IslandProgramTest, WithoutADisplayItSaysSoAndRunsHeadless) {
   const Result r = RunIsland("--frames 3 --data-dir " + (dir / "data").string());
   EXPECT_EQ(r.code, 0) << r.output;
