@@ -22,6 +22,7 @@
 #include "game/progress/EventSoundController.h"
 #include "game/progress/SoundTriggerController.h"
 #include "game/progress/UserManager.h"
+#include "game/text/BubbleAnswerController.h"
 #include "game/text/FocusInputField.h"
 #include "game/text/KeyboardController.h"
 #include "game/text/KeyboardDemoController.h"
@@ -94,6 +95,7 @@ void RegisterGameComponents() {
   r.Register<GoldNuggetController>();
   r.Register<TribuneController>();
   r.Register<KeyboardController>();
+  r.Register<BubbleAnswerController>();
   r.Register<KeyboardPanelController>();
   r.Register<OmbrelInputField>();
   r.Register<FocusInputField>();

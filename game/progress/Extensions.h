@@ -1,11 +1,15 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Random.h"
 #include "game/core/SharedTypes.h"
+#include "game/text/Answer.h"
+#include "game/text/XmlRecord.h"
 
 namespace engine {
 class Transform;
@@ -70,6 +74,28 @@ class Extensions {
   /// First character upper-cased and the rest lower-cased (one character: upper-cased), in
   /// the device's culture; none stays none.
   static std::optional<std::string> ToUpperFirstLetter(const std::optional<std::string>& str);
+
+  /// The answer in a JSON object: "V" its text (trimmed), "P" a number or a string holding an
+  /// integer (1 when absent), "OV" an array read as texts; every key optional. Throws
+  /// AnswerError for anything else than an object, a "P" that is not an integer or an "OV"
+  /// that is not an array.
+  static Answer ToAnswer(const nlohmann::json& jsonObject);
+  /// The answer in a dictionary ("V" trimmed, "P" as above; "OV" is not read).
+  static Answer ToAnswer(const Answer::Dictionary& dict);
+  /// The answer in JSON text (AnswerError also for text that is not JSON).
+  static Answer ParseAnswer(std::string_view jsonText);
+
+  /// A record in its XML form (see XmlRecord); none gives "".
+  template <class T>
+  static std::string Serialize(const T* value) {
+    return SerializeRecord(value);
+  }
+  /// A new record of type T read from its XML form; throws AnswerError for text that does
+  /// not fit.
+  template <class T>
+  static T Deserialize(std::string_view value) {
+    return DeserializeRecord<T>(value);
+  }
 };
 
 }  // namespace island
