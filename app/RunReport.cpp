@@ -14,6 +14,7 @@
 #include "game/progress/GameSettings.h"
 #include "game/progress/RunStats.h"
 #include "game/progress/UserManager.h"
+#include "game/text/WordRoundController.h"
 #include "game/ui/InGameUIController.h"
 #include "game/world/CoconutPalmController.h"
 #include "game/world/FactoryController.h"
@@ -101,6 +102,28 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
   for (engine::InputField* field : AllLive<engine::InputField>(scene))
     fields[field->gameObject().name()] = field->text();
   if (!fields.empty()) r["text_fields"] = fields;
+  for (WordRoundController* round : AllLive<WordRoundController>(scene)) {
+    nlohmann::json players = nlohmann::json::array();
+    for (const WordRoundController::Player& p : round->players()) {
+      nlohmann::json answers = nlohmann::json::array();
+      for (const Answer& a : p.answers)
+        answers.push_back({{"value", a.Value}, {"points", a.Points}});
+      players.push_back({{"name", p.name},
+                         {"local", p.local},
+                         {"score", p.score},
+                         {"rank", p.rank},
+                         {"answers", answers}});
+    }
+    const char* phase = round->phase() == WordRoundController::Phase::Loading   ? "loading"
+                        : round->phase() == WordRoundController::Phase::Playing ? "playing"
+                                                                                : "over";
+    r["words"] = {{"category", round->category()},
+                  {"category_key", round->categoryKey()},
+                  {"phase", phase},
+                  {"time_left", round->timeLeft()},
+                  {"best_score", round->bestScore()},
+                  {"players", players}};
+  }
   r["haptic_pulses"] = session.hapticPulses();
   r["analytics_events"] = session.analyticsEvents();
 

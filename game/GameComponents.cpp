@@ -28,6 +28,7 @@
 #include "game/text/KeyboardDemoController.h"
 #include "game/text/KeyboardPanelController.h"
 #include "game/text/OmbrelInputField.h"
+#include "game/text/WordRoundController.h"
 #include "game/ui/FeedbackController.h"
 #include "game/ui/FpsCounterUIController.h"
 #include "game/ui/GainPopup.h"
@@ -100,6 +101,7 @@ void RegisterGameComponents() {
   r.Register<OmbrelInputField>();
   r.Register<FocusInputField>();
   r.Register<KeyboardDemoController>();
+  r.Register<WordRoundController>();
 }
 
 }  // namespace island

@@ -9,12 +9,19 @@
 namespace island {
 
 struct XmlRecordWriter::Impl {
-  pugi::xml_document doc;
+  std::shared_ptr<pugi::xml_document> doc;  // shared with the writers of nested records
   pugi::xml_node root;
 };
 
 XmlRecordWriter::XmlRecordWriter(const char* typeName) : impl_(std::make_unique<Impl>()) {
-  impl_->root = impl_->doc.append_child(typeName);
+  impl_->doc = std::make_shared<pugi::xml_document>();
+  impl_->root = impl_->doc->append_child(typeName);
+}
+
+XmlRecordWriter::XmlRecordWriter(XmlRecordWriter& parent, const char* name)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->doc = parent.impl_->doc;
+  impl_->root = parent.impl_->root.append_child(name);
 }
 
 XmlRecordWriter::~XmlRecordWriter() = default;
@@ -43,26 +50,54 @@ void XmlRecordWriter::Field(const char* name, std::optional<std::vector<std::str
 
 std::string XmlRecordWriter::Finish() const {
   std::ostringstream out;
-  impl_->doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  impl_->doc->save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return out.str();
 }
 
 struct XmlRecordReader::Impl {
-  pugi::xml_document doc;
+  std::shared_ptr<pugi::xml_document> doc;
   pugi::xml_node root;
   std::string type;
 };
 
+XmlRecordReader::XmlRecordReader(XmlRecordReader& parent, const char* listName, int index)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->doc = parent.impl_->doc;
+  int i = 0;
+  for (pugi::xml_node n : parent.impl_->root.child(listName).children()) {
+    if (n.type() != pugi::node_element) continue;
+    if (i++ == index) {
+      impl_->root = n;
+      impl_->type = n.name();
+      break;
+    }
+  }
+}
+
+int XmlRecordReader::BeginList(const char* name, const char* itemType) {
+  int count = 0;
+  for (pugi::xml_node n : impl_->root.child(name).children()) {
+    if (n.type() != pugi::node_element) continue;
+    if (std::string_view(n.name()) != itemType) {
+      throw AnswerError("<" + impl_->type + "><" + name + "> holds <" + n.name() + ">, expected <" +
+                        itemType + ">");
+    }
+    ++count;
+  }
+  return count;
+}
+
 XmlRecordReader::XmlRecordReader(std::string_view xml, const char* typeName)
     : impl_(std::make_unique<Impl>()) {
   impl_->type = typeName;
+  impl_->doc = std::make_shared<pugi::xml_document>();
   const pugi::xml_parse_result parsed =
-      impl_->doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+      impl_->doc->load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     throw AnswerError(std::string("not XML: ") + parsed.description() + " at offset " +
                       std::to_string(parsed.offset));
   }
-  impl_->root = impl_->doc.document_element();
+  impl_->root = impl_->doc->document_element();
   if (!impl_->root || impl_->type != impl_->root.name()) {
     throw AnswerError("XML root element is <" + std::string(impl_->root.name()) + ">, expected <" +
                       impl_->type + ">");

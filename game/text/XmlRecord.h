@@ -16,7 +16,8 @@ namespace island {
 ///   <Answer><Value>tree</Value><Points>2</Points><OtherValues><string>trees</string></OtherValues></Answer>
 ///
 /// Records list their fields once: `template <class V> void Describe(V& v)` calling
-/// `v.Field(name, member)` for std::string, int, bool and optional lists of strings.
+/// `v.Field(name, member)` for std::string, int, bool, optional lists of strings and lists of
+/// records (an element holding one element per record, named after the record's type).
 class XmlRecordWriter {
  public:
   explicit XmlRecordWriter(const char* typeName);
@@ -25,10 +26,19 @@ class XmlRecordWriter {
   void Field(const char* name, int& value);
   void Field(const char* name, bool& value);
   void Field(const char* name, std::optional<std::vector<std::string>>& value);
+  template <class R>
+  void Field(const char* name, std::vector<R>& records) {
+    XmlRecordWriter list(*this, name);
+    for (R& record : records) {
+      XmlRecordWriter item(list, R::kTypeName);
+      record.Describe(item);
+    }
+  }
   /// The text written so far.
   std::string Finish() const;
 
  private:
+  XmlRecordWriter(XmlRecordWriter& parent, const char* name);  // a child element
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -44,8 +54,21 @@ class XmlRecordReader {
   void Field(const char* name, int& value);
   void Field(const char* name, bool& value);
   void Field(const char* name, std::optional<std::vector<std::string>>& value);
+  template <class R>
+  void Field(const char* name, std::vector<R>& records) {
+    records.clear();
+    const int count = BeginList(name, R::kTypeName);
+    for (int i = 0; i < count; ++i) {
+      XmlRecordReader item(*this, name, i);
+      R record{};
+      record.Describe(item);
+      records.push_back(std::move(record));
+    }
+  }
 
  private:
+  XmlRecordReader(XmlRecordReader& parent, const char* listName, int index);  // one list item
+  int BeginList(const char* name, const char* itemType);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,46 @@
+#include "game/text/WordList.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "game/progress/Utility.h"
+#include "game/text/AnswerText.h"
+
+namespace island {
+
+WordList WordList::Parse(std::string_view text, const std::string& source) {
+  WordList list;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    const std::string trimmed = Trimmed(line);
+    if (trimmed.empty()) continue;
+    const size_t space = trimmed.find_last_of(' ');
+    const std::optional<int> rarity =
+        space == std::string::npos ? std::nullopt : ParseInteger(trimmed.substr(space + 1));
+    if (!rarity || *rarity < 1 || *rarity > 3) {
+      throw std::runtime_error(source + " line " + std::to_string(number) +
+                               ": expected a word and its rarity 1, 2 or 3, got \"" + trimmed +
+                               "\"");
+    }
+    list.words_.push_back({Utility::CleanString(trimmed.substr(0, space)), *rarity});
+  }
+  return list;
+}
+
+WordList::MatchResult WordList::Match(const std::string& cleanedAnswer) const {
+  MatchResult best;
+  if (cleanedAnswer.empty()) return best;
+  for (const Word& w : words_) {
+    if (w.text == cleanedAnswer) return {&w, 0.0f};
+    if (cleanedAnswer.size() < kTypoMinLength) continue;
+    const float d = Utility::GetLevenshteinDistance(cleanedAnswer, w.text);
+    if (d <= kTypoTolerance && (!best.word || d < best.distance)) best = {&w, d};
+  }
+  return best;
+}
+
+}  // namespace island
