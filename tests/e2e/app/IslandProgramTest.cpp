@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -103,6 +105,59 @@ TEST_F(IslandProgramTest, ATouchScriptTypesOnTheOnScreenKeyboard) {
                 " --report " + report.string() + " --data-dir " + (dir / "data").string());
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(Report(report)["text_fields"]["Answer"], "") << "Enter sent the line";
+}
+
+// Where a finger taps letter `c` on the on-screen keyboard of a 1080 x 1920 screen.
+glm::vec2 KeyCentre(char c) {
+  const char* rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  for (int r = 0; r < 3; ++r) {
+    const std::string row = rows[r];
+    const size_t i = row.find(c);
+    if (i == std::string::npos) continue;
+    const float n = float(row.size()), w = 95.2f, total = n * w + (n - 1) * 12;
+    return {10 + (1060 - total) / 2 + w / 2 + float(i) * (w + 12), 744 - (r + 1) * 146 - 65.0f};
+  }
+  return {439, 95};  // space
+}
+
+TEST_F(IslandProgramTest, ATouchScriptPlaysAWordRoundAndTheReportHoldsIt) {
+  const fs::path report = dir / "r.json";
+  const std::string common = " --headless --scene words --seed 3 --report " + report.string() +
+                             " --data-dir " + (dir / "data").string();
+  Result r = RunIsland("--seconds 1" + common);
+  ASSERT_EQ(r.code, 0) << r.output;
+  const std::string key = Report(report)["words"]["category_key"];
+  // The first regular word of the round's list, typed and sent.
+  std::ifstream list(fs::path(ISLAND_ASSET_DIR) / "text" / "words" / (key + ".txt"));
+  std::string line, word;
+  while (std::getline(list, line) && word.empty())
+    if (!line.empty() && line[0] != '#' && line.find(" 1") != std::string::npos &&
+        line.find(' ') == line.rfind(' '))
+      word = line.substr(0, line.find(' '));
+  ASSERT_FALSE(word.empty());
+  std::ofstream script(dir / "round.txt");
+  double t = 2.5;
+  for (char c : word) {
+    const glm::vec2 p = KeyCentre(c);
+    script << t << " press " << p.x << " " << p.y << "\n"
+           << t + 0.05 << " release " << p.x << " " << p.y << "\n";
+    t += 0.25;
+  }
+  script << t << " press 967 95\n" << t + 0.05 << " release 967 95\n";
+  script.close();
+  r = RunIsland("--seconds 62 --input " + (dir / "round.txt").string() + common);
+  ASSERT_EQ(r.code, 0) << r.output;
+  const nlohmann::json words = Report(report)["words"];
+  EXPECT_EQ(words["phase"], "over");
+  EXPECT_EQ(words["category_key"], key) << "same seed, same round";
+  const nlohmann::json& me = words["players"][0];
+  EXPECT_TRUE(me["local"].get<bool>());
+  ASSERT_EQ(me["answers"].size(), 1u);
+  EXPECT_EQ(me["answers"][0]["points"], 1);
+  EXPECT_EQ(me["score"], 1);
+  EXPECT_GE(me["rank"].get<int>(), 1);
+  EXPECT_GE(words["players"].size(), 3u);
+  EXPECT_EQ(words["best_score"], 1);
 }
 
 TEST_F(IslandProgramTest, WithoutADisplayItSaysSoAndRunsHeadless) {

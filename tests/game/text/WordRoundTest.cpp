@@ -1,0 +1,195 @@
+// A whole word round played by touch on the real scene: typed answers in the local bubble,
+// points as the word lists say, computer players answering, the game-over screen's rank, and
+// the stored best score on the next start.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Label.h"
+#include "game/progress/Extensions.h"
+#include "game/progress/Utility.h"
+#include "game/text/WordRoundController.h"
+#include "game/ui/GameOverUIController.h"
+#include "tests/game/fixture/GameWorld.h"
+
+namespace island {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class WordRoundTest : public ::testing::Test {
+ protected:
+  void Open() {
+    world.Load(ReadFile(testing::GameWorld::AssetDir() / "scenes" / "words.json"));
+    world.Step();
+  }
+  WordRoundController& round() { return world.Get<WordRoundController>("Managers"); }
+  const std::string& LabelText(const std::string& path) {
+    return world.Get<engine::Label>(path).text();
+  }
+  void Tap(engine::GameObject& target) {
+    glm::vec2 at;
+    ASSERT_TRUE(world.scene().Service<engine::EventSystem>().FindTapPoint(target, at))
+        << target.name();
+    world.Press(at);
+    world.Step();
+    world.Release(at);
+    world.Step();
+  }
+  void Type(const std::string& word) {
+    for (char c : word) {
+      if (c == ' ') {
+        Tap(world.Find("Canvas/Keyboard/Panel/Specials/Space"));
+        continue;
+      }
+      engine::GameObject* key = nullptr;
+      for (int row = 1; row < 4 && !key; ++row)
+        key = world.scene().Find("Canvas/Keyboard/Panel/Row" + std::to_string(row) + "/Key_" + c);
+      ASSERT_NE(key, nullptr) << c;
+      Tap(*key);
+    }
+  }
+  void Enter() { Tap(world.Find("Canvas/Keyboard/Panel/Specials/Enter")); }
+
+  engine::LogCapture quiet;
+  testing::GameWorld world;
+};
+
+TEST_F(WordRoundTest, ARoundPlayedByTouchScoresAndRanksAndTheBestScoreIsKept) {
+  Open();
+  EXPECT_TRUE(world.Find("Canvas/Home").activeSelf()) << "the loading screen first";
+  EXPECT_EQ(LabelText("Canvas/Home/Main/Title"), "Word Round");
+  EXPECT_EQ(LabelText("Canvas/Home/Main/Best"), "Best score: 0");
+  ASSERT_TRUE(
+      world.RunUntil([&] { return round().phase() == WordRoundController::Phase::Playing; }, 3));
+  world.Run(0.3);  // the keyboard slides up
+  EXPECT_FALSE(world.Find("Canvas/Home").activeSelf());
+  EXPECT_EQ(LabelText("Canvas/InGame/Category"), round().category());
+  const int opponents = static_cast<int>(round().players().size()) - 1;
+  EXPECT_GE(opponents, 2);
+  EXPECT_LE(opponents, 4);
+
+  // Words of this round's list: two regular ones, a rare one with a typo, one again, one wrong.
+  const std::string list = ReadFile(testing::GameWorld::AssetDir() / "text" / "words" /
+                                    (round().categoryKey() + ".txt"));
+  const WordList words = WordList::Parse(list, "test");
+  std::vector<std::string> regular, rare;
+  for (const WordList::Word& w : words.words()) {
+    if (w.text.find(' ') != std::string::npos) continue;
+    if (w.rarity == 1 && w.text.size() >= 4) regular.push_back(w.text);
+    if (w.rarity == 2 && w.text.size() >= 5) rare.push_back(w.text);
+  }
+  ASSERT_GE(regular.size(), 2u);
+  ASSERT_FALSE(rare.empty());
+  const std::string typo = rare[0].substr(0, rare[0].size() - 1);  // one letter short
+
+  Type(regular[0]);
+  EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Placeholder"),
+            *Extensions::ToUpperFirstLetter(regular[0]))
+      << "the typed answer shows in the bubble";
+  Enter();
+  EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Answer"),
+            *Extensions::ToUpperFirstLetter(regular[0]));
+  EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Points"), "+1");
+  for (const std::string& w : {regular[1], typo, regular[0], std::string("qqqq")}) {
+    Type(w);
+    Enter();
+  }
+  const WordRoundController::Player& me = round().players().front();
+  ASSERT_EQ(me.answers.size(), 5u);
+  const std::vector<int> points = {1, 1, 2, 0, 0};
+  for (size_t i = 0; i < points.size(); ++i) EXPECT_EQ(me.answers[i].Points, points[i]) << i;
+  EXPECT_EQ(me.score, 4);
+  EXPECT_EQ(LabelText("Canvas/InGame/Score"), "4 points");
+
+  ASSERT_TRUE(
+      world.RunUntil([&] { return round().phase() == WordRoundController::Phase::Over; }, 65));
+  int answered = 0;
+  for (size_t i = 1; i < round().players().size(); ++i)
+    answered += round().players()[i].answers.empty() ? 0 : 1;
+  EXPECT_EQ(answered, opponents) << "every computer player answered";
+  EXPECT_TRUE(world.Find("Canvas/GameOver").activeSelf());
+  EXPECT_FALSE(world.Find("Canvas/InGame").activeSelf());
+  const int rank = me.rank;
+  EXPECT_EQ(LabelText("Canvas/GameOver/Panel/Rank"),
+            std::to_string(rank) + Utility::GetRankingExtension(rank));
+  const auto& over = world.Get<GameOverUIController>("Canvas/GameOver");
+  EXPECT_EQ(world.Get<engine::Label>("Canvas/GameOver/Panel/Title").color,
+            rank == 1 ? over.victoryColor : over.defeatColor);
+  const std::string stored = world.preferences().GetString(WordRoundController::kLastRoundKey);
+  EXPECT_EQ(stored.rfind("<WordRound><Category>", 0), 0u) << stored;
+  EXPECT_EQ(world.preferences().GetInt(WordRoundController::kBestScoreKey), 4);
+
+  // Another round from the button (once the keyboard is down), then a new start of the game.
+  world.Run(0.3);
+  Tap(world.Find("Canvas/GameOver/Panel/Again"));
+  EXPECT_TRUE(world.Find("Canvas/Home").activeSelf());
+  ASSERT_TRUE(
+      world.RunUntil([&] { return round().phase() == WordRoundController::Phase::Playing; }, 3));
+  EXPECT_TRUE(round().players().front().answers.empty());
+
+  world.Restart();
+  Open();
+  EXPECT_EQ(LabelText("Canvas/Home/Main/Best"),
+            "Best score: 4\nLast round: " + round().storedRound().Category + ", 4 points");
+  ASSERT_EQ(round().storedRound().Answers.size(), 5u);
+  EXPECT_EQ(round().storedRound().Answers[2].Points, 2);
+}
+
+TEST_F(WordRoundTest, ADamagedStoredRoundIsReportedAndLeftForTheNextRoundToReplace) {
+  world.preferences().SetString(WordRoundController::kLastRoundKey, "<WordRound><Score>lots");
+  Open();
+  EXPECT_EQ(quiet.Count("the last word round in the store cannot be read: not XML"), 1);
+  EXPECT_EQ(round().storedRound().Category, "");
+}
+
+TEST(WordListTest, TyposAreForgivenOnlyInLongerWords) {
+  const WordList list = WordList::Parse("# fruit\nbanana 1\nkiwi 2\nfig 3\npassion fruit 2\n", "t");
+  struct Case {
+    const char* typed;
+    const char* word;  // nullptr: no match
+  };
+  const Case cases[] = {
+      {"banana", "banana"},
+      {"banan", "banana"},
+      {"bananna", "banana"},
+      {"bnaan", nullptr},
+      {"kiwi", "kiwi"},
+      {"kiwu", "kiwi"},
+      {"fig", "fig"},
+      {"fog", nullptr},
+      {"passion fruit", "passion fruit"},
+      {"pasion fruit", "passion fruit"},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const WordList::MatchResult m = list.Match(c.typed);
+    if (!c.word) {
+      EXPECT_EQ(m.word, nullptr);
+    } else {
+      ASSERT_NE(m.word, nullptr);
+      EXPECT_EQ(m.word->text, c.word);
+    }
+  }
+  EXPECT_THROW(WordList::Parse("banana\n", "t"), std::runtime_error);
+  EXPECT_THROW(WordList::Parse("banana 4\n", "t"), std::runtime_error);
+  try {
+    WordList::Parse("apple 1\n\nbanana x\n", "words/fruit");
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "words/fruit line 3: expected a word and its rarity 1, 2 or 3, got \"banana x\"");
+  }
+}
+
+}  // namespace
+}  // namespace island
