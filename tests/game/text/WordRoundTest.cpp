@@ -99,7 +99,7 @@ TEST_F(WordRoundTest, ARoundPlayedByTouchScoresAndRanksAndTheBestScoreIsKept) {
   Enter();
   EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Answer"),
             *Extensions::ToUpperFirstLetter(regular[0]));
-  EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Points"), "+1");
+  EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Marker/Points"), "+1");
   for (const std::string& w : {regular[1], typo, regular[0], std::string("qqqq")}) {
     Type(w);
     Enter();
