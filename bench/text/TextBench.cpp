@@ -1,0 +1,94 @@
+// What the word round costs per frame: a frame in play with nothing typed (keyboard up, field
+// focused, computer players answering now and then), a frame in which a hardware key types a
+// letter (key click, keyboard text, field, bubble), and reading the answer forms. "allocs"
+// counts heap allocations per iteration.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <sstream>
+
+#include "engine/core/KeyCode.h"
+#include "engine/core/Log.h"
+#include "game/progress/Extensions.h"
+#include "game/text/WordRoundController.h"
+#include "tests/game/fixture/GameWorld.h"
+
+namespace {
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using island::testing::GameWorld;
+
+std::string WordsScene() {
+  std::ifstream in(GameWorld::AssetDir() / "scenes" / "words.json");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A round in play, the keyboard up. Rounds are long enough for the whole measurement.
+void StartRound(GameWorld& world) {
+  world.Load(WordsScene());
+  world.Get<island::WordRoundController>("Managers").roundSeconds = 1e6f;
+  world.Run(2.5);
+}
+
+void BM_WordRoundFrame(benchmark::State& state) {
+  engine::LogCapture quiet;
+  GameWorld world;
+  StartRound(world);
+  const int64_t before = g_allocations.load();
+  for (auto _ : state) world.Step();
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WordRoundFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_WordRoundFrameTypingAKey(benchmark::State& state) {
+  engine::LogCapture quiet;
+  GameWorld world;
+  StartRound(world);
+  int typed = 0;
+  const int64_t before = g_allocations.load();
+  for (auto _ : state) {
+    // Letters, and every 20th key Enter, which sends the answer and empties the text.
+    world.scene().input().PushKeyDown(++typed % 20 ? 'a' + typed % 26 : engine::KeyCode::Return);
+    world.Step();
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WordRoundFrameTypingAKey)->Unit(benchmark::kMicrosecond);
+
+void BM_AnswerFromJson(benchmark::State& state) {
+  const std::string json = R"({"V": "pineapple", "P": "2", "OV": ["pine apple", "ananas"]})";
+  for (auto _ : state) benchmark::DoNotOptimize(island::Extensions::ParseAnswer(json));
+}
+BENCHMARK(BM_AnswerFromJson);
+
+void BM_AnswerXmlRoundTrip(benchmark::State& state) {
+  const island::Answer answer("pineapple", 2, {"pine apple", "ananas"});
+  for (auto _ : state) {
+    const std::string xml = island::Extensions::Serialize(&answer);
+    benchmark::DoNotOptimize(island::Extensions::Deserialize<island::Answer>(xml));
+  }
+}
+BENCHMARK(BM_AnswerXmlRoundTrip);
+
+}  // namespace
