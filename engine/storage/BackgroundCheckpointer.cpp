@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -59,8 +62,8 @@ void BackgroundCheckpointer::Run() {
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY && !errorReported_) {
       errorReported_ = true;
-      std::fprintf(stderr, "preference store: background checkpoint failed: %s\n",
-                   sqlite3_errmsg(db_));
+      LogWarning(std::string("preference store: background checkpoint failed: ") +
+                 sqlite3_errmsg(db_));
     }
     working.unlock();
     lock.lock();

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/Log.h"
 #include "engine/storage/FileQuarantine.h"
 
 namespace engine {
@@ -135,11 +136,11 @@ FileCredentialStore::~FileCredentialStore() { sodium_memzero(key_.data(), key_.s
 void FileCredentialStore::MoveAside(const std::filesystem::path& file, const std::string& reason) {
   try {
     const std::filesystem::path kept = FileQuarantine::MoveAside(file);
-    std::fprintf(stderr, "credential store %s is damaged (%s); moved it to %s\n", file.c_str(),
-                 reason.c_str(), kept.c_str());
+    LogWarning("credential store " + file.string() + " is damaged (" + reason + "); moved it to " +
+               kept.string());
   } catch (const std::system_error& e) {
-    std::fprintf(stderr, "credential store %s is damaged (%s) and cannot be moved aside: %s\n",
-                 file.c_str(), reason.c_str(), e.what());
+    LogError("credential store " + file.string() + " is damaged (" + reason +
+             ") and cannot be moved aside: " + e.what());
   }
 }
 
@@ -158,8 +159,8 @@ bool FileCredentialStore::LoadKey() {
     std::error_code ec;
     if (std::filesystem::exists(file_, ec)) MoveAside(file_, "its key file was damaged");
   } else if (errno != ENOENT) {
-    std::fprintf(stderr, "credential store: cannot read the key file %s: %s\n", keyFile_.c_str(),
-                 std::strerror(errno));
+    LogError("credential store: cannot read the key file " + keyFile_.string() + ": " +
+             std::strerror(errno));
     return false;
   }
 
@@ -170,8 +171,8 @@ bool FileCredentialStore::LoadKey() {
   crypto_secretbox_keygen(fresh.bytes.data());
   const std::filesystem::path temporary = WriteTemporary(keyFile_, fresh.bytes);
   if (temporary.empty()) {
-    std::fprintf(stderr, "credential store: cannot create the key file %s: %s\n", keyFile_.c_str(),
-                 std::strerror(errno));
+    LogError("credential store: cannot create the key file " + keyFile_.string() + ": " +
+             std::strerror(errno));
     return false;
   }
   const bool linked = ::link(temporary.c_str(), keyFile_.c_str()) == 0;
@@ -179,8 +180,8 @@ bool FileCredentialStore::LoadKey() {
   ::unlink(temporary.c_str());
   if (!linked) {
     if (saved == EEXIST) return LoadKey();  // another copy of the game made it first
-    std::fprintf(stderr, "credential store: cannot create the key file %s: %s\n", keyFile_.c_str(),
-                 std::strerror(saved));
+    LogError("credential store: cannot create the key file " + keyFile_.string() + ": " +
+             std::strerror(saved));
     return false;
   }
   SyncDirectory(keyFile_.parent_path());
@@ -199,8 +200,7 @@ bool FileCredentialStore::Load(Entries& entries) {
       MoveAside(file_, "larger than any credential file");
       return true;
     }
-    std::fprintf(stderr, "credential store: cannot read %s: %s\n", file_.c_str(),
-                 std::strerror(errno));
+    LogError("credential store: cannot read " + file_.string() + ": " + std::strerror(errno));
     return false;
   }
   if (sealed.bytes.size() < kHeaderBytes + crypto_secretbox_MACBYTES ||
@@ -258,8 +258,7 @@ bool FileCredentialStore::Store(const Entries& entries) {
   if (temporary.empty() || ::rename(temporary.c_str(), file_.c_str()) != 0) {
     const int saved = errno;
     if (!temporary.empty()) ::unlink(temporary.c_str());
-    std::fprintf(stderr, "credential store: cannot write %s: %s\n", file_.c_str(),
-                 std::strerror(saved));
+    LogError("credential store: cannot write " + file_.string() + ": " + std::strerror(saved));
     return false;
   }
   SyncDirectory(file_.parent_path());

@@ -1,7 +1,9 @@
 #include "engine/storage/PreferenceStore.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,12 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "engine/core/FaultPoint.h"
+#include "engine/core/Log.h"
 #include "engine/storage/BackgroundCheckpointer.h"
 #include "engine/storage/FileQuarantine.h"
 
@@ -40,8 +46,14 @@ static_assert(kApplicationId == 1230195792);
 
 // Log length (in pages) at which the background checkpoint is asked for; about 1 MB of log.
 constexpr int kCheckpointFrames = 256;
+// How long a write waits for another program that holds the file, and how long the game
+// plays on from memory before it tries a refused write again.
+constexpr int kBusyTimeoutMs = 250;
+constexpr std::chrono::seconds kRetryPeriod{1};
 
 constexpr std::array<std::string_view, 3> kCompanions = {"-wal", "-shm", "-journal"};
+// Beside the store while a damaged store that was moved aside has not been told to the player.
+constexpr std::string_view kMovedAsideNote = ".moved-aside";
 
 // Text from SQLite or a caller can hold line breaks; every message here is one line.
 std::string OneLine(std::string_view text) {
@@ -50,21 +62,6 @@ std::string OneLine(std::string_view text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
   }
   return out;
-}
-
-// Errors that say nothing about the file itself: the store must not be moved aside for them,
-// or a second running copy of the game or a full disk would cost the player the progress.
-bool IsTransient(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_INTERRUPT:
-      return true;
-    default:
-      return false;
-  }
 }
 
 const char* Text(std::string_view s) { return s.data() != nullptr ? s.data() : ""; }
@@ -85,131 +82,187 @@ bool QueryOne(sqlite3* db, const char* sql, std::string& text, int& rc) {
   return ok;
 }
 
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+std::filesystem::path Companion(const std::filesystem::path& file, std::string_view suffix) {
+  return file.string() + std::string(suffix);
+}
+
 }  // namespace
+
+// --- Opening -------------------------------------------------------------------------------
 
 PreferenceStore::PreferenceStore(const std::filesystem::path& file) : path_(file) {
   // Reading a store in WAL mode creates its log and index files; those made by our own look
   // at a damaged store hold nothing of the player's and are not kept with it.
   std::vector<std::filesystem::path> madeByUs;
   for (std::string_view suffix : kCompanions) {
-    std::filesystem::path companion = path_.string() + std::string(suffix);
-    std::error_code ec;
-    if (!std::filesystem::exists(companion, ec)) madeByUs.push_back(std::move(companion));
+    if (!Exists(Companion(path_, suffix))) madeByUs.push_back(Companion(path_, suffix));
   }
 
-  std::string problem;
-  const OpenResult first = TryOpen(problem);
-  if (first == OpenResult::kOpen) return;
+  const Problem first = Open();
+  if (first.result == OpenResult::kOpen) {
+    TakeEarlierRecoveryNotice();
+    return;
+  }
   Close();
-  // A store that failed for a passing reason (another copy of the game has it) is left alone,
-  // companions and all: they may be that copy's live log.
-  if (first == OpenResult::kFailed) {
-    throw std::runtime_error("cannot open the preference store " + path_.string() + ": " + problem);
+  // A disk error, a lock or a permission problem says nothing about the file: it stays where it
+  // is, companions and all (they may be another copy's live log), and the caller is told.
+  if (first.result == OpenResult::kFailed) {
+    throw std::runtime_error("cannot open the preference store " + path_.string() + ": " +
+                             first.text + " (the file was left as it is)");
   }
   for (const std::filesystem::path& companion : madeByUs) {
     std::error_code ec;
     std::filesystem::remove(companion, ec);
   }
+  MoveDamagedAside(first.text);
 
-  std::filesystem::path kept;
-  try {
-    kept = FileQuarantine::MoveAside(path_, kCompanions);
-  } catch (const std::system_error& e) {
-    throw std::runtime_error("the preference store " + path_.string() + " is damaged (" + problem +
-                             ") and cannot be moved aside: " + e.what());
-  }
-  std::fprintf(stderr,
-               "preference store %s is damaged (%s); moved it to %s and started a new one\n",
-               path_.c_str(), problem.c_str(), kept.c_str());
-  recoveryNotice_ = "The saved progress could not be read (" + problem +
-                    "). The old file was kept as " + kept.string() + " and a new one was started.";
-
-  std::string again;
-  if (TryOpen(again) != OpenResult::kOpen) {
+  const Problem again = Open();
+  if (again.result != OpenResult::kOpen) {
     Close();
     throw std::runtime_error("cannot start a new preference store " + path_.string() + ": " +
-                             again);
+                             again.text);
   }
+  // This start tells the player; the note was only for a start that could not get this far.
+  std::error_code ec;
+  std::filesystem::remove(Companion(path_, kMovedAsideNote), ec);
 }
 
-PreferenceStore::~PreferenceStore() { Close(); }
-
-PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& problem) {
-  std::error_code ec;
-  const bool existed =
-      std::filesystem::symlink_status(path_, ec).type() != std::filesystem::file_type::not_found;
-  // Nothing can be moved aside when nothing was there, so every error is then a plain failure.
-  auto fail = [&](int rc, std::string what) {
-    problem = OneLine(what);
-    return existed && !IsTransient(rc) ? OpenResult::kDamaged : OpenResult::kFailed;
-  };
-  auto sqliteFail = [&](int rc) {
-    return fail(rc, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-  };
-
-  // A file that does not even start like a database is judged before SQLite sees it: opening
-  // it would already rewrite the index file of a log lying beside it.
-  if (existed && std::filesystem::is_regular_file(path_, ec)) {
-    static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: 16 bytes
-    char start[sizeof kHeader] = {};
-    std::FILE* in = std::fopen(path_.c_str(), "rb");
-    const size_t got = in != nullptr ? std::fread(start, 1, sizeof start, in) : 0;
-    if (in != nullptr) std::fclose(in);
-    if (got > 0 && (got < sizeof start || std::memcmp(start, kHeader, sizeof start) != 0)) {
-      return fail(SQLITE_NOTADB, "file is not a database");
+PreferenceStore::~PreferenceStore() {
+  if (db_ != nullptr && HasUnsavedChanges()) {
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    const size_t count = unsaved_.size() + (clearAll_ ? 1 : 0);
+    if (!FlushNow()) {
+      LogError("preference store " + path_.string() + ": " + std::to_string(count) +
+               " change(s) could not be saved and are lost");
     }
   }
+  Close();
+}
 
-  int rc =
+PreferenceStore::Problem PreferenceStore::Open() {
+  existed_ = Exists(path_);
+  bool fresh = false;
+  if (Problem p = CheckHeader(); p.result != OpenResult::kOpen) return p;
+  if (Problem p = Connect(); p.result != OpenResult::kOpen) return p;
+  if (Problem p = CheckContents(fresh); p.result != OpenResult::kOpen) return p;
+  if (Problem p = UseWriteAheadLog(); p.result != OpenResult::kOpen) return p;
+  if (Problem p = CreateLayoutIfFresh(fresh); p.result != OpenResult::kOpen) return p;
+  if (Problem p = PrepareStatements(); p.result != OpenResult::kOpen) return p;
+  MakePrivate();
+  StartCheckpointer();
+  return {};
+}
+
+// Only what the file itself says is damage; when nothing was there, nothing can be damaged.
+PreferenceStore::Problem PreferenceStore::Judge(int rc, std::string text) const {
+  const int primary = rc & 0xff;
+  const bool damage =
+      primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+  return {existed_ && damage ? OpenResult::kDamaged : OpenResult::kFailed, OneLine(text)};
+}
+
+PreferenceStore::Problem PreferenceStore::SqliteProblem(int rc) const {
+  return Judge(rc, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+}
+
+// A file that does not even start like a database is judged before SQLite sees it: opening
+// it would already rewrite the index file of a log lying beside it.
+PreferenceStore::Problem PreferenceStore::CheckHeader() const {
+  if (!existed_) return {};
+  std::error_code ec;
+  const std::filesystem::file_type type = std::filesystem::status(path_, ec).type();
+  if (type == std::filesystem::file_type::not_found && !ec) {
+    return {OpenResult::kFailed, "it is a link to nothing"};
+  }
+  if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::none &&
+      type != std::filesystem::file_type::unknown && !ec) {
+    // A folder or a device where the store should be holds nothing of the player's.
+    return {OpenResult::kDamaged, "it is not a file"};
+  }
+  static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: 16 bytes
+  unsigned char start[20] = {};
+  std::FILE* in = std::fopen(path_.c_str(), "rb");
+  if (in == nullptr) {
+    return {OpenResult::kFailed, std::string("cannot read it: ") + std::strerror(errno)};
+  }
+  const size_t got = std::fread(start, 1, sizeof start, in);
+  const bool readError = std::ferror(in) != 0;
+  std::fclose(in);
+  if (readError) return {OpenResult::kFailed, "cannot read it"};
+  if (got > 0 && (got < sizeof kHeader || std::memcmp(start, kHeader, sizeof kHeader) != 0)) {
+    return Judge(SQLITE_NOTADB, "file is not a database");
+  }
+  // SQLite would open a file whose header asks for a newer writer read-only, and drop every
+  // change the game makes.
+  if (got == sizeof start && start[18] > 2) {
+    return Judge(SQLITE_FORMAT, "made by a newer version of the database");
+  }
+  return {};
+}
+
+PreferenceStore::Problem PreferenceStore::Connect() {
+  const int rc =
       sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return sqliteFail(rc);
+  if (rc != SQLITE_OK) return SqliteProblem(rc);
   sqlite3_extended_result_codes(db_, 1);
   // Another copy of the game holding the file gets a moment to finish its write.
-  sqlite3_busy_timeout(db_, 250);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // Until the file is known to be good, closing must not fold a journal into it: a damaged
   // store is kept exactly as it was found.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  return {};
+}
 
-  // Look before writing anything: the checks below only read.
+// Looks before writing anything: the checks below only read.
+PreferenceStore::Problem PreferenceStore::CheckContents(bool& fresh) {
   std::string text;
-  if (!QueryOne(db_, "PRAGMA integrity_check(1)", text, rc)) return sqliteFail(rc);
+  int rc = SQLITE_OK;
+  if (!QueryOne(db_, "PRAGMA integrity_check(1)", text, rc)) return SqliteProblem(rc);
   if (text != "ok") {
     constexpr std::string_view kPrefix = "*** in database main ***";
     if (text.rfind(kPrefix, 0) == 0) text.erase(0, kPrefix.size() + 1);
-    return fail(SQLITE_CORRUPT, "integrity check failed: " + text);
+    return Judge(SQLITE_CORRUPT, "integrity check failed: " + text);
   }
+  // A file the game may only read would drop every change: that is a permission problem, not
+  // damage.
+  if (sqlite3_db_readonly(db_, "main") == 1) return Judge(SQLITE_READONLY, "the file is read-only");
 
-  // A file SQLite can only read (its header asks for a newer writer, or the file is
-  // read-only) would drop every change the game makes; it is no use as a store.
-  if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
-
-  if (!QueryOne(db_, "PRAGMA application_id", text, rc)) return sqliteFail(rc);
+  if (!QueryOne(db_, "PRAGMA application_id", text, rc)) return SqliteProblem(rc);
   const int applicationId = std::atoi(text.c_str());
-  if (!QueryOne(db_, "PRAGMA user_version", text, rc)) return sqliteFail(rc);
+  if (!QueryOne(db_, "PRAGMA user_version", text, rc)) return SqliteProblem(rc);
   const int version = std::atoi(text.c_str());
-  if (!QueryOne(db_, "SELECT count(*) FROM sqlite_schema", text, rc)) return sqliteFail(rc);
+  if (!QueryOne(db_, "SELECT count(*) FROM sqlite_schema", text, rc)) return SqliteProblem(rc);
   const int objects = std::atoi(text.c_str());
-  const bool fresh = objects == 0 && applicationId == 0 && version == 0;
+  fresh = objects == 0 && applicationId == 0 && version == 0;
+  if (fresh) return {};
 
-  if (!fresh) {
-    if (applicationId != kApplicationId) return fail(SQLITE_FORMAT, "not a preference store");
-    if (version != kLayoutVersion) {
-      return fail(SQLITE_FORMAT, "unknown layout version " + std::to_string(version));
-    }
-    // The one table, with exactly our columns; anything else is not a file this code wrote.
-    if (!QueryOne(db_,
-                  "SELECT group_concat(name || ':' || pk, ',') FROM "
-                  "(SELECT name, pk FROM pragma_table_info('preferences') ORDER BY cid)",
-                  text, rc)) {
-      return sqliteFail(rc);
-    }
-    if (objects != 1 || text != "key:1,value:0") {
-      return fail(SQLITE_FORMAT, "unexpected tables or columns");
-    }
+  if (applicationId != kApplicationId) return Judge(SQLITE_FORMAT, "not a preference store");
+  if (version != kLayoutVersion) {
+    return Judge(SQLITE_FORMAT, "unknown layout version " + std::to_string(version));
   }
+  // The one table, with exactly our columns; anything else is not a file this code wrote.
+  if (!QueryOne(db_,
+                "SELECT group_concat(name || ':' || pk, ',') FROM "
+                "(SELECT name, pk FROM pragma_table_info('preferences') ORDER BY cid)",
+                text, rc)) {
+    return SqliteProblem(rc);
+  }
+  if (objects != 1 || text != "key:1,value:0") {
+    return Judge(SQLITE_FORMAT, "unexpected tables or columns");
+  }
+  return {};
+}
 
-  if (!QueryOne(db_, "PRAGMA journal_mode = WAL", text, rc)) return sqliteFail(rc);
-  if (text != "wal") return fail(SQLITE_CANTOPEN, "cannot use a write-ahead log");
+PreferenceStore::Problem PreferenceStore::UseWriteAheadLog() {
+  std::string text;
+  int rc = SQLITE_OK;
+  if (!QueryOne(db_, "PRAGMA journal_mode = WAL", text, rc)) return SqliteProblem(rc);
+  if (text != "wal") return Judge(SQLITE_CANTOPEN, "cannot use a write-ahead log here");
   // synchronous = NORMAL: with a write-ahead log a commit has reached the log file (the OS
   // holds it) when the call returns, so a crashed or killed game keeps every committed write;
   // only a power cut or OS crash can drop the last few, and never damages the file. FULL would
@@ -217,18 +270,21 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& problem) {
   // the main thread's budget for a whole frame. Save() checkpoints and flushes, which is what
   // the game calls at moments that must survive even a power cut.
   rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return sqliteFail(rc);
+  if (rc != SQLITE_OK) return SqliteProblem(rc);
+  return {};
+}
 
-  if (fresh) {
-    rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-      const OpenResult result = sqliteFail(rc);
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      return result;
-    }
-  }
+PreferenceStore::Problem PreferenceStore::CreateLayoutIfFresh(bool fresh) {
+  if (!fresh) return {};
+  const int rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return {};
+  const Problem problem = SqliteProblem(rc);
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return problem;
+}
 
-  // Statements are compiled once; keys and values only ever travel as bound parameters.
+// Statements are compiled once; keys and values only ever travel as bound parameters.
+PreferenceStore::Problem PreferenceStore::PrepareStatements() {
   const std::pair<const char*, sqlite3_stmt**> statements[] = {
       {"SELECT value FROM preferences WHERE key = ?1", &select_},
       {"SELECT 1 FROM preferences WHERE key = ?1", &has_},
@@ -239,17 +295,69 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& problem) {
       {"DELETE FROM preferences", &deleteAll_},
   };
   for (const auto& [sql, statement] : statements) {
-    rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
-    if (rc != SQLITE_OK) return sqliteFail(rc);
+    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+    if (rc != SQLITE_OK) return SqliteProblem(rc);
   }
+  return {};
+}
 
+// The player's progress is nobody else's business: the store and its log are owner-only (SQLite
+// gives the log and index the database's own mode). A file of another owner stays as it is.
+void PreferenceStore::MakePrivate() const {
+  ::chmod(path_.c_str(), S_IRUSR | S_IWUSR);
+  for (std::string_view suffix : kCompanions) {
+    ::chmod(Companion(path_, suffix).c_str(), S_IRUSR | S_IWUSR);
+  }
+}
+
+void PreferenceStore::StartCheckpointer() {
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   // SQLite would fold the log into the database inside whichever commit crosses its limit,
   // and that flush to disk takes milliseconds: a dropped frame every few hundred gold changes.
   // A thread of our own does it instead; if it cannot start, SQLite's own way stays on.
   checkpointer_ = BackgroundCheckpointer::Start(path_);
   if (checkpointer_) sqlite3_wal_hook(db_, &PreferenceStore::OnCommit, this);
-  return OpenResult::kOpen;
+}
+
+void PreferenceStore::MoveDamagedAside(const std::string& problem) {
+  std::filesystem::path kept;
+  try {
+    kept = FileQuarantine::MoveAside(path_, kCompanions);
+  } catch (const std::system_error& e) {
+    throw std::runtime_error("the preference store " + path_.string() + " is damaged (" + problem +
+                             ") and cannot be moved aside: " + e.what());
+  }
+  LogWarning("preference store " + path_.string() + " is damaged (" + problem + "); moved it to " +
+             kept.string() + " and started a new one");
+  recoveryNotice_ = "The saved progress could not be read (" + problem +
+                    "). The old file was kept as " + kept.string() + " and a new one was started.";
+  // Should this start go no further (the disk is full, say), the next one that succeeds still
+  // tells the player why the progress is gone. Written whole or not at all.
+  const std::filesystem::path note = Companion(path_, kMovedAsideNote);
+  const std::filesystem::path partial = note.string() + ".new";
+  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const bool written = ::write(fd, recoveryNotice_->data(), recoveryNotice_->size()) ==
+                       static_cast<ssize_t>(recoveryNotice_->size());
+  ::close(fd);
+  if (!written || std::rename(partial.c_str(), note.c_str()) != 0) {
+    std::error_code ec;
+    std::filesystem::remove(partial, ec);
+  }
+}
+
+void PreferenceStore::TakeEarlierRecoveryNotice() {
+  const std::filesystem::path note = Companion(path_, kMovedAsideNote);
+  if (!Exists(note)) return;
+  std::ifstream in(note, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  text = OneLine(text.substr(0, 4096));
+  if (text.empty()) text = "A damaged store was moved aside when the game last started.";
+  LogWarning("preference store " + path_.string() + ": an earlier start moved a damaged store " +
+             "aside: " + text);
+  recoveryNotice_ = std::move(text);
+  std::error_code ec;
+  std::filesystem::remove(note, ec);
 }
 
 int PreferenceStore::OnCommit(void* self, sqlite3* db, const char*, int frames) {
@@ -306,15 +414,79 @@ std::filesystem::path PreferenceStore::DataDirectory(std::string_view applicatio
   }
 
   std::error_code ec;
+  const bool existed = Exists(dir);
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir)) {
     throw std::runtime_error("cannot create the data directory " + dir.string() + ": " +
                              (ec ? ec.message() : "not a directory"));
   }
+  // Progress, the credential file and the analytics log are the player's alone. A folder the
+  // player made (or pointed --data-dir at) keeps the access the player gave it.
+  if (!existed) {
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
+  }
   return dir;
 }
 
+// --- Reading -------------------------------------------------------------------------------
+
+const PreferenceStore::Value* PreferenceStore::Unsaved(std::string_view key, bool& deleted) const {
+  deleted = false;
+  if (!HasUnsavedChanges()) return nullptr;
+  if (auto it = unsaved_.find(key); it != unsaved_.end()) {
+    deleted = it->second.type == ValueType::kMissing;
+    return &it->second;
+  }
+  deleted = clearAll_;
+  return nullptr;
+}
+
+PreferenceStore::Value PreferenceStore::Read(std::string_view key) {
+  RetryIfDue();
+  bool deleted = false;
+  if (const Value* unsaved = Unsaved(key, deleted)) return *unsaved;
+  if (deleted) return {};
+  Value value;
+  sqlite3_bind_text64(select_, 1, Text(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  const int rc = sqlite3_step(select_);
+  if (rc == SQLITE_ROW) {
+    switch (sqlite3_column_type(select_, 0)) {
+      case SQLITE_INTEGER:
+        value.integer = sqlite3_column_int64(select_, 0);
+        value.type = value.integer >= INT_MIN && value.integer <= INT_MAX ? ValueType::kInt
+                                                                          : ValueType::kWideInt;
+        break;
+      case SQLITE_FLOAT:
+        value.type = ValueType::kReal;
+        value.real = sqlite3_column_double(select_, 0);
+        break;
+      case SQLITE_TEXT:
+        value.type = ValueType::kText;
+        value.bytes.assign(reinterpret_cast<const char*>(sqlite3_column_text(select_, 0)),
+                           static_cast<size_t>(sqlite3_column_bytes(select_, 0)));
+        break;
+      default: {
+        // A blob (the column is NOT NULL). Reading it as bytes keeps it exactly.
+        value.type = ValueType::kBlob;
+        const void* blob = sqlite3_column_blob(select_, 0);
+        const int size = sqlite3_column_bytes(select_, 0);
+        if (blob != nullptr) value.bytes.assign(static_cast<const char*>(blob), size);
+        break;
+      }
+    }
+  } else if (rc != SQLITE_DONE) {
+    ReportReadError(key);
+  }
+  sqlite3_reset(select_);
+  sqlite3_clear_bindings(select_);
+  return value;
+}
+
 bool PreferenceStore::HasKey(std::string_view key) {
+  RetryIfDue();
+  bool deleted = false;
+  if (Unsaved(key, deleted) != nullptr || deleted) return !deleted;
   sqlite3_bind_text64(has_, 1, Text(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   const int rc = sqlite3_step(has_);
   sqlite3_reset(has_);
@@ -323,58 +495,172 @@ bool PreferenceStore::HasKey(std::string_view key) {
   return rc == SQLITE_ROW;
 }
 
+PreferenceStore::ValueType PreferenceStore::TypeOf(std::string_view key) { return Read(key).type; }
+
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
-  sqlite3_bind_text64(select_, 1, Text(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  int result = defaultValue;
-  const int rc = sqlite3_step(select_);
-  if (rc == SQLITE_ROW && sqlite3_column_type(select_, 0) == SQLITE_INTEGER) {
-    // This store only writes ints; a wider integer is not one of ours and reads as missing.
-    const sqlite3_int64 stored = sqlite3_column_int64(select_, 0);
-    if (stored >= INT_MIN && stored <= INT_MAX) result = static_cast<int>(stored);
-  } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    ReportReadError(key);
-  }
-  sqlite3_reset(select_);
-  sqlite3_clear_bindings(select_);
-  return result;
+  const Value value = Read(key);
+  return value.type == ValueType::kInt ? static_cast<int>(value.integer) : defaultValue;
+}
+
+std::optional<int64_t> PreferenceStore::GetWideInt(std::string_view key) {
+  const Value value = Read(key);
+  if (value.type != ValueType::kInt && value.type != ValueType::kWideInt) return std::nullopt;
+  return value.integer;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
-  sqlite3_bind_text64(select_, 1, Text(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  std::string result(defaultValue);
-  const int rc = sqlite3_step(select_);
-  if (rc == SQLITE_ROW && sqlite3_column_type(select_, 0) == SQLITE_TEXT) {
-    const unsigned char* text = sqlite3_column_text(select_, 0);
-    result.assign(reinterpret_cast<const char*>(text),
-                  static_cast<size_t>(sqlite3_column_bytes(select_, 0)));
-  } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    ReportReadError(key);
-  }
-  sqlite3_reset(select_);
-  sqlite3_clear_bindings(select_);
-  return result;
+  Value value = Read(key);
+  return value.type == ValueType::kText ? std::move(value.bytes) : std::string(defaultValue);
 }
 
+// Reads happen every frame; a failing disk would otherwise fill the log with one line each.
+void PreferenceStore::ReportReadError(std::string_view key) {
+  if (readErrorReported_) return;
+  readErrorReported_ = true;
+  LogError("preference store " + path_.string() + ": cannot read key \"" + OneLine(key) +
+           "\": " + OneLine(sqlite3_errmsg(db_)));
+}
+
+// --- Writing -------------------------------------------------------------------------------
+
 bool PreferenceStore::SetInt(std::string_view key, int value) {
-  sqlite3_bind_text64(upsert_, 1, Text(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  sqlite3_bind_int64(upsert_, 2, value);
-  return Write(upsert_, key);
+  return Put(key, {ValueType::kInt, value, 0, {}});
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-  sqlite3_bind_text64(upsert_, 1, Text(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  sqlite3_bind_text64(upsert_, 2, Text(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-  return Write(upsert_, key);
+  return Put(key, {ValueType::kText, 0, 0, std::string(value)});
 }
 
-bool PreferenceStore::DeleteKey(std::string_view key) {
-  sqlite3_bind_text64(delete_, 1, Text(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  return Write(delete_, key);
+bool PreferenceStore::CopyValue(std::string_view from, std::string_view to) {
+  Value value = Read(from);
+  if (value.type == ValueType::kMissing) return false;
+  return Put(to, std::move(value));
 }
 
-bool PreferenceStore::DeleteAll() { return Write(deleteAll_, {}); }
+bool PreferenceStore::DeleteKey(std::string_view key) { return Put(key, {}); }
+
+bool PreferenceStore::DeleteAll() {
+  unsaved_.clear();
+  clearAll_ = true;
+  if (transactionDepth_ > 0) return true;
+  if (saveProblem_ && std::chrono::steady_clock::now() < nextRetry_) return false;
+  return FlushNow();
+}
+
+bool PreferenceStore::Put(std::string_view key, Value value) {
+  if (transactionDepth_ == 0 && !HasUnsavedChanges()) {
+    // The usual case: one statement, its own commit, nothing kept in memory.
+    FaultPoint::Reached("store write");
+    const int rc = StepOne(key, value);
+    if (rc == SQLITE_DONE) return true;
+    const std::string reason = OneLine(sqlite3_errmsg(db_));
+    unsaved_.insert_or_assign(std::string(key), std::move(value));
+    NoteWriteFailure(key, reason);
+    return false;
+  }
+  unsaved_.insert_or_assign(std::string(key), std::move(value));
+  if (transactionDepth_ > 0) return true;
+  // The disk refused earlier writes: this one waits with them for the next try.
+  if (std::chrono::steady_clock::now() < nextRetry_) return false;
+  return FlushNow();
+}
+
+int PreferenceStore::StepOne(std::string_view key, const Value& value) {
+  sqlite3_stmt* statement = value.type == ValueType::kMissing ? delete_ : upsert_;
+  sqlite3_bind_text64(statement, 1, Text(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  switch (value.type) {
+    case ValueType::kMissing:
+      break;
+    case ValueType::kInt:
+    case ValueType::kWideInt:
+      sqlite3_bind_int64(statement, 2, value.integer);
+      break;
+    case ValueType::kReal:
+      sqlite3_bind_double(statement, 2, value.real);
+      break;
+    case ValueType::kText:
+      sqlite3_bind_text64(statement, 2, Text(value.bytes), value.bytes.size(), SQLITE_STATIC,
+                          SQLITE_UTF8);
+      break;
+    case ValueType::kBlob:
+      sqlite3_bind_blob64(statement, 2, Text(value.bytes), value.bytes.size(), SQLITE_STATIC);
+      break;
+  }
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return rc;
+}
+
+// Everything waiting goes in one commit: the latest value of each key, and the writes of a
+// Transaction never apart from each other.
+bool PreferenceStore::FlushNow() {
+  if (!HasUnsavedChanges()) return true;
+  std::string failedKey;
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && clearAll_) {
+    FaultPoint::Reached("store write");
+    rc = sqlite3_step(deleteAll_);
+    sqlite3_reset(deleteAll_);
+    rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+  if (rc == SQLITE_OK) {
+    for (const auto& [key, value] : unsaved_) {
+      FaultPoint::Reached("store write");
+      rc = StepOne(key, value);
+      if (rc != SQLITE_DONE) {
+        failedKey = key;
+        break;
+      }
+      rc = SQLITE_OK;
+    }
+  }
+  if (rc == SQLITE_OK) {
+    FaultPoint::Reached("store commit");
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    const std::string reason = OneLine(sqlite3_errmsg(db_));
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    NoteWriteFailure(
+        failedKey.empty() ? unsaved_.empty() ? "" : unsaved_.begin()->first : failedKey, reason);
+    return false;
+  }
+  unsaved_.clear();
+  clearAll_ = false;
+  if (saveProblem_) {
+    saveProblem_.reset();
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    LogInfo("preference store " + path_.string() + ": progress is being saved again");
+  }
+  return true;
+}
+
+bool PreferenceStore::Flush() {
+  if (transactionDepth_ > 0) return !HasUnsavedChanges();
+  return FlushNow();
+}
+
+void PreferenceStore::RetryIfDue() {
+  if (transactionDepth_ > 0 || !HasUnsavedChanges()) return;
+  if (std::chrono::steady_clock::now() < nextRetry_) return;
+  FlushNow();
+}
+
+// Said once until writing works again, however many writes fail meanwhile.
+void PreferenceStore::NoteWriteFailure(std::string_view key, const std::string& reason) {
+  nextRetry_ = std::chrono::steady_clock::now() + kRetryPeriod;
+  if (saveProblem_) return;
+  // While the disk refuses, a try must not hold a frame up waiting for a lock.
+  sqlite3_busy_timeout(db_, 0);
+  saveProblem_ = "Your progress is not being saved (" + reason +
+                 "). The game goes on and keeps trying to save it.";
+  LogError("preference store " + path_.string() + ": cannot write key \"" + OneLine(key) +
+           "\": " + reason + "; the game keeps the changes and tries again");
+}
 
 bool PreferenceStore::Save() {
+  if (!FlushNow()) return false;
   // TRUNCATE copies the log into the main file, flushes it, and empties the log, so the file
   // on its own holds everything.
   std::unique_lock<std::mutex> hold;
@@ -382,30 +668,21 @@ bool PreferenceStore::Save() {
   const int rc =
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    std::fprintf(stderr, "preference store %s: cannot save: %s\n", path_.c_str(),
-                 OneLine(sqlite3_errmsg(db_)).c_str());
+    LogError("preference store " + path_.string() +
+             ": cannot save: " + OneLine(sqlite3_errmsg(db_)));
     return false;
   }
   return true;
 }
 
-// Each statement runs on its own, outside any transaction, so it is its own commit.
-bool PreferenceStore::Write(sqlite3_stmt* statement, std::string_view key) {
-  const int rc = sqlite3_step(statement);
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  if (rc == SQLITE_DONE) return true;
-  std::fprintf(stderr, "preference store %s: cannot write key \"%s\": %s\n", path_.c_str(),
-               OneLine(key).c_str(), OneLine(sqlite3_errmsg(db_)).c_str());
-  return false;
+PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {
+  ++store_.transactionDepth_;
 }
 
-// Reads happen every frame; a failing disk would otherwise fill the log with one line each.
-void PreferenceStore::ReportReadError(std::string_view key) {
-  if (readErrorReported_) return;
-  readErrorReported_ = true;
-  std::fprintf(stderr, "preference store %s: cannot read key \"%s\": %s\n", path_.c_str(),
-               OneLine(key).c_str(), OneLine(sqlite3_errmsg(db_)).c_str());
+PreferenceStore::Transaction::~Transaction() {
+  if (--store_.transactionDepth_ > 0 || !store_.HasUnsavedChanges()) return;
+  if (store_.saveProblem_ && std::chrono::steady_clock::now() < store_.nextRetry_) return;
+  store_.FlushNow();
 }
 
 }  // namespace engine

@@ -9,14 +9,15 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 
 // Error messages come from the keyring and name the operation, never the secret.
 void ReportError(const char* what, std::string_view name, GError* error) {
-  std::fprintf(stderr, "credential store (secret service): cannot %s \"%.*s\": %s\n", what,
-               static_cast<int>(name.size()), name.data(),
-               error != nullptr ? error->message : "unknown error");
+  LogWarning(std::string("credential store (secret service): cannot ") + what + " \"" +
+             std::string(name) + "\": " + (error != nullptr ? error->message : "unknown error"));
   if (error != nullptr) g_error_free(error);
 }
 
