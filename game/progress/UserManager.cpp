@@ -56,6 +56,7 @@ void UserManager::AddGoldNuggets(int nuggets) {
 
 void UserManager::AddSpot(SpotType spotType, int index) {
   Utility::HapticVibration(scene());
+  engine::PreferenceStore::Transaction both(store());
   store().SetInt(SpotKey(spotType, index), 1);
   // Once bought, nothing is owed any more.
   store().DeleteKey(SpotKey(spotType, index) + "-paid");

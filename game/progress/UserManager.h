@@ -6,12 +6,9 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
+#include "engine/storage/PreferenceStore.h"
 #include "game/core/IUpgradeListener.h"
 #include "game/core/SharedTypes.h"
-
-namespace engine {
-class PreferenceStore;
-}
 
 namespace island {
 
@@ -63,6 +60,12 @@ class UserManager final : public engine::Singleton<UserManager> {
   void SetUserAvatar(const std::string& avatar, const std::string& userId);
   std::string GetUserAvatar(const std::string& userId);
   void SetUser(const std::string& username, const std::string& password);
+
+  /// Makes every write until the returned scope ends one commit: a purchase (gold and what it
+  /// bought) is kept whole or not at all, whenever the game is killed.
+  engine::PreferenceStore::Transaction Purchase() {
+    return engine::PreferenceStore::Transaction(store());
+  }
 
   /// Forces everything written so far onto the disk.
   void Save();

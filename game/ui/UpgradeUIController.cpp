@@ -1,5 +1,6 @@
 #include "game/ui/UpgradeUIController.h"
 
+#include "engine/core/FaultPoint.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -83,8 +84,13 @@ void UpgradeUIController::DidTapBuyButton() {
     UpdateUI();
     return;
   }
-  user->AddGoldNuggets(-price);
-  user->IncrementUpgradeLevel(upgradeType);
+  {
+    // The price and the new level are one commit.
+    auto purchase = user->Purchase();
+    user->AddGoldNuggets(-price);
+    engine::FaultPoint::Reached("upgrade paid");
+    user->IncrementUpgradeLevel(upgradeType);
+  }
   ++upgradeLevel;
   if (engine::Transform* parent = transform().parent()) {
     for (engine::Transform* sibling : std::vector<engine::Transform*>(parent->children())) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FaultPoint.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -73,9 +74,12 @@ void SpotController::OnTriggerLeave(engine::Collider& other) {
 void SpotController::OnTouchUp() {
   if (isLocked || priceLeft_ <= 0) return;
   UserManager* user = UserManager::Instance();
+  // The gold leaves the player and arrives in the spot in one commit.
+  auto purchase = user->Purchase();
   const int amount = std::min(priceLeft_, user->GetGoldNuggets());
   priceLeft_ -= amount;
   user->AddGoldNuggets(-amount);
+  engine::FaultPoint::Reached("spot paid");
   if (priceLeft_ > 0) user->SetSpotPaid(spotType, index_, price - priceLeft_);
   UpdateUI();
   if (amount > 0) {
