@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -30,6 +31,12 @@ long long ParseInteger(const std::string& flag, const std::string& text) {
   return v;
 }
 
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
 }  // namespace
 
 IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
@@ -50,11 +57,14 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
       o.help = true;
     } else if (flag == "--seconds") {
       const double s = ParseNumber(flag, value());
-      if (s <= 0) Fail("--seconds must be above 0");
+      if (s <= 0 || s > kMaxSeconds)
+        Fail("--seconds must be above 0 and at most " + std::to_string(long(kMaxSeconds)) + " (" +
+             std::to_string(long(kMaxSeconds / 86400)) + " days of game time)");
       o.seconds = s;
     } else if (flag == "--frames") {
       const long long n = ParseInteger(flag, value());
-      if (n <= 0) Fail("--frames must be at least 1");
+      if (n <= 0 || n > kMaxFrames)
+        Fail("--frames must be at least 1 and at most " + std::to_string(kMaxFrames));
       o.frames = static_cast<long>(n);
     } else if (flag == "--dt") {
       const double dt = ParseNumber(flag, value());
@@ -102,6 +112,10 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
     }
   }
   if (o.seconds && o.frames) Fail("--seconds and --frames cannot be used together");
+  if (o.seconds && *o.seconds / o.dt > static_cast<double>(kMaxFrames)) {
+    Fail("--seconds " + Number(*o.seconds) + " at --dt " + Number(o.dt) +
+         " would be more than the " + std::to_string(kMaxFrames) + " frames a run can have");
+  }
   return o;
 }
 

@@ -8,6 +8,11 @@ namespace island {
 
 /// The `island` program's command line.
 struct IslandOptions {
+  /// The longest run a flag may ask for: about 11 days of game time, and a hundred million
+  /// frames (the autopilot's timeline keeps one sample per game second).
+  static constexpr double kMaxSeconds = 1e6;
+  static constexpr long kMaxFrames = 100'000'000;
+
   bool headless = false;  ///< --headless: no window even where a display exists.
   std::optional<double>
       seconds;  ///< --seconds S: game seconds to run (headless default: until --frames).

@@ -100,8 +100,19 @@ InputScript InputScript::Parse(std::string_view text) {
 InputScript InputScript::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw InputScriptError(file.string() + ": cannot read: " + std::strerror(errno), 0);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read in pieces up to the limit: an endless file (a device, a pipe) must not fill memory.
+  std::string text;
+  char buffer[64 * 1024];
+  while (in && text.size() <= kMaxFileBytes) {
+    in.read(buffer, sizeof buffer);
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+  }
   if (in.bad()) throw InputScriptError(file.string() + ": cannot read: " + std::strerror(errno), 0);
+  if (text.size() > kMaxFileBytes) {
+    throw InputScriptError(file.string() + ": larger than " + std::to_string(kMaxFileBytes >> 20) +
+                               " MiB, the most a touch script may be",
+                           0);
+  }
   try {
     return Parse(text);
   } catch (const InputScriptError& e) {

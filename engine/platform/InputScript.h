@@ -28,8 +28,11 @@ class InputScript {
  public:
   /// Parses a script. Throws InputScriptError ("line 3: ...") on the first bad line.
   static InputScript Parse(std::string_view text);
+  /// The largest script file Load reads (4 MiB: over a hundred thousand touches).
+  static constexpr size_t kMaxFileBytes = 4u << 20;
+
   /// Reads and parses a file. Throws InputScriptError ("FILE: line 3: ...", "FILE: cannot
-  /// read: ...").
+  /// read: ...", "FILE: larger than ..."): every error names the file.
   static InputScript Load(const std::filesystem::path& file);
 
   /// The events, in time order.

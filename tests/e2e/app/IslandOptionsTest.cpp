@@ -51,6 +51,11 @@ TEST(IslandOptionsTest, BadFlagsAndValuesSayWhatIsWrong) {
       {{"--screen", "8x8"}, "--screen sizes must be between 16 and 16384"},
       {{"--scene", "../secrets"}, "--scene expects a scene name"},
       {{"--seconds", "1", "--frames", "2"}, "cannot be used together"},
+      {{"--seconds", "1e30"}, "--seconds must be above 0 and at most 1000000"},
+      {{"--seconds", "1e17", "--autopilot"}, "--seconds must be above 0 and at most 1000000"},
+      {{"--frames", "9223372036854775807"}, "--frames must be at least 1 and at most 100000000"},
+      {{"--seconds", "900000", "--dt", "0.001"},
+       "--seconds 900000 at --dt 0.001 would be more than the 100000000 frames"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

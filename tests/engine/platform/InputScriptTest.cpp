@@ -93,6 +93,24 @@ TEST(InputScriptTest, LoadNamesTheFile) {
   }
 }
 
+// An endless file is refused once past the limit, not read whole into memory first.
+TEST(InputScriptTest, AnEndlessOrHugeFileIsRefusedByName) {
+  TempDir dir;
+  std::string big;
+  while (big.size() <= InputScript::kMaxFileBytes) big += "0 press 1 2\n";
+  WriteFile(dir.path() / "big.txt", big);
+  for (const std::filesystem::path file :
+       {std::filesystem::path("/dev/zero"), dir.path() / "big.txt"}) {
+    SCOPED_TRACE(file.string());
+    try {
+      InputScript::Load(file);
+      FAIL();
+    } catch (const InputScriptError& e) {
+      EXPECT_THAT(e.what(), ::testing::StartsWith(file.string() + ": larger than 4 MiB"));
+    }
+  }
+}
+
 TEST(InputScriptPlayerTest, PushesEachEventInTheFrameItFallsIn) {
   InputScriptPlayer player(
       InputScript::Parse("0 press 10 20\n"
