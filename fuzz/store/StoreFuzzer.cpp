@@ -98,14 +98,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   try {
     engine::PreferenceStore store(file);
-    (void)store.GetInt("spot-3");
-    (void)store.GetString("user_name");
-    (void)store.HasKey("user_avatar_7");
-    // Whatever was there, the store that opened must take the game's writes.
+    // Every key the game reads, of whatever type the bytes gave it, read every way and kept
+    // aside as the game keeps a value it cannot use.
+    for (const char* key : {"gold_nuggets", "spot-3", "user_name", "user_avatar_7",
+                            "helper_hire_level", "worker_speed_level", "helper_speed_level",
+                            "helper_capacity_level", "games_played", "user_password"}) {
+      const engine::PreferenceStore::ValueType type = store.TypeOf(key);
+      (void)store.GetInt(key);
+      (void)store.GetWideInt(key);
+      (void)store.GetString(key);
+      if ((type != engine::PreferenceStore::ValueType::kMissing) !=
+          store.CopyValue(key, std::string(key) + ".kept")) {
+        abort();
+      }
+      if (store.TypeOf(std::string(key) + ".kept") != type) abort();
+    }
+    // Whatever was there, the store that opened must take the game's writes, a purchase too.
     if (!store.SetInt("gold_nuggets", 20)) abort();
-    if (store.GetInt("gold_nuggets") != 20) abort();
+    {
+      engine::PreferenceStore::Transaction purchase(store);
+      store.SetInt("gold_nuggets", 5);
+      store.SetInt("factory-1", 1);
+      store.DeleteKey("spot-3");
+    }
+    if (store.HasUnsavedChanges()) abort();
+    if (store.GetInt("gold_nuggets") != 5 || !store.HasKey("factory-1") || store.HasKey("spot-3"))
+      abort();
   } catch (const std::runtime_error& e) {
-    // Only a store that cannot be created at all throws, which a temporary folder never is.
+    // Only a disk, lock or permission problem throws, which a temporary folder never has.
     std::fprintf(stderr, "fuzz_store: %s\n", e.what());
     abort();
   }
