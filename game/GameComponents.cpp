@@ -102,6 +102,22 @@ void RegisterGameComponents() {
   r.Register<FocusInputField>();
   r.Register<KeyboardDemoController>();
   r.Register<WordRoundController>();
+
+  // The singletons each behaviour reaches for without checking: a scene without them is
+  // refused when it loads instead of crashing in its first frame.
+  r.Require(PlayerController::kTypeName, {UserManager::kTypeName, AnimationManager::kTypeName});
+  r.Require(HelperManager::kTypeName, {UserManager::kTypeName});
+  r.Require(SpotController::kTypeName,
+            {UserManager::kTypeName, GameManager::kTypeName, ProductionManager::kTypeName});
+  r.Require(FactoryController::kTypeName, {GameManager::kTypeName, AnimationManager::kTypeName});
+  r.Require(FactoryWorkerController::kTypeName,
+            {UserManager::kTypeName, AnimationManager::kTypeName});
+  r.Require(GoldNuggetController::kTypeName, {UserManager::kTypeName, AnimationManager::kTypeName});
+  r.Require(InGameUIController::kTypeName, {UserManager::kTypeName});
+  r.Require(UpgradeUIController::kTypeName, {UserManager::kTypeName});
+  r.Require(MainManager::kTypeName, {GameManager::kTypeName, UIController::kTypeName});
+  r.Require(ClickManager::kTypeName, {GameManager::kTypeName});
+  r.Require(TutorialUIController::kTypeName, {UIController::kTypeName});
 }
 
 }  // namespace island

@@ -26,4 +26,14 @@ std::vector<std::string> ComponentRegistry::Names() const {
   return names;
 }
 
+void ComponentRegistry::Require(std::string type, std::vector<std::string> needed) {
+  requirements_[std::move(type)] = std::move(needed);
+}
+
+const std::vector<std::string>& ComponentRegistry::Requirements(std::string_view type) const {
+  static const std::vector<std::string> kNone;
+  auto it = requirements_.find(type);
+  return it == requirements_.end() ? kNone : it->second;
+}
+
 }  // namespace engine

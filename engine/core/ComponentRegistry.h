@@ -35,8 +35,16 @@ class ComponentRegistry {
   /// Every registered name, sorted (for error messages).
   std::vector<std::string> Names() const;
 
+  /// Declares that a component of type `type` reaches for a component of each type in `needed`
+  /// somewhere in its scene (the singletons it uses): the scene loader refuses a scene that
+  /// has the one without the others.
+  void Require(std::string type, std::vector<std::string> needed);
+  /// What `type` needs in its scene (empty when nothing).
+  const std::vector<std::string>& Requirements(std::string_view type) const;
+
  private:
   std::map<std::string, Factory, std::less<>> factories_;
+  std::map<std::string, std::vector<std::string>, std::less<>> requirements_;
 };
 
 }  // namespace engine

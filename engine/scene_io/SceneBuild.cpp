@@ -403,6 +403,37 @@ void SceneBuild::ResolveReferences() {
   component_ = nullptr;
 }
 
+// A behaviour that reaches for a singleton the scene lacks would crash at its first frame; the
+// scene is refused instead, naming the object and what it needs. Only scene files are checked:
+// a template loaded on its own is cloned into whatever scene the game has.
+void SceneBuild::CheckRequirements() const {
+  if (sceneRoots_.empty()) return;
+  const ComponentRegistry& registry = ComponentRegistry::Global();
+  std::set<std::string, std::less<>> present;
+  std::vector<const Transform*> stack;
+  for (const Transform* root : scene_.roots()) stack.push_back(root);
+  for (const GameObject* root : sceneRoots_) stack.push_back(&root->transform());
+  while (!stack.empty()) {
+    const Transform* t = stack.back();
+    stack.pop_back();
+    for (const auto& component : t->gameObject().components()) {
+      present.emplace(component->TypeName());
+    }
+    for (const Transform* child : t->children()) stack.push_back(child);
+  }
+  for (const Pending& pending : pending_) {
+    if (pending.layers.empty()) continue;
+    const std::string_view type = pending.component->TypeName();
+    for (const std::string& needed : registry.Requirements(type)) {
+      if (present.count(needed) != 0) continue;
+      const Layer& where = pending.layers.back();
+      FailAt(where.context->file, where.objectPath,
+             "component " + std::string(type) + " needs a " + needed +
+                 " in the scene, and the scene has none");
+    }
+  }
+}
+
 std::vector<GameObject*> SceneBuild::Commit() {
   // Templates that were only instanced are registered as trees too, so the game can clone
   // every template its scene names. Loading one may instance more: walk by index.
@@ -411,6 +442,7 @@ std::vector<GameObject*> SceneBuild::Commit() {
     if (!KnownTemplate(name)) BuildTemplateTree(name, *Doc(name));
   }
   ResolveReferences();
+  CheckRequirements();
   committed_ = true;
   for (const auto& [name, root] : newTemplates_) scene_.AddTemplate(name, root);
   {

@@ -77,6 +77,7 @@ class SceneBuild final : private JsonFieldReader::Host {
   void ApplyLayer(Component& component, const nlohmann::json& fields, Context& context,
                   const std::string& objectPath);
   void ResolveReferences();
+  void CheckRequirements() const;
   const TemplateDoc* Doc(const std::string& name);
   GameObject* KnownTemplate(std::string_view name) const;
   GameObject* Walk(GameObject* from, std::string_view path) const;
