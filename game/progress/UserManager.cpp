@@ -1,8 +1,12 @@
 #include "game/progress/UserManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/GameEvents.h"
@@ -38,9 +42,77 @@ std::string UserManager::SpotKey(SpotType spotType, int index) {
 
 void UserManager::InitUserInfos() {
   upgradeListeners.clear();
+  storeNotices_.clear();
   // A player who has seen the tutorial keeps that across restarts.
   hasSeenGameTutorial = store().HasKey(kTutorial);
+  RepairStoredValues();
+  MoveLegacyPassword();
   if (!store().HasKey(kGold)) AddGoldNuggets(20);
+}
+
+// A store edited by hand, written by another version or damaged in a way its checks cannot see
+// may hold a value the game cannot use: text where gold should be, a level of 999 (998
+// helpers), a negative gold. Each is brought to a sound value once, here, so that no read in a
+// frame has to doubt it; the original is kept beside it and the player is told.
+void UserManager::RepairStoredValues() {
+  CheckedInt(kGold, 0, 0, INT_MAX);
+  CheckedInt(kGamesPlayed, 0, 0, INT_MAX);
+  for (int u = 0; u <= static_cast<int>(UpgradeType::HelperHire); ++u) {
+    CheckedInt(Extensions::ToUpgradeLevelName(static_cast<UpgradeType>(u)), 1, 1, kMaxUpgradeLevel);
+  }
+}
+
+int UserManager::CheckedInt(const std::string& key, int fallback, int lowest, int highest) {
+  using Type = engine::PreferenceStore::ValueType;
+  engine::PreferenceStore& prefs = store();
+  const Type type = prefs.TypeOf(key);
+  if (type == Type::kMissing) return fallback;
+  int sound = fallback;
+  std::string what;
+  if (type == Type::kInt || type == Type::kWideInt) {
+    const int64_t stored = prefs.GetWideInt(key).value_or(fallback);
+    if (stored >= lowest && stored <= highest) return static_cast<int>(stored);
+    sound = static_cast<int>(std::clamp<int64_t>(stored, lowest, highest));
+    what = std::to_string(stored) + ", outside " + std::to_string(lowest) + ".." +
+           std::to_string(highest);
+  } else {
+    what = type == Type::kText ? "text" : type == Type::kReal ? "a fraction" : "raw bytes";
+    what += " instead of a whole number";
+  }
+  std::string kept = key + ".original";
+  for (int n = 2; prefs.HasKey(kept); ++n) kept = key + ".original-" + std::to_string(n);
+  {
+    engine::PreferenceStore::Transaction both(prefs);
+    prefs.CopyValue(key, kept);
+    prefs.SetInt(key, sound);
+  }
+  engine::LogWarning("progress: \"" + key + "\" held " + what + "; the game goes on with " +
+                     std::to_string(sound) + " and kept the old value as \"" + kept + "\"");
+  storeNotices_.push_back("The saved value \"" + key + "\" could not be used (" + what +
+                          "); the game goes on with " + std::to_string(sound) +
+                          " and kept the old value.");
+  return sound;
+}
+
+// An older version kept the password in the clear in the preference store. It moves into the
+// credential store at start, not only when something asks for it (nothing does), and the clear
+// copy goes also when the credential store already has a password.
+void UserManager::MoveLegacyPassword() {
+  engine::PreferenceStore& prefs = store();
+  if (!prefs.HasKey(kPassword)) return;
+  engine::CredentialStore* credentials = GameServices::Of(scene()).credentials;
+  if (!credentials) return;  // nowhere to move it: it stays, GetUserPassword still reads it
+  if (std::optional<std::string> secret = credentials->Get(kPassword); secret && !secret->empty()) {
+    prefs.DeleteKey(kPassword);
+    return;
+  }
+  if (prefs.TypeOf(kPassword) != engine::PreferenceStore::ValueType::kText) return;
+  const std::string legacy = prefs.GetString(kPassword);
+  if (legacy.empty() || credentials->Set(kPassword, legacy)) {
+    prefs.DeleteKey(kPassword);
+  } else {
+    engine::LogWarning("progress: the old password could not be moved to the credential store");
+  }
 }
 
 int UserManager::GetGoldNuggets() { return store().GetInt(kGold, 0); }
@@ -50,7 +122,9 @@ void UserManager::AddGoldNuggets(int nuggets) {
     Utility::HapticVibration(scene());
     GameEvents::Tell(scene(), {GameEvent::Type::GoldEarned, nuggets});
   }
-  store().SetInt(kGold, GetGoldNuggets() + nuggets);
+  // Gold stops at the most an int holds instead of wrapping to a debt, and never goes below 0.
+  const int64_t sum = static_cast<int64_t>(GetGoldNuggets()) + nuggets;
+  store().SetInt(kGold, static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX)));
   if (UIController* ui = UIController::Instance()) ui->UpdateInGameGoldText();
 }
 
@@ -67,7 +141,7 @@ bool UserManager::HasSpot(SpotType spotType, int index) {
 }
 
 int UserManager::GetSpotPaid(SpotType spotType, int index) {
-  return store().GetInt(SpotKey(spotType, index) + "-paid", 0);
+  return CheckedInt(SpotKey(spotType, index) + "-paid", 0, 0, INT_MAX);
 }
 
 void UserManager::SetSpotPaid(SpotType spotType, int index, int paid) {
@@ -80,13 +154,14 @@ void UserManager::SetSpotPaid(SpotType spotType, int index, int paid) {
 }
 
 int UserManager::GetUpgradeLevel(UpgradeType upgradeType) {
-  return store().GetInt(Extensions::ToUpgradeLevelName(upgradeType), 1);
+  return std::clamp(store().GetInt(Extensions::ToUpgradeLevelName(upgradeType), 1), 1,
+                    kMaxUpgradeLevel);
 }
 
 void UserManager::IncrementUpgradeLevel(UpgradeType upgradeType) {
   Utility::HapticVibration(scene());
   const std::string key = Extensions::ToUpgradeLevelName(upgradeType);
-  const int level = store().GetInt(key, 1) + 1;
+  const int level = std::min(GetUpgradeLevel(upgradeType) + 1, kMaxUpgradeLevel);
   store().SetInt(key, level);
   GameEvents::Tell(
       scene(), {.type = GameEvent::Type::UpgradeBought, .amount = level, .upgrade = upgradeType});

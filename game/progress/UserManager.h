@@ -72,6 +72,13 @@ class UserManager final : public engine::Singleton<UserManager> {
   /// Erases every preference and the password entry.
   void DeleteAll();
 
+  /// Upgrade levels run from 1 to this; a stored level outside is brought back into range.
+  static constexpr int kMaxUpgradeLevel = 10;
+
+  /// Sentences for the player about stored values this start could not use (each kept under
+  /// a backup key and replaced by a sound value), in the order found. Empty on a sound store.
+  const std::vector<std::string>& storeNotices() const { return storeNotices_; }
+
   /// The spot key ("factory-2"); exposed for tests and tools.
   static std::string SpotKey(SpotType spotType, int index);
 
@@ -83,6 +90,9 @@ class UserManager final : public engine::Singleton<UserManager> {
 
  private:
   void InitUserInfos();
+  void RepairStoredValues();
+  void MoveLegacyPassword();
+  int CheckedInt(const std::string& key, int fallback, int lowest, int highest);
   void OnUpgradeListeners(UpgradeType upgradeType);
   engine::PreferenceStore& store();
 
@@ -92,6 +102,7 @@ class UserManager final : public engine::Singleton<UserManager> {
     IUpgradeListener* listener;
   };
   std::vector<Listener> upgradeListeners;
+  std::vector<std::string> storeNotices_;
 };
 
 }  // namespace island

@@ -1,7 +1,9 @@
 // The progress store: what it writes where, the economy's numbers, the upgrade listeners and
 // the user's identity, all on a real preference store in a temporary data directory.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
 #include "engine/platform/RecordingHaptics.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/PreferenceStore.h"
@@ -77,6 +80,7 @@ TEST_F(UserManagerTest, RestartKeepsTheGoldAndCreditsNothing) {
   EXPECT_EQ(world.haptics().pulses(), 0);
 }
 
+// Spending more than there is (no caller does) leaves 0, never a debt.
 TEST_F(UserManagerTest, GoldChangesPulseOnlyOnGainsAndAlwaysRefreshTheLabel) {
   Restart(kStoreWithHud);
   engine::Label& label = world.Get<engine::Label>("InGame/Gold");
@@ -87,7 +91,7 @@ TEST_F(UserManagerTest, GoldChangesPulseOnlyOnGainsAndAlwaysRefreshTheLabel) {
     const char* shown;
   };
   const Case cases[] = {
-      {1, 1, 21, "21"}, {0, 0, 21, "21"}, {-120, 0, -99, "-99"}, {1099, 1, 1000, "1K"}};
+      {1, 1, 21, "21"}, {0, 0, 21, "21"}, {-120, 0, 0, "0"}, {1000, 1, 1000, "1K"}};
   for (const Case& c : cases) {
     world.haptics().Reset();
     label.SetText("stale");
@@ -149,6 +153,76 @@ TEST_F(UserManagerTest, EachOperationWritesItsOwnKey) {
   EXPECT_EQ(user().GetNumberOfGamesPlayed(), 1);
   user().IncreaseNumberOfGamesPlayed();
   EXPECT_EQ(user().GetNumberOfGamesPlayed(), 2);
+}
+
+// Writes a value of any type straight into the store's file, as a hand edit, another program
+// or an older version might leave it.
+void RawSet(GameWorld& world, const std::string& key, const std::string& literal) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((world.dataDir() / "progress.db").c_str(), &db), SQLITE_OK);
+  const std::string sql =
+      "INSERT OR REPLACE INTO preferences (key, value) VALUES ('" + key + "', " + literal + ")";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
+
+TEST_F(UserManagerTest, StoredValuesTheGameCannotUseAreKeptAsideReplacedAndToldOnce) {
+  using Type = engine::PreferenceStore::ValueType;
+  struct Case {
+    const char* key;
+    const char* stored;
+    int sound;
+    Type kept;
+  };
+  const Case cases[] = {
+      {"gold_nuggets", "'1200'", 0, Type::kText},
+      {"gold_nuggets", "12.5", 0, Type::kReal},
+      {"gold_nuggets", "x'0102'", 0, Type::kBlob},
+      {"gold_nuggets", "4294967296", INT_MAX, Type::kWideInt},
+      {"gold_nuggets", "-50", 0, Type::kInt},
+      {"helper_hire_level", "999", 10, Type::kInt},
+      {"helper_hire_level", "2147483647", 10, Type::kInt},
+      {"worker_speed_level", "-3", 1, Type::kInt},
+      {"player_capacity_level", "'abc'", 1, Type::kText},
+      {"games_played", "9999999999", INT_MAX, Type::kWideInt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+    world.Restart();
+    prefs().DeleteAll();
+    prefs().SetInt("gold_nuggets", 77);
+    RawSet(world, c.key, c.stored);
+    {
+      engine::LogCapture log;
+      world.Load(kStoreScene);
+      EXPECT_EQ(prefs().GetInt(c.key, -1), c.sound);
+      EXPECT_EQ(prefs().TypeOf(std::string(c.key) + ".original"), c.kept);
+      EXPECT_EQ(log.Count(c.key), 1) << log.text();
+      ASSERT_EQ(user().storeNotices().size(), 1u);
+      EXPECT_NE(user().storeNotices()[0].find(c.key), std::string::npos);
+    }
+    if (std::string(c.key) == "gold_nuggets") {
+      EXPECT_EQ(user().GetGoldNuggets(), c.sound) << "no first-start credit for a damaged value";
+    } else {
+      EXPECT_EQ(user().GetGoldNuggets(), 77);
+    }
+    // Said once: the next start finds a sound store.
+    engine::LogCapture later;
+    Restart();
+    EXPECT_EQ(later.Count(c.key), 0) << later.text();
+    EXPECT_TRUE(user().storeNotices().empty());
+  }
+}
+
+TEST_F(UserManagerTest, LevelsNeverLeaveOneToTenAndGoldNeverWraps) {
+  prefs().SetInt("helper_hire_level", 10);
+  user().IncrementUpgradeLevel(UpgradeType::HelperHire);
+  EXPECT_EQ(user().GetUpgradeLevel(UpgradeType::HelperHire), 10);
+  prefs().SetInt("gold_nuggets", 2147483640);
+  user().AddGoldNuggets(400);
+  EXPECT_EQ(user().GetGoldNuggets(), INT_MAX);
+  user().AddGoldNuggets(-INT_MAX);
+  EXPECT_EQ(user().GetGoldNuggets(), 0);
 }
 
 TEST_F(UserManagerTest, HasSpotLooksOnlyAtPresence) {
@@ -309,6 +383,23 @@ TEST_F(UserManagerTest, ALegacyPasswordIsMovedOnFirstRead) {
   EXPECT_EQ(user().GetUserPassword(), "old-Lagoon");
   EXPECT_EQ(StoreBytes(world).find("old-Lagoon"), std::string::npos)
       << "the old clear text is still on disk";
+}
+
+TEST_F(UserManagerTest, ALegacyPasswordLeavesThePreferenceStoreAtStart) {
+  world.Restart();
+  prefs().SetString("user_password", "old-Lagoon");
+  world.Load(kStoreScene);
+  EXPECT_FALSE(prefs().HasKey("user_password")) << "moved without anything asking for it";
+  EXPECT_EQ(world.credentials().Get("user_password"), "old-Lagoon");
+
+  // The credential store already has a password: that one stays, the clear copy goes anyway.
+  world.Restart();
+  prefs().SetString("user_password", "older-Cove");
+  world.Load(kStoreScene);
+  EXPECT_FALSE(prefs().HasKey("user_password"));
+  EXPECT_EQ(world.credentials().Get("user_password"), "old-Lagoon");
+  Restart();
+  EXPECT_EQ(StoreBytes(world).find("older-Cove"), std::string::npos);
 }
 
 TEST_F(UserManagerTest, SettingAPasswordDropsTheLegacyOne) {
