@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "game/progress/RunStats.h"
+#include "game/progress/UserManager.h"
 
 namespace island {
 
@@ -60,14 +61,21 @@ GameSession::GameSession(const IslandOptions& options, bool headless) : options_
 }
 
 void GameSession::ShowStoreNotice() {
-  // The store has already said so on stderr; the player reads it on the start overlay, which
-  // stays until the first touch.
-  const std::optional<std::string>& notice = device_->preferences().recoveryNotice();
-  if (!notice) return;
+  // The store and the progress have already said so in the log; the player reads it on the
+  // start overlay, which stays until the first touch.
+  std::string text = device_->preferences().recoveryNotice().value_or("");
+  if (UserManager* user = UserManager::Instance()) {
+    for (const std::string& notice : user->storeNotices())
+      text += (text.empty() ? "" : " ") + notice;
+  }
+  if (!text.empty()) ShowNotice(text);
+}
+
+void GameSession::ShowNotice(const std::string& text) {
   engine::GameObject* hint = scene_->Find("Canvas/Tutorial/Hint");
   engine::Label* label = hint ? hint->GetComponent<engine::Label>() : nullptr;
   if (!label) return;
-  label->SetText(*notice);
+  label->SetText(text);
   label->SetFontSize(40);
   if (auto* rect = hint->GetComponent<engine::RectTransform>()) rect->sizeDelta.y = 420;
   hint->transform().parent()->gameObject().SetActive(true);
@@ -80,8 +88,16 @@ GameSession::~GameSession() {
 void GameSession::Step(float dt, float realDt) {
   if (input_) input_->BeforeStep(*scene_, dt);
   scene_->Step(dt, realDt);
+  // Once per run the player learns that progress is not reaching the disk (the game plays on and
+  // the store keeps trying); the log has said it already.
+  if (!saveProblemShown_ && device_->preferences().saveProblem()) {
+    saveProblemShown_ = true;
+    ShowNotice(*device_->preferences().saveProblem());
+  }
   simulatedClock_.Set(clockStartMs_ + static_cast<int64_t>(scene_->time().time * 1000.0 + 0.5));
 }
+
+bool GameSession::SaveProgress() { return device_->preferences().Flush(); }
 
 int GameSession::hapticPulses() const { return static_cast<int>(device_->haptics().pulses()); }
 int GameSession::analyticsEvents() const { return device_->analytics().events(); }

@@ -36,12 +36,16 @@ class GameSession {
   const std::filesystem::path& dataDir() const { return dataDir_; }
   /// A sentence for the player when a damaged store had to be moved aside.
   const std::optional<std::string>& storeNotice() const;
+  /// Writes what the store still holds in memory because the disk refused it. False when the
+  /// progress of this run could not be saved (the store has said why in the log).
+  bool SaveProgress();
 
   /// Where the assets are: next to the program, or the source tree it was built from.
   static std::filesystem::path AssetDir();
 
  private:
   void ShowStoreNotice();
+  void ShowNotice(const std::string& text);
 
   IslandOptions options_;
   std::filesystem::path dataDir_;
@@ -50,6 +54,7 @@ class GameSession {
   const int64_t clockStartMs_ = simulatedClock_.NowMs();
   std::unique_ptr<GameDevice> device_;
   std::unique_ptr<engine::Scene> scene_;  // after the device: it goes first
+  bool saveProblemShown_ = false;
 };
 
 }  // namespace island

@@ -18,6 +18,7 @@
 #include "bot/PlaySummary.h"
 #include "bot/RunPacing.h"
 #include "bot/Timeline.h"
+#include "engine/core/Log.h"
 #include "game/progress/RunStats.h"
 
 namespace island {
@@ -103,7 +104,11 @@ int RunHeadless(const IslandOptions& options) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!options.screenshotFile.empty()) Screenshot::Take(session, options.screenshotFile);
 
+  // A run whose progress could not reach the disk says so and fails: a script or a bot must not
+  // take it for a run that counted.
+  const bool saved = session.SaveProgress();
   nlohmann::json report = BuildRunReport(session, frames, wall);
+  report["progress_saved"] = saved;
   if (bot) {
     report["autopilot"] = AutopilotReport(*bot);
     const bool allSpots = report.contains("spots_open") && report["spots_open"].empty();
@@ -126,6 +131,11 @@ int RunHeadless(const IslandOptions& options) {
     GoldChart::Write(options.chartFile, GoldChart::Svg(timeline->samples(), purchases, title));
   }
   if (bot) std::cout << PlaySummary::Text(report, options.reportFile);
+  if (!saved) {
+    engine::LogError("island: the progress of this run could not be saved in " +
+                     session.dataDir().string());
+    return kExitNotSaved;
+  }
   return 0;
 }
 

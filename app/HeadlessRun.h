@@ -4,9 +4,13 @@
 
 namespace island {
 
+/// Exit code of a run whose progress could not be saved (the disk was full or the store locked
+/// to the end); 2 is for bad flags and files.
+constexpr int kExitNotSaved = 3;
+
 /// Runs the game without a window at the fixed frame time: loads the scene, steps the frames
 /// asked for (with the autopilot playing when asked), writes the report, the timeline and the
-/// chart. Returns the exit code; throws for unusable inputs.
+/// chart. Returns the exit code (0, or kExitNotSaved); throws for unusable inputs.
 int RunHeadless(const IslandOptions& options);
 
 /// What a plain `island` does where there is no display to open a window on: unless a touch

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,6 +217,37 @@ TEST_F(IslandProgramTest, ADamagedStoreIsKeptAsideAndTheGameStartsAfresh) {
   }
   EXPECT_EQ(kept, 1);
   EXPECT_EQ(Report(report)["gold"], 20);  // a fresh game
+}
+
+}  // namespace
+
+namespace {
+
+// Another program holds the store's write lock for the whole run: the game plays on, says once
+// that progress is not being saved, and the run fails instead of ending as if all were well.
+TEST_F(IslandProgramTest, ARunWhoseProgressCannotBeSavedSaysSoOnceAndFails) {
+  const fs::path data = dir / "data";
+  ASSERT_EQ(RunIsland("--headless --frames 2 --data-dir " + data.string()).code, 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "progress.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const fs::path report = dir / "r.json";
+  const Result r = RunIsland("--headless --autopilot --seconds 30 --data-dir " + data.string() +
+                             " --report " + report.string());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(r.code, 3) << r.output;
+  size_t writeErrors = 0;
+  for (size_t at = r.output.find("cannot write key"); at != std::string::npos;
+       at = r.output.find("cannot write key", at + 1)) {
+    ++writeErrors;
+  }
+  EXPECT_EQ(writeErrors, 1u) << r.output;
+  EXPECT_NE(r.output.find("the progress of this run could not be saved"), std::string::npos)
+      << r.output;
+  const nlohmann::json j = Report(report);
+  EXPECT_EQ(j["progress_saved"], false);
+  EXPECT_NE(j["gold"].get<int>(), 20) << "the game went on from memory";
 }
 
 }  // namespace
