@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -42,13 +43,23 @@ bool Analytics::GameStarted(std::string* error) {
 
 bool Analytics::Append(const std::string& line, std::string* error) {
   auto fail = [&](const std::string& what) {
-    if (error) *error = "analytics: " + what + " " + path_.string() + ": " + std::strerror(errno);
+    const std::string text =
+        "analytics: " + what + " " + path_.string() + ": " + std::strerror(errno);
+    // Callers go on without the event; the log hears of it once, not at every event.
+    if (!errorReported_) LogWarning(text + " (events are not recorded)");
+    errorReported_ = true;
+    if (error) *error = text;
     return false;
   };
   std::error_code ec;
-  fs::create_directories(directory_, ec);
-  const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (!fs::exists(directory_, ec)) {
+    fs::create_directories(directory_, ec);
+    fs::permissions(directory_, fs::perms::owner_all, fs::perm_options::replace, ec);
+  }
+  // The player's own record: readable by the player only, also when an older version made it.
+  const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return fail("cannot open");
+  ::fchmod(fd, S_IRUSR | S_IWUSR);
   std::string text;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size > 0) {

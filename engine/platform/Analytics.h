@@ -24,7 +24,8 @@ class Analytics {
   Analytics(std::filesystem::path dataDirectory, const WallClock& clock);
 
   /// Records that a game started (the event has no level). False with a one-line reason in
-  /// `error` when the line could not be written; the game goes on either way.
+  /// `error` when the line could not be written (the first such failure is also logged); the
+  /// game goes on either way. The file is the owner's alone (0600).
   bool GameStarted(std::string* error = nullptr);
 
   /// Events written by this object.
@@ -42,6 +43,7 @@ class Analytics {
   std::filesystem::path path_;
   const WallClock& clock_;
   int events_ = 0;
+  bool errorReported_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Analytics.h"
 #include "tests/support/TempDir.h"
 
@@ -45,6 +46,26 @@ TEST(AnalyticsTest, DataDirectoryThatIsAFileFails) {
   EXPECT_FALSE(analytics.GameStarted(&error));
   EXPECT_THAT(error, ::testing::StartsWith("analytics: cannot open"));
   EXPECT_EQ(ReadFile(dir.path() / "data"), "a file where the directory should be");
+}
+
+TEST(AnalyticsTest, TheLogIsTheOwnersAloneAndAFailureIsLoggedOnce) {
+  TempDir dir;
+  ManualWallClock clock;
+  WriteFile(dir.path() / "events.jsonl", "");
+  std::filesystem::permissions(dir.path() / "events.jsonl", std::filesystem::perms::all);
+  Analytics analytics(dir.path(), clock);
+  ASSERT_TRUE(analytics.GameStarted());
+  EXPECT_EQ(std::filesystem::status(dir.path() / "events.jsonl").permissions() &
+                std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // A log that cannot be written (a folder in its place) is said once, however many events.
+  Analytics blocked(dir.path() / "blocked", clock);
+  std::filesystem::create_directories(dir.path() / "blocked" / "events.jsonl");
+  LogCapture log;
+  EXPECT_FALSE(blocked.GameStarted());
+  EXPECT_FALSE(blocked.GameStarted());
+  EXPECT_EQ(log.Count("analytics: cannot open"), 1) << log.text();
 }
 
 TEST(AnalyticsTest, TimesAreUtcSecondsRoundedDown) {
