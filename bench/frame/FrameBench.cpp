@@ -19,6 +19,7 @@
 #include "engine/render/SoftwareGlDriver.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/art/IslandArt.h"
+#include "game/characters/HelperManager.h"
 
 // Every allocation of the program is counted, so a frame that allocates shows it. (The
 // replacement pair is malloc/free underneath, which the compiler cannot see across calls.)
@@ -71,10 +72,14 @@ Island& Get() {
     game.dataDir = dir.string();
     {
       engine::PreferenceStore store(dir / engine::PreferenceStore::kFileName);
-      store.SetInt("helper_hire_level", 21);  // twenty helpers beyond the player
+      store.SetInt("helper_hire_level", 10);  // nine helpers, the most one hires
       store.SetInt("gold", 500);
     }
     w->session = std::make_unique<island::GameSession>(game, true);
+    w->session->Step(1.0f / 60.0f);
+    // Twenty helpers beyond the player: eleven more, added the way a hire adds one.
+    for (int i = 0; i < 11; ++i)
+      island::HelperManager::Instance()->OnUpgrade(island::UpgradeType::HelperHire);
     for (int i = 0; i < 3600; ++i) w->session->Step(1.0f / 60.0f);
     // Frames are measured with the tutorial gone, as in play.
     if (engine::GameObject* tutorial = w->session->scene().Find("Canvas/Tutorial"))

@@ -22,9 +22,13 @@ constexpr const char* kOtherSpots[] = {"home-5", "robinsons-8"};
 // working every palm and factory, after a minute of play has filled the world.
 void BM_IslandFrameWith50Helpers(benchmark::State& state) {
   GameWorld world;
-  world.preferences().SetInt("helper_hire_level", 51);
+  world.preferences().SetInt("helper_hire_level", 10);  // nine helpers, the most one hires
   for (const char* key : kProductionSpots) world.preferences().SetInt(key, 1);
   world.LoadIsland();
+  world.Step();
+  // Forty-one more, added the way a hire adds one (a stored level stops at 10).
+  for (int i = 0; i < 41; ++i)
+    island::HelperManager::Instance()->OnUpgrade(island::UpgradeType::HelperHire);
   world.Run(60);
   if (island::HelperManager::Instance()->helperCount() != 50) state.SkipWithError("not 50 helpers");
   for (auto _ : state) world.Step();

@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiDrawList.h"
+#include "game/characters/HelperManager.h"
 
 namespace island::test {
 namespace {
@@ -152,10 +153,13 @@ TEST_F(SceneViewTest, FullIslandWithTwentyHelpersIsDrawnInFewDrawCallsWithoutReu
   {
     engine::PreferenceStore store(std::filesystem::path(options.dataDir) /
                                   engine::PreferenceStore::kFileName);
-    store.SetInt("helper_hire_level", 21);
+    store.SetInt("helper_hire_level", 10);  // nine helpers, the most one hires
   }
   auto session = OffscreenGame::NewSession(options);
-  OffscreenGame::Run(*session, 3.0);
+  OffscreenGame::Run(*session, 0.1);
+  // Eleven more, added the way a hire adds one (a stored level stops at 10).
+  for (int i = 0; i < 11; ++i) HelperManager::Instance()->OnUpgrade(UpgradeType::HelperHire);
+  OffscreenGame::Run(*session, 2.9);
   std::vector<engine::GameObject*> helpers;
   session->scene().FindAllWithTag("Helper", helpers);
   ASSERT_EQ(helpers.size(), 20u);

@@ -45,13 +45,15 @@ Sample Max(const Sample& a, const Sample& b) {
 // 1/60 s).
 TEST(ProductionSoak, AnHourWithTenHelpersStaysBounded) {
   testing::GameWorld world;
-  world.preferences().SetInt("helper_hire_level", 11);
+  world.preferences().SetInt("helper_hire_level", 10);  // nine helpers, the most one hires
   world.preferences().SetInt("coconut-0", 1);
   world.preferences().SetInt("factory-1", 1);
   world.preferences().SetInt("factory-4", 1);
   world.LoadIsland();
   world.dt = 0.05f;
   world.Step();
+  // A tenth, added the way a hire adds one (a stored level stops at 10).
+  HelperManager::Instance()->OnUpgrade(UpgradeType::HelperHire);
   ASSERT_EQ(HelperManager::Instance()->helperCount(), 10);
   ASSERT_EQ(ProductionManager::Instance()->builtFactories().size(), 3u) << "with the starter one";
 
