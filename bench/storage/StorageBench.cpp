@@ -103,6 +103,26 @@ void BM_CommittedStringWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_CommittedStringWrite);
 
+// A purchase: the gold and what it bought (a spot and its paid record) in one commit.
+void BM_PurchaseInOneCommit(benchmark::State& state) {
+  ScratchDir dir;
+  PreferenceStore store(dir / "progress.db");
+  Latencies latencies(1 << 16);
+  int n = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    {
+      PreferenceStore::Transaction purchase(store);
+      store.SetInt("gold_nuggets", ++n);
+      store.SetInt("factory-" + std::to_string(n % 16), 1);
+      store.DeleteKey("factory-" + std::to_string(n % 16) + "-paid");
+    }
+    latencies.Add(start);
+  }
+  latencies.Report(state);
+}
+BENCHMARK(BM_PurchaseInOneCommit);
+
 // What the game does most: read a level or the gold, several times a frame.
 void BM_IntRead(benchmark::State& state) {
   ScratchDir dir;
