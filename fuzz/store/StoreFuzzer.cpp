@@ -19,7 +19,12 @@ namespace fs = std::filesystem;
 
 const fs::path& Dir() {
   static const fs::path dir = [] {
-    std::string name = (fs::temp_directory_path() / "island-fuzz-store-XXXXXX").string();
+    // In memory where there is such a folder: every input opens and closes a store, and each
+    // close flushes to disk, which would make a few inputs a second on a busy disk.
+    std::error_code ec;
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string name = (base / "island-fuzz-store-XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr) abort();
     std::atexit([] {
       std::error_code ec;
