@@ -158,12 +158,35 @@ PreferenceStore::Problem PreferenceStore::Open() {
   return {};
 }
 
-// Only what the file itself says is damage; when nothing was there, nothing can be damaged.
+// Errors that say nothing about the file itself: the disk, a lock, access rights, memory. A
+// store is never moved aside for them, or a second running copy of the game or a full disk
+// would cost the player the progress.
+static bool IsAboutTheSurroundings(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+    case SQLITE_NOLFS:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Anything else the file made SQLite say once it was open (not a database, damaged pages, a
+// format it does not know, not our layout) is damage; when nothing was there, nothing can be
+// damaged.
 PreferenceStore::Problem PreferenceStore::Judge(int rc, std::string text) const {
-  const int primary = rc & 0xff;
-  const bool damage =
-      primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-  return {existed_ && damage ? OpenResult::kDamaged : OpenResult::kFailed, OneLine(text)};
+  const bool damage = existed_ && !IsAboutTheSurroundings(rc);
+  return {damage ? OpenResult::kDamaged : OpenResult::kFailed, OneLine(text)};
 }
 
 PreferenceStore::Problem PreferenceStore::SqliteProblem(int rc) const {

@@ -111,6 +111,18 @@ const Damage kDamages[] = {
        WriteFile(f, bytes);
      },
      true},
+    {"schema format SQLite does not know",  // found by the store fuzzer
+     [](const fs::path& f) {
+       {
+         PreferenceStore store(f);
+         store.SetInt("gold_nuggets", 9);
+         store.Save();
+       }
+       std::string bytes = ReadFile(f);
+       bytes[47] = 9;  // schema format number, 1..4 exist
+       WriteFile(f, bytes);
+     },
+     true},
     {"a folder in the way", [](const fs::path& f) { fs::create_directory(f); }, true},
     {"empty file", [](const fs::path& f) { WriteFile(f, ""); }, false},
 };
