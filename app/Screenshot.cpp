@@ -9,6 +9,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SoftwareGlDriver.h"
 #include "game/art/IslandArt.h"
+#include "game/art/CharacterRigs.h"
 
 namespace island {
 
@@ -37,9 +38,11 @@ void Screenshot::Take(GameSession& session, const std::string& path) {
   engine::Renderer renderer;
   if (!renderer.Init(engine::Renderer::Options{}, &error))
     throw std::runtime_error("cannot take the screenshot: renderer: " + error);
+  const CharacterRigs rigs(GameSession::AssetDir() / "clips");
   engine::SceneView view(renderer);
   if (!RegisterIslandArt(renderer, view.Looks(), &error) || !view.Init(&error))
     throw std::runtime_error("cannot take the screenshot: " + error);
+  rigs.Install(renderer, view.World());
   // The picture is laid out for the drawable the window really has (the same as the game's
   // screen unless the driver refused that size).
   const glm::ivec2 drawable = window->DrawableSize();

@@ -20,6 +20,7 @@
 #include "engine/render/SceneView.h"
 #include "engine/render/SoftwareGlDriver.h"
 #include "game/art/IslandArt.h"
+#include "game/art/CharacterRigs.h"
 #include "game/progress/UserManager.h"
 
 namespace island {
@@ -181,9 +182,11 @@ int RunWindow(const IslandOptions& options) {
   engine::Renderer renderer;
   if (!renderer.Init(engine::Renderer::Options{}, &error))
     throw std::runtime_error("cannot start the renderer: " + error);
+  const CharacterRigs rigs(GameSession::AssetDir() / "clips");
   engine::SceneView view(renderer);
   if (!RegisterIslandArt(renderer, view.Looks(), &error) || !view.Init(&error))
     throw std::runtime_error("cannot start the renderer: " + error);
+  rigs.Install(renderer, view.World());
 
   // Text fields type through SDL's text input (the system keyboard on a phone); it must
   // outlive the scene.

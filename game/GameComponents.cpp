@@ -1,17 +1,23 @@
 #include "game/GameComponents.h"
 
 #include "engine/animation/AnimationComponents.h"
+#include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/CoreComponents.h"
 #include "engine/navigation/NavigationComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/ui/UiComponents.h"
+#include "game/characters/AimPoint.h"
+#include "game/characters/AnimationSetBool.h"
+#include "game/characters/BoolOperator2.h"
 #include "game/characters/CameraController.h"
 #include "game/characters/CrownController.h"
+#include "game/characters/Hand.h"
 #include "game/characters/HealthBarController.h"
 #include "game/characters/HelperManager.h"
 #include "game/characters/PlayerController.h"
+#include "game/characters/ResetTimer.h"
 #include "game/characters/StackBarController.h"
 #include "game/core/ClickManager.h"
 #include "game/core/GameManager.h"
@@ -102,6 +108,13 @@ void RegisterGameComponents() {
   r.Register<FocusInputField>();
   r.Register<KeyboardDemoController>();
   r.Register<WordRoundController>();
+  r.Register<Hand>();
+  r.Register<AimPoint>();
+  // State behaviours, before any animator reads a state machine that names them.
+  auto& states = engine::StateMachineBehaviourRegistry::Global();
+  states.Register<AnimationSetBool>();
+  states.Register<BoolOperator2>();
+  states.Register<ResetTimer>();
 
   // The singletons each behaviour reaches for without checking: a scene without them is
   // refused when it loads instead of crashing in its first frame.

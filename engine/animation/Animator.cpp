@@ -80,6 +80,8 @@ void Animator::OnCreate() {
   }
   first_.push_back(static_cast<uint32_t>(behaviours_.size()));
   current_ = def.defaultState();
+  fadeFrom_ = -1;
+  fadeDuration_ = 0;
   entered_ = false;
   stateTime_ = 0;
   normalized_ = 0;
@@ -260,6 +262,10 @@ void Animator::Tick(float dt) {
   } else {
     stateTime_ += dt;
     normalized_ += dt * StateSpeed(current_) / definition_->states()[current_].length;
+    if (fadeFrom_ >= 0) {
+      fadeElapsed_ += dt;
+      fadeFromNormalized_ += dt * StateSpeed(fadeFrom_) / definition_->states()[fadeFrom_].length;
+    }
   }
   if (const int t = FindTransition(); t >= 0) {
     const AnimatorController::Transition& tr = definition_->transitions()[t];
@@ -267,6 +273,12 @@ void Animator::Tick(float dt) {
       if (definition_->parameters()[c.parameter].type == Type::Trigger)
         values_[c.parameter].flag = false;
     ExitState(current_);
+    // A transition during a fade starts a new one from the state being left; the older
+    // state's small share of the pose is dropped.
+    fadeFrom_ = current_;
+    fadeFromNormalized_ = normalized_;
+    fadeElapsed_ = 0;
+    fadeDuration_ = tr.duration;
     EnterState(tr.to);
   } else {
     lastChecked_ = normalized_;

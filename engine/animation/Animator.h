@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -74,6 +75,18 @@ class Animator final : public Component {
   /// Passes through the current state: state time times speed over length. Grows past 1;
   /// in a looping state its whole part counts the loops.
   float normalizedTime() const { return normalized_; }
+  /// Index of the current state in definition()->states(), or -1.
+  int currentStateIndex() const { return current_; }
+  /// The state the pose is cross-fading from after the last transition, or -1 when no fade
+  /// is running.
+  int fadeFromState() const { return fadeFrom_ >= 0 && fadeWeight() < 1.0f ? fadeFrom_ : -1; }
+  /// Normalised time of the state being faded from (it keeps playing during the fade).
+  float fadeFromNormalizedTime() const { return fadeFromNormalized_; }
+  /// Weight of the current state's pose, 0 right after a transition up to 1 once its
+  /// cross-fade is over (1 when none runs).
+  float fadeWeight() const {
+    return fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 1.0f;
+  }
   /// The state machine in use, or nullptr (none, or a broken definition).
   const AnimatorController* definition() const { return definition_.get(); }
 
@@ -115,6 +128,12 @@ class Animator final : public Component {
   bool entered_ = false;  // the current state's OnStateEnter ran
   float stateTime_ = 0;
   float normalized_ = 0;
+  // Cross-fade from the state left at the last transition: that state's normalised time
+  // (still advancing), the seconds since the transition, the fade's length.
+  int fadeFrom_ = -1;
+  float fadeFromNormalized_ = 0;
+  float fadeElapsed_ = 0;
+  float fadeDuration_ = 0;
   float lastChecked_ = -1;           // normalised time at the last transition check; -1 before any
   AnimationWorld* world_ = nullptr;  // set while registered
   size_t slot_ = 0;

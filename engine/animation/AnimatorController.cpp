@@ -208,7 +208,13 @@ class AnimatorController::Parser {
   }
 
   void ParseState(const json& s, State& state, const std::string& path) {
-    AllowOnly(s, path, {"name", "length", "speed", "speedParameter", "loop", "behaviours"});
+    AllowOnly(s, path, {"name", "length", "speed", "speedParameter", "loop", "clip", "behaviours"});
+    state.clip = state.name;
+    if (const json* v = Find(s, "clip")) {
+      if (!v->is_string() || v->get<std::string>().empty())
+        Expected(path + ".clip", "a clip name", *v);
+      state.clip = v->get<std::string>();
+    }
     if (const json* v = Find(s, "length");
         v && (!ReadNumber(*v, state.length) || state.length <= 0))
       Expected(path + ".length", "a number of seconds above 0", *v);
@@ -270,8 +276,9 @@ class AnimatorController::Parser {
 
   void ParseTransition(const json& t, std::string path) {
     if (!t.is_object()) Expected(path, "an object", t);
-    AllowOnly(t, path,
-              {"from", "to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf"});
+    AllowOnly(
+        t, path,
+        {"from", "to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf", "duration"});
     Transition tr;
     tr.from = StateIndex(t, "from", path, true);
     tr.to = StateIndex(t, "to", path, false);
@@ -287,6 +294,8 @@ class AnimatorController::Parser {
       if (!ReadNumber(*v, tr.exitTime) || tr.exitTime < 0)
         Expected(path + ".exitTime", "a normalised time not below 0", *v);
     }
+    if (const json* v = Find(t, "duration"); v && (!ReadNumber(*v, tr.duration) || tr.duration < 0))
+      Expected(path + ".duration", "a cross-fade in seconds, not below 0", *v);
     if (const json* v = Find(t, "canTransitionToSelf")) {
       if (!v->is_boolean()) Expected(path + ".canTransitionToSelf", "true or false", *v);
       if (tr.from >= 0)

@@ -34,14 +34,16 @@ namespace engine {
 /// (false / 0; a trigger starts unset and takes no default).
 /// States: "name" (unique, not "*"), "length" in seconds at speed 1 (> 0, default 1), "speed"
 /// multiplier (>= 0, default 1), "speedParameter" naming a float parameter that multiplies
-/// the speed, "loop" (default true), "behaviours": state behaviours by registered "type" with
-/// their fields. "defaultState" names the state an animator starts in (default the first).
-/// Transitions: "from" a state or "*" (any state), "to" a state, "conditions" that must all
-/// hold, "hasExitTime" with "exitTime" in normalised time (default 1), and, for "*" only,
-/// "canTransitionToSelf" (default false). A transition needs conditions or an exit time.
-/// Condition modes: bool "if" | "ifNot"; trigger "if"; float "greater" | "less"; int "greater"
-/// | "less" | "equals" | "notEqual". Numeric modes need a "threshold" (an integer for int).
-/// Any other key is an error, so a misspelt one is not silently ignored.
+/// the speed, "loop" (default true), "clip" naming the animation clip that poses a character
+/// in it (default the state's name; a clip nothing has loaded poses nothing), "behaviours": state
+/// behaviours by registered "type" with their fields. "defaultState" names the state an animator
+/// starts in (default the first). Transitions: "from" a state or "*" (any state), "to" a state,
+/// "conditions" that must all hold, "hasExitTime" with "exitTime" in normalised time (default 1),
+/// and, for "*" only, "canTransitionToSelf" (default false); "duration" is the pose's cross-fade in
+/// seconds (default 0.15). A transition needs conditions or an exit time. Condition modes: bool
+/// "if" | "ifNot"; trigger "if"; float "greater" | "less"; int "greater" | "less" | "equals" |
+/// "notEqual". Numeric modes need a "threshold" (an integer for int). Any other key is an error, so
+/// a misspelt one is not silently ignored.
 class AnimatorController {
  public:
   /// What a parameter holds.
@@ -74,7 +76,8 @@ class AnimatorController {
     bool hasExitTime = false;           ///< Whether it waits for exitTime.
     float exitTime = 1;                 ///< Normalised time from which it may fire.
     bool canTransitionToSelf =
-        false;  ///< For any-state transitions: may re-enter the current state.
+        false;               ///< For any-state transitions: may re-enter the current state.
+    float duration = 0.15f;  ///< Seconds the pose cross-fades from the old state's clip.
   };
 
   /// A state with its timing and behaviour prototypes.
@@ -84,6 +87,7 @@ class AnimatorController {
     float speed = 1;          ///< Playback multiplier.
     int speedParameter = -1;  ///< Float parameter multiplying the speed, or -1.
     bool loop = true;         ///< Whether normalised time wraps (exit times repeat each pass).
+    std::string clip;         ///< Animation clip the state plays (default: the state's name).
     /// Prototypes read from the definition; each animator plays copies of them.
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;
     /// Indices into transitions() of those leaving this state, in definition order.

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/Skeleton.h"
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -82,6 +83,8 @@ bool SceneDrawer::Init(std::string* error) {
       r.poses.push_back(find(pose.mesh, e.sceneName));
       if (r.poses.back() == kNoMesh) return false;
     }
+    for (size_t i = 0; i < rigs_.size(); ++i)
+      if (rigs_[i].sceneMesh == e.sceneName) r.rig = int(i);
     resolved_.push_back(std::move(r));
   }
   auto own = [&](const char* name, MeshData (*build)()) {
@@ -92,6 +95,35 @@ bool SceneDrawer::Init(std::string* error) {
   ringSegment_ = own("fill_ring_segment", &RingSegment);
   ringTrack_ = own("fill_ring_track", &RingTrack);
   return bar_ != kNoMesh && ringSegment_ != kNoMesh && ringTrack_ != kNoMesh;
+}
+
+void SceneDrawer::AddRig(std::string_view sceneMesh, CharacterRig rig) {
+  int index = -1;
+  for (size_t i = 0; i < rigs_.size(); ++i)
+    if (rigs_[i].sceneMesh == sceneMesh) index = int(i);
+  if (index < 0) {
+    index = int(rigs_.size());
+    rigs_.push_back({std::string(sceneMesh), {}, nullptr});
+  }
+  Rig& r = rigs_[size_t(index)];
+  r.poser = std::make_unique<CharacterPoser>(*rig.skeleton, *rig.clips);
+  if (joints_.size() < rig.skeleton->size()) joints_.resize(rig.skeleton->size());
+  r.rig = std::move(rig);
+  const auto entries = looks_.Entries();
+  for (size_t i = 0; i < entries.size() && i < resolved_.size(); ++i)
+    if (entries[i].sceneName == sceneMesh) resolved_[i].rig = index;
+  for (Unknown& u : unknown_)
+    if (u.name == sceneMesh) u.rig = index;
+}
+
+void SceneDrawer::SubmitRig(Rig& rig, const MeshRenderer& mr, const glm::mat4& model,
+                            const glm::vec4& colour) {
+  const Animator* animator = mr.gameObject().GetComponentInParent<Animator>();
+  const std::span<glm::mat4> joints(joints_.data(), rig.rig.skeleton->size());
+  rig.poser->Pose(animator, joints);
+  for (const CharacterRig::Part& part : rig.rig.parts)
+    renderer_.Submit(part.mesh, colour, model * joints[size_t(part.joint)]);
+  ++stats_.posed;
 }
 
 void SceneDrawer::Collect(Scene& scene) {
@@ -171,16 +203,23 @@ glm::vec3 SceneDrawer::Project(glm::vec3 world) const {
   return {(ndc.x * 0.5f + 0.5f) * screen_.x, (ndc.y * 0.5f + 0.5f) * screen_.y, depth};
 }
 
-MeshId SceneDrawer::UnknownMesh(std::string_view name) {
+const SceneDrawer::Unknown& SceneDrawer::UnknownMesh(std::string_view name) {
   for (const Unknown& u : unknown_)
-    if (u.name == name) return u.mesh;
+    if (u.name == name) return u;
+  int rig = -1;
+  for (size_t i = 0; i < rigs_.size(); ++i)
+    if (rigs_[i].sceneMesh == name) rig = int(i);
+  if (rig >= 0) {
+    unknown_.push_back({std::string(name), kNoMesh, rig});
+    return unknown_.back();
+  }
   // A mesh of the renderer's own name draws as it is; anything else is said once.
   const MeshId mesh = renderer_.FindMesh(name);
   if (mesh == kNoMesh)
     std::fprintf(stderr, "renderer: no mesh named \"%.*s\"; such objects are not drawn\n",
                  int(name.size()), name.data());
-  unknown_.push_back({std::string(name), mesh});
-  return mesh;
+  unknown_.push_back({std::string(name), mesh, -1});
+  return unknown_.back();
 }
 
 glm::mat4 SceneDrawer::Placement(const MeshRenderer& mr, const SceneMeshTable::Entry* entry,
@@ -219,7 +258,13 @@ void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
   const glm::vec4 colour = ToVec(mr.DrawnColor());
   const size_t look = entry ? size_t(entry - looks_.Entries().data()) : 0;
   if (!entry || look >= resolved_.size()) {
-    const MeshId mesh = UnknownMesh(mr.mesh);
+    const Unknown& unknown = UnknownMesh(mr.mesh);
+    if (unknown.rig >= 0) {
+      SubmitRig(rigs_[size_t(unknown.rig)], mr, t.localToWorldMatrix(), colour);
+      ++stats_.meshes;
+      return;
+    }
+    const MeshId mesh = unknown.mesh;
     if (mesh == kNoMesh) {
       ++stats_.unknownMeshes;
       return;
@@ -229,6 +274,11 @@ void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
     return;
   }
   const Resolved& r = resolved_[look];
+  if (r.rig >= 0) {
+    SubmitRig(rigs_[size_t(r.rig)], mr, Placement(mr, entry, viewForward_), colour * entry->tint);
+    ++stats_.meshes;
+    return;
+  }
   MeshId mesh = r.mesh;
   float bob = 0.0f;
   if (!entry->poses.empty()) {

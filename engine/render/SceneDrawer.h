@@ -4,11 +4,14 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/CharacterPoser.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/CharacterRig.h"
 #include "engine/render/InstanceBatcher.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/SceneMeshTable.h"
@@ -32,6 +35,7 @@ class SceneDrawer {
   /// What the last Draw found.
   struct Stats {
     uint32_t meshes = 0;         ///< MeshRenderers submitted
+    uint32_t posed = 0;          ///< of those, characters drawn as posed rigs
     uint32_t unknownMeshes = 0;  ///< MeshRenderers whose mesh name nothing knows (not drawn)
     uint32_t worldLabels = 0;    ///< world-space labels drawn
     uint32_t worldFills = 0;     ///< world-space fill rings and bars drawn
@@ -49,6 +53,10 @@ class SceneDrawer {
   /// Finds the renderer's meshes for the looks and adds the drawer's own fill meshes. An empty
   /// table needs no mesh at all; false with `error` when a look names a mesh the renderer lacks.
   bool Init(std::string* error);
+
+  /// Draws objects whose scene mesh name is `sceneMesh` as `rig`, posed by their animator,
+  /// instead of as one mesh. Call after Init; a second rig for a name replaces the first.
+  void AddRig(std::string_view sceneMesh, CharacterRig rig);
 
   /// Sets the camera and light from the scene and submits its meshes and world graphics, for a
   /// frame of `screen` pixels. Call between the renderer's BeginFrame and EndFrame, before the
@@ -73,10 +81,17 @@ class SceneDrawer {
   struct Resolved {
     MeshId mesh = kNoMesh;
     std::vector<MeshId> poses;  // parallel to the entry's poses
+    int rig = -1;  // index into rigs_
   };
   struct Unknown {
     std::string name;
     MeshId mesh;
+    int rig = -1;
+  };
+  struct Rig {
+    std::string sceneMesh;
+    CharacterRig rig;
+    std::unique_ptr<CharacterPoser> poser;
   };
 
   void Collect(Scene& scene);
@@ -84,12 +99,16 @@ class SceneDrawer {
   void SubmitMesh(const MeshRenderer& renderer);
   void DrawWorldGraphic(const Graphic& graphic);
   void DrawFill(const Transform& at, float amount, bool radial, const glm::vec4& colour);
-  MeshId UnknownMesh(std::string_view name);
+  const Unknown& UnknownMesh(std::string_view name);
+  void SubmitRig(Rig& rig, const MeshRenderer& renderer, const glm::mat4& model,
+                 const glm::vec4& colour);
 
   Renderer& renderer_;
   SceneMeshTable looks_;
   std::vector<Resolved> resolved_;  // one per look, as of the last Init
   std::vector<Unknown> unknown_;    // names outside the table, looked up once each
+  std::vector<Rig> rigs_;
+  std::vector<glm::mat4> joints_;  // one posed character's joint matrices
   MeshId ringSegment_ = kNoMesh, ringTrack_ = kNoMesh, bar_ = kNoMesh;
 
   // Per-frame lists, kept so a steady frame allocates nothing.

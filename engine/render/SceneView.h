@@ -36,6 +36,8 @@ class SceneView {
 
   /// The world drawer (camera, projection, counts of the last frame).
   const SceneDrawer& World() const { return world_; }
+  /// The world drawer, to add character rigs to.
+  SceneDrawer& World() { return world_; }
   /// The canvas drawer.
   const UiDrawer& Ui() const { return ui_; }
   /// The renderer's counts of the last drawn frame.

@@ -200,6 +200,10 @@ void PlayerController::UpdateHelperSpeedFactor() {
     }
     agent->speed = agentBaseSpeed * helperSpeedFactor;
     agent->angularSpeed = agentBaseAngularSpeed * helperSpeedFactor;
+    // The run clip is made for the player's speed; a slower helper plays it slower so its
+    // feet keep their grip on the sand.
+    if (engine::Animator* a = animator.get(); a && a->HasParameter("moveSpeed"))
+      a->SetFloat("moveSpeed", agent->speed / speed);
   }
 }
 
