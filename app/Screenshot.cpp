@@ -4,6 +4,7 @@
 
 #include "app/GameSession.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/render/DebugOverlay.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneView.h"
 #include "engine/render/Screenshot.h"
@@ -48,6 +49,10 @@ void Screenshot::Take(GameSession& session, const std::string& path) {
   const glm::ivec2 drawable = window->DrawableSize();
   if (drawable != screen) scene.input().SetScreenSize(drawable);
   view.Draw(scene, drawable);
+  engine::DebugOverlay overlay;
+  if (!overlay.Init(nullptr, drawable, &error))
+    throw std::runtime_error("cannot take the screenshot: " + error);
+  overlay.Draw(scene, drawable, 0.0f);
   SaveFrame(renderer, path);
 }
 

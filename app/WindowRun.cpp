@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/SdlTextInput.h"
 #include "engine/platform/TextEntry.h"
+#include "engine/render/DebugOverlay.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneView.h"
 #include "engine/render/SoftwareGlDriver.h"
@@ -122,6 +123,9 @@ void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
       case T::TextInput:
         if (!paused_) scene_.input().PushTypedText(e.text);
         break;
+      case T::KeyUp:
+        scene_.input().PushKeyUp(e.keycode);
+        break;
       case T::FocusGained:
         focused_ = true;
         scene_.SendAppFocus(true);
@@ -129,6 +133,7 @@ void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
       case T::FocusLost:
         ReleaseAll();
         focused_ = false;
+        scene_.input().ReleaseKeys();
         scene_.SendAppFocus(false);
         break;
       case T::Minimised:
@@ -187,6 +192,9 @@ int RunWindow(const IslandOptions& options) {
   if (!RegisterIslandArt(renderer, view.Looks(), &error) || !view.Init(&error))
     throw std::runtime_error("cannot start the renderer: " + error);
   rigs.Install(renderer, view.World());
+  engine::DebugOverlay overlay;
+  if (!overlay.Init(window.get(), window->DrawableSize(), &error))
+    throw std::runtime_error("cannot start the debug overlay: " + error);
 
   // Text fields type through SDL's text input (the system keyboard on a phone); it must
   // outlive the scene.
@@ -229,6 +237,7 @@ int RunWindow(const IslandOptions& options) {
     session.Step(WindowRun::FrameTime(real), static_cast<float>(real));
     ++frames;
     view.Draw(scene, drawable);
+    overlay.Draw(scene, drawable, scene.time().deltaTime);
     if (finished()) {
       if (!options.screenshotFile.empty()) Screenshot::SaveFrame(renderer, options.screenshotFile);
       saved = true;
@@ -243,6 +252,7 @@ int RunWindow(const IslandOptions& options) {
     if (drawable.x > 0 && drawable.y > 0) {
       scene.input().SetScreenSize(drawable);
       view.Draw(scene, drawable);
+      overlay.Draw(scene, drawable, 0.0f);
       Screenshot::SaveFrame(renderer, options.screenshotFile);
     }
   }

@@ -23,6 +23,11 @@
 #include "game/core/GameManager.h"
 #include "game/core/MainManager.h"
 #include "game/core/TutorialUIController.h"
+#include "game/demo/CameraLogic.h"
+#include "game/demo/Demo.h"
+#include "game/demo/DemoCameraLogic.h"
+#include "game/demo/DemoCharacterController.h"
+#include "game/demo/DemoUI.h"
 #include "game/progress/AnimationManager.h"
 #include "game/progress/AudioManager.h"
 #include "game/progress/EventSoundController.h"
@@ -110,6 +115,11 @@ void RegisterGameComponents() {
   r.Register<WordRoundController>();
   r.Register<Hand>();
   r.Register<AimPoint>();
+  r.Register<CameraLogic>();
+  r.Register<DemoCameraLogic>();
+  r.Register<Demo>();
+  r.Register<DemoUI>();
+  r.Register<DemoCharacterController>();
   // State behaviours, before any animator reads a state machine that names them.
   auto& states = engine::StateMachineBehaviourRegistry::Global();
   states.Register<AnimationSetBool>();

@@ -17,6 +17,17 @@ struct PointerEvent {
   int pointerId = 0;  ///< Mouse 0, touch fingers 1 and up.
 };
 
+/// Key codes of keys that are not letters or digits, as the platform reports them (the same
+/// values as SDL's key codes, so the window passes them through unchanged).
+namespace keys {
+inline constexpr int kSpace = ' ';
+inline constexpr int kRight = 0x4000004F;
+inline constexpr int kLeft = 0x40000050;
+inline constexpr int kDown = 0x40000051;
+inline constexpr int kUp = 0x40000052;
+inline constexpr int kLeftShift = 0x400000E1;
+}  // namespace keys
+
 /// Device input for the current frame. The platform fills it before each frame; the engine
 /// clears the per-frame parts after the frame.
 class InputState {
@@ -39,6 +50,7 @@ class InputState {
   void PushKeyDown(int key) {
     auto at = std::lower_bound(keysDown_.begin(), keysDown_.end(), key);
     if (at == keysDown_.end() || *at != key) keysDown_.insert(at, key);
+    if (!GetKey(key)) keysHeld_.push_back(key);
   }
   /// Editing keys (KeyCode) in the order they were pressed this frame, repeats included: what
   /// a text field being edited applies, between the typed text.
@@ -64,6 +76,14 @@ class InputState {
     }
     return down;
   }
+  /// Whether a key is held down now (pressed in this frame or an earlier one, not released).
+  bool GetKey(int key) const {
+    return std::find(keysHeld_.begin(), keysHeld_.end(), key) != keysHeld_.end();
+  }
+  /// A key was released.
+  void PushKeyUp(int key) { std::erase(keysHeld_, key); }
+  /// Every held key is let go (the window lost the keyboard).
+  void ReleaseKeys() { keysHeld_.clear(); }
 
   /// Last known pointer position and whether its button or finger is down.
   glm::vec2 pointerPosition() const { return pointerPosition_; }
@@ -91,6 +111,7 @@ class InputState {
  private:
   std::vector<PointerEvent> pointerEvents_;
   std::vector<int> keysDown_;  // sorted, unique
+  std::vector<int> keysHeld_;
   std::vector<EditKey> editKeys_;
   std::string typed_;
   glm::vec2 pointerPosition_{0.0f};

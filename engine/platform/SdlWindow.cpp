@@ -147,7 +147,10 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::PollEvents(std::vector<WindowEvent>& out) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Translate(&event, out);
+  while (SDL_PollEvent(&event)) {
+    if (listener_) listener_(&event);
+    Translate(&event, out);
+  }
 }
 
 void SdlWindow::Translate(const void* sdlEvent, std::vector<WindowEvent>& out) const {
@@ -246,6 +249,12 @@ void SdlWindow::Translate(const void* sdlEvent, std::vector<WindowEvent>& out) c
       // characters.
       push(WindowEventType::TextInput).text = e.text.text;
       break;
+    case SDL_KEYUP: {
+      WindowEvent& ev = push(WindowEventType::KeyUp);
+      ev.keycode = e.key.keysym.sym;
+      ev.key = KeyFromSdl(e.key.keysym.sym);
+      break;
+    }
     default:
       break;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ enum class WindowEventType {
   PointerUp,    ///< the button or finger was released (or the touch was cancelled)
   KeyDown,      ///< a key was pressed (repeats are flagged)
   TextInput,    ///< text was typed (UTF-8, composed by the system's keyboard or input method)
+  KeyUp,        ///< a key was released
   FocusGained,  ///< the window got keyboard focus
   FocusLost,    ///< the window lost keyboard focus
   Minimised,    ///< the window was minimised, or the app went to the background
@@ -32,8 +34,8 @@ struct WindowEvent {
   bool touch = false;        ///< pointer events: true for a finger, false for the mouse
   int64_t pointerId = 0;     ///< pointer events: 0 for the mouse, the finger id for a touch
   glm::vec2 position{0.0f};  ///< pointer events: drawable pixels, origin bottom-left, y up
-  Key key = Key::Other;      ///< KeyDown: the key
-  int32_t keycode = 0;       ///< KeyDown: SDL keycode, passed through unchanged
+  Key key = Key::Other;      ///< KeyDown, KeyUp: the key
+  int32_t keycode = 0;       ///< KeyDown, KeyUp: SDL keycode, passed through unchanged
   bool repeat = false;       ///< KeyDown: true for an auto-repeat of a held key
   glm::ivec2 size{0};        ///< Resized: the new drawable size in pixels
   std::string text;          ///< TextInput: the typed characters, UTF-8
@@ -86,6 +88,14 @@ class SdlWindow {
   std::string VideoDriver() const;
   /// The GL_VERSION and GL_RENDERER strings of the context, for logs.
   std::string GlDescription() const;
+  /// The SDL_Window and SDL_GLContext, for libraries that take them (the debug overlay).
+  void* NativeWindow() const { return window_; }
+  void* NativeContext() const { return context_; }
+  /// Called with every raw SDL_Event that PollEvents takes, before it is translated (the
+  /// debug overlay reads its input there). An empty function removes the listener.
+  void SetEventListener(std::function<void(const void* sdlEvent)> listener) {
+    listener_ = std::move(listener);
+  }
 
  private:
   SdlWindow() = default;
@@ -95,6 +105,7 @@ class SdlWindow {
   void* context_ = nullptr;  // SDL_GLContext
   uint32_t windowId_ = 0;
   bool offscreen_ = false;
+  std::function<void(const void*)> listener_;
 };
 
 }  // namespace engine

@@ -10,6 +10,9 @@
 #include <system_error>
 #include <thread>
 
+// Our copy stays private to this file: the debug overlay's library calls the system's stb
+// functions, whose packing context differs from the one this copy falls back to.
+#define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
