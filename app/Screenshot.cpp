@@ -9,8 +9,8 @@
 #include "engine/render/SceneView.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SoftwareGlDriver.h"
-#include "game/art/IslandArt.h"
 #include "game/art/CharacterRigs.h"
+#include "game/art/IslandArt.h"
 
 namespace island {
 

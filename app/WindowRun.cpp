@@ -20,8 +20,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneView.h"
 #include "engine/render/SoftwareGlDriver.h"
-#include "game/art/IslandArt.h"
 #include "game/art/CharacterRigs.h"
+#include "game/art/IslandArt.h"
 #include "game/progress/UserManager.h"
 
 namespace island {

@@ -1,5 +1,7 @@
 // What one frame of the full island costs to build and hand to the renderer: the real scene
-// with twenty helpers at work, drawn through the scene view into an offscreen window.
+// with twenty helpers at work (fifty and the home's full tribune in bench_frame_crowd: every
+// character kind draws each body part once, instanced, so the draw calls stay within 100),
+// characters posed as rigs, drawn through the scene view into an offscreen window.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -18,6 +20,7 @@
 #include "engine/render/SceneView.h"
 #include "engine/render/SoftwareGlDriver.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/art/CharacterRigs.h"
 #include "game/art/IslandArt.h"
 #include "game/characters/HelperManager.h"
 
@@ -40,13 +43,21 @@ namespace {
 struct Island {
   std::unique_ptr<engine::SdlWindow> window;
   std::unique_ptr<engine::Renderer> renderer;
+  std::unique_ptr<island::CharacterRigs> rigs;
   std::unique_ptr<engine::SceneView> view;
   std::unique_ptr<island::GameSession> session;
   glm::ivec2 screen{1080, 1920};
   std::string error;
 };
 
-// The island after a minute of play with twenty hired helpers, on a phone-sized screen.
+// Hired helpers on the island: twenty, or fifty in bench_frame_crowd (the game's managers are
+// scene singletons, so one program plays one island).
+#ifndef ISLAND_BENCH_HELPERS
+#define ISLAND_BENCH_HELPERS 20
+#endif
+constexpr int kHelpers = ISLAND_BENCH_HELPERS;
+
+// The island after a minute of play with its hired helpers, on a phone-sized screen.
 Island& Get() {
   static Island* made = [] {
     auto* w = new Island;
@@ -64,6 +75,8 @@ Island& Get() {
     if (!island::RegisterIslandArt(*w->renderer, w->view->Looks(), &w->error) ||
         !w->view->Init(&w->error))
       return w;
+    w->rigs = std::make_unique<island::CharacterRigs>(island::GameSession::AssetDir() / "clips");
+    w->rigs->Install(*w->renderer, w->view->World());
     island::IslandOptions game;
     std::random_device seed;
     const auto dir =
@@ -74,11 +87,13 @@ Island& Get() {
       engine::PreferenceStore store(dir / engine::PreferenceStore::kFileName);
       store.SetInt("helper_hire_level", 10);  // nine helpers, the most one hires
       store.SetInt("gold", 500);
+      // The crowded island has its home, and with it the tribune full of supporters.
+      if (kHelpers >= 50) store.SetInt("home-5", 1);
     }
     w->session = std::make_unique<island::GameSession>(game, true);
     w->session->Step(1.0f / 60.0f);
-    // Twenty helpers beyond the player: eleven more, added the way a hire adds one.
-    for (int i = 0; i < 11; ++i)
+    // The rest of the helpers beyond the player, added the way a hire adds one.
+    for (int i = 0; i < kHelpers - 9; ++i)
       island::HelperManager::Instance()->OnUpgrade(island::UpgradeType::HelperHire);
     for (int i = 0; i < 3600; ++i) w->session->Step(1.0f / 60.0f);
     // Frames are measured with the tutorial gone, as in play.
@@ -100,6 +115,7 @@ void Counters(benchmark::State& state, Island& w, long allocs) {
   std::vector<engine::GameObject*> helpers;
   w.session->scene().FindAllWithTag("Helper", helpers);
   state.counters["helpers"] = double(helpers.size());
+  state.counters["posed"] = w.view->World().LastStats().posed;
 }
 
 // The island, or nullptr after marking the benchmark skipped when no offscreen GL exists.

@@ -81,7 +81,7 @@ class SceneDrawer {
   struct Resolved {
     MeshId mesh = kNoMesh;
     std::vector<MeshId> poses;  // parallel to the entry's poses
-    int rig = -1;  // index into rigs_
+    int rig = -1;               // index into rigs_
   };
   struct Unknown {
     std::string name;

@@ -61,6 +61,9 @@ void AddIslandLooks(engine::SceneMeshTable& looks) {
        1.0f,
        {0, 0, 0},
        false},
+      // Supporters in the crowd (and on the character demo's stage) wear their own colour; the
+      // single mesh stands in where no rig is installed.
+      {"supporter", "character_idle", {}, white, F::Natural, 1.0f, {0, 0, 0}, false},
       // Upgrade zones: dashed rings as wide as their trigger, green for the manager, violet
       // for hiring.
       {"zone_manager",
