@@ -78,8 +78,8 @@ def cycle(name, keys, speed, length, contact, drop, bob, arms, lean=0.0, twist=0
         a = math.cos(2 * math.pi * t)  # +1 when the right leg is forward
         if carry:
             for side, out in (("l", 1), ("r", -1)):
-                tracks["upper_arm_" + side].append([-72 + 3 * a * out, 0, 6 * out])
-                tracks["lower_arm_" + side].append([-18, 0, 0])
+                tracks["upper_arm_" + side].append([-40 + 3 * a * out, 0, 8 * out])
+                tracks["lower_arm_" + side].append([-28, 0, 0])
                 tracks["hand_" + side].append([0, 0, 0])
         else:
             tracks["upper_arm_l"].append([-arms * a, 0, 6])
@@ -136,9 +136,9 @@ def wave(t):
 def clips():
     out = []
     # --- Locomotion: lengths are those of the states that play them ---------------------
-    out.append(cycle("run", 16, speed=5.0, length=0.44, contact=0.3, drop=0.1, bob=0.03,
+    out.append(cycle("run", 16, speed=5.0, length=0.44, contact=0.28, drop=0.07, bob=0.025,
                      arms=38, lean=10, twist=6))
-    out.append(cycle("carry_run", 16, speed=5.0, length=0.44, contact=0.3, drop=0.1, bob=0.025,
+    out.append(cycle("carry_run", 16, speed=5.0, length=0.44, contact=0.28, drop=0.07, bob=0.02,
                      arms=0, lean=4, twist=2, carry=True))
     out.append(cycle("walk", 16, speed=1.5, length=1.0, contact=0.55, drop=0.09, bob=0.015,
                      arms=18, lean=3, twist=3, swing_lift=0.12))
@@ -150,8 +150,9 @@ def clips():
             - 28 * smooth((t - 0.62) / 0.1) + 28 * smooth((t - 0.8) / 0.1)
         p = pose(spine=[1.5 * breath, 0, 0], head=[-1.0 * breath, look, 0])
         if carry:
-            p.update({"upper_arm_l": [-72, 0, 6], "upper_arm_r": [-72, 0, -6],
-                      "lower_arm_l": [-18, 0, 0], "lower_arm_r": [-18, 0, 0]})
+            # The stack stands half a unit ahead from the hips up: the arms hug its lower part.
+            p.update({"upper_arm_l": [-40, 0, 8], "upper_arm_r": [-40, 0, -8],
+                      "lower_arm_l": [-28, 0, 0], "lower_arm_r": [-28, 0, 0]})
         else:
             p["upper_arm_l"] = [0, 0, 6 + 2 * breath]
             p["upper_arm_r"] = [0, 0, -6 - 2 * breath]
