@@ -10,6 +10,7 @@
 #include "engine/platform/ImageDecoder.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SoftwareGlDriver.h"
+#include "game/art/CharacterRigs.h"
 #include "game/art/IslandArt.h"
 
 namespace island::test {
@@ -17,6 +18,7 @@ namespace {
 
 std::unique_ptr<engine::SdlWindow> window;
 std::unique_ptr<engine::Renderer> renderer;
+std::unique_ptr<island::CharacterRigs> rigs;
 std::unique_ptr<engine::SceneView> view;
 std::string unavailable;
 bool opened = false;
@@ -25,6 +27,7 @@ bool opened = false;
 struct CloseAtExit : ::testing::Environment {
   void TearDown() override {
     view.reset();
+    rigs.reset();
     renderer.reset();
     window.reset();
   }
@@ -59,6 +62,9 @@ void OffscreenGame::Open(glm::ivec2 surface) {
   view = std::make_unique<engine::SceneView>(*renderer);
   if (!island::RegisterIslandArt(*renderer, view->Looks(), &error) || !view->Init(&error))
     FAIL() << "scene view: " << error;
+  // Characters are drawn as the game draws them: posed rigs.
+  rigs = std::make_unique<island::CharacterRigs>(GameSession::AssetDir() / "clips");
+  rigs->Install(*renderer, view->World());
 }
 
 const std::string& OffscreenGame::Unavailable() { return unavailable; }

@@ -171,6 +171,8 @@ TEST_F(SceneViewTest, FullIslandWithTwentyHelpersIsDrawnInFewDrawCallsWithoutReu
   const engine::SceneDrawer::Stats& drawn = OffscreenGame::View()->World().LastStats();
   EXPECT_EQ(drawn.unknownMeshes, 0u);
   EXPECT_GE(drawn.meshes, 20u + 17u + 3u);
+  // The player, twenty helpers and the worker, posed as rigs whose parts are instanced.
+  EXPECT_EQ(drawn.posed, 22u);
   EXPECT_EQ(stats.rejected, 0u);
   EXPECT_LE(stats.drawCalls, 100u)
       << stats.sceneDrawCalls << " scene + " << stats.uiDrawCalls << " UI";
