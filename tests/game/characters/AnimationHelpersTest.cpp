@@ -86,6 +86,18 @@ TEST_F(AnimationHelpers, SetBoolClearsOnEnterAndBoolOperatorHoldsTheOpposite) {
   EXPECT_FALSE(a.GetBool("held")) << "written again every frame";
 }
 
+TEST(IslandAnimators, AnIdlePlayerFidgetsAfterSixSecondsAndCountsAgainAfterwards) {
+  GameWorld world;
+  world.LoadIsland();
+  const engine::Animator& player = world.Get<engine::Animator>("Player");
+  ASSERT_TRUE(world.RunUntil([&] { return player.currentStateName() == "fidget"; }, 8.0));
+  EXPECT_GT(world.scene().time().time, 6.0);
+  EXPECT_EQ(player.GetFloat("idleTime"), 0.0f) << "leaving idle dropped the timer";
+  ASSERT_TRUE(world.RunUntil([&] { return player.currentStateName() == "idle"; }, 4.0));
+  world.Run(1.0);
+  EXPECT_NEAR(player.GetFloat("idleTime"), 1.0f, 0.05f) << "a new wait counts from zero";
+}
+
 TEST(BotAction, NeedUpdateAndItsDestination) {
   BotAction action;
   EXPECT_EQ(action.action, CharacterAction::Idle);
