@@ -27,6 +27,9 @@ void FactoryWorkerController::Work(engine::Transform* coconut,
                                    Utility::CompletionFunction completionFunction) {
   const float s = workerSpeed;
   isWorking = true;
+  // The worker's state machine plays its carry-and-work cycle while this is set and stands
+  // idle otherwise; one cycle of it lasts exactly one coconut at this speed.
+  if (engine::Animator* a = animator.get()) a->SetBool("work", true);
   if (auto* c = coconut->gameObject().GetComponent<CoconutController>()) c->EnableMovement(false);
   AnimationManager* am = AnimationManager::Instance();
   engine::Ref<FactoryWorkerController> self(this);
@@ -43,7 +46,11 @@ void FactoryWorkerController::Work(engine::Transform* coconut,
                            AnimationEnd::None, 1.1f / s));
   StartCoroutine(am->Scale(coconut, 0.25f, 0, 0.15f / s, AnimationManager::Linear,
                            AnimationEnd::Destroy, 1.18f / s, [self, completionFunction] {
-                             if (FactoryWorkerController* me = self.get()) me->isWorking = false;
+                             if (FactoryWorkerController* me = self.get()) {
+                               me->isWorking = false;
+                               if (engine::Animator* a = me->animator.get())
+                                 a->SetBool("work", false);
+                             }
                              if (completionFunction) completionFunction();
                            }));
 }

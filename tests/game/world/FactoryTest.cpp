@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/platform/RecordingHaptics.h"
 #include "engine/storage/PreferenceStore.h"
@@ -157,6 +158,28 @@ TEST_F(FactoryTest, TheWorkerTurnsEachCoconutIntoANuggetEvery133Seconds) {
   for (size_t i = 1; i < 4; ++i) EXPECT_NEAR(madeAt[i] - madeAt[i - 1], 1.33, 0.03);
   EXPECT_EQ(factory().GetNumberOfNuggets(), 4);
   EXPECT_EQ(InFactory(), 0) << "every processed coconut is destroyed";
+  // The worker's animation played one work cycle per coconut, and it stands idle again.
+  const auto& animator = world.Get<engine::Animator>("Factory/worker");
+  world.Run(0.5);
+  EXPECT_EQ(animator.currentStateName(), "idle");
+}
+
+TEST_F(FactoryTest, TheWorkersAnimationWorksOnlyWhileACoconutIsProcessed) {
+  world.dt = 0.01f;
+  Load();
+  const auto& animator = world.Get<engine::Animator>("Factory/worker");
+  world.Run(0.5);
+  EXPECT_EQ(animator.currentStateName(), "idle") << "an empty basket: nothing to do";
+  Give(player(), 2);
+  Walk(world.Find("Player"), {0, 0, 2});
+  GameManager::Instance()->HandleTouchUp({540, 900});
+  ASSERT_TRUE(world.RunUntil([&] { return animator.currentStateName() == "work"; }, 2.0));
+  // Two coconuts: two passes of the cycle back to back, then idle.
+  world.Run(2.0);
+  EXPECT_EQ(animator.currentStateName(), "work");
+  EXPECT_GT(animator.normalizedTime(), 1.0f);
+  ASSERT_TRUE(world.RunUntil([&] { return animator.currentStateName() == "idle"; }, 1.5));
+  EXPECT_EQ(factory().nuggetsMade(), 2);
 }
 
 TEST_F(FactoryTest, AWorkerSpeedUpgradeShortensTheNextCycleNotTheCurrentOne) {
