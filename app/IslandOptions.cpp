@@ -53,6 +53,8 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
       o.autopilot = true;
     } else if (flag == "--fps") {
       o.fps = true;
+    } else if (flag == "--gles") {
+      o.gles = true;
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--seconds") {
@@ -133,6 +135,7 @@ std::string IslandOptions::Usage() {
   --report FILE       write a JSON summary of the run
   --screenshot FILE   save the last frame as a PNG
   --autopilot         let the bot play
+  --gles              draw the window with OpenGL ES 3.0 (the default on phones)
   --timeline FILE     with --autopilot: CSV of gold, purchases and levels once per game second
   --chart FILE        with --autopilot: SVG chart of gold over time with every purchase marked
   --fps               show the frame rate in a corner of the screen

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/SdlWindow.h"
+
 namespace island {
 
 /// The `island` program's command line.
@@ -25,14 +27,15 @@ struct IslandOptions {
   std::string scene = "island";  ///< --scene NAME: assets/scenes/NAME.json.
   int screenWidth = 1080;        ///< --screen WxH: the headless screen, pixels.
   int screenHeight = 1920;
-  std::string inputFile;       ///< --input FILE: a timed touch script.
-  std::string reportFile;      ///< --report FILE: JSON summary of the run.
-  std::string screenshotFile;  ///< --screenshot FILE: PNG of the last frame.
-  bool autopilot = false;      ///< --autopilot: a bot plays.
-  std::string timelineFile;    ///< --timeline FILE: CSV once per game second.
-  std::string chartFile;       ///< --chart FILE: SVG of gold over time.
-  bool fps = false;            ///< --fps: show the frame-rate label.
-  bool help = false;           ///< --help.
+  std::string inputFile;               ///< --input FILE: a timed touch script.
+  std::string reportFile;              ///< --report FILE: JSON summary of the run.
+  std::string screenshotFile;          ///< --screenshot FILE: PNG of the last frame.
+  bool autopilot = false;              ///< --autopilot: a bot plays.
+  std::string timelineFile;            ///< --timeline FILE: CSV once per game second.
+  std::string chartFile;               ///< --chart FILE: SVG of gold over time.
+  bool gles = engine::kGlesByDefault;  ///< --gles: the window draws on OpenGL ES 3.0.
+  bool fps = false;                    ///< --fps: show the frame-rate label.
+  bool help = false;                   ///< --help.
 
   /// Parses the arguments (without the program name). Throws std::invalid_argument with a
   /// one-line message naming the flag and what was wrong.

@@ -31,6 +31,7 @@ void Screenshot::Take(GameSession& session, const std::string& path) {
   options.offscreen = true;
   options.vsync = false;
   options.resizable = false;
+  options.gles = session.options().gles;
   options.width = screen.x;
   options.height = screen.y;
   std::string error;

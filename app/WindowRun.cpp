@@ -13,7 +13,9 @@
 #include "bot/Autopilot.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/KeyCode.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/SdlTextInput.h"
 #include "engine/platform/TextEntry.h"
 #include "engine/render/DebugOverlay.h"
@@ -181,11 +183,16 @@ int RunWindow(const IslandOptions& options) {
 #endif
   engine::WindowOptions windowOptions;
   windowOptions.title = "Island";
+  windowOptions.gles = options.gles;
   std::string error;
   std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(windowOptions, &error);
   if (!window) throw std::runtime_error("cannot open the game window: " + error);
   engine::Renderer renderer;
-  if (!renderer.Init(engine::Renderer::Options{}, &error))
+  engine::Renderer::Options rendererOptions;
+  // A CPU rasteriser pays for every sample of every pixel: without multisampling a frame costs
+  // half as much, which is the difference between a laptop's fan and none.
+  if (window->IsSoftwareRasteriser()) rendererOptions.msaaSamples = 0;
+  if (!renderer.Init(rendererOptions, &error))
     throw std::runtime_error("cannot start the renderer: " + error);
   const CharacterRigs rigs(GameSession::AssetDir() / "clips");
   engine::SceneView view(renderer);
@@ -206,9 +213,11 @@ int RunWindow(const IslandOptions& options) {
   if (options.autopilot) bot = std::make_unique<Autopilot>(scene, options.seed);
 
   WindowRun run(scene);
+  engine::FramePacer pacer(window->RefreshRate());
   std::vector<engine::WindowEvent> events;
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
+  const Clock::time_point opened = last;
   long frames = 0;
   auto finished = [&] {
     if (options.frames && frames >= *options.frames) return true;
@@ -230,6 +239,7 @@ int RunWindow(const IslandOptions& options) {
     if (run.paused() || drawable.x <= 0 || drawable.y <= 0) {
       // Minimised: no game time passes and nothing is drawn; wait for the window to return.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      pacer.Reset();
       continue;
     }
     scene.input().SetScreenSize(drawable);
@@ -244,8 +254,14 @@ int RunWindow(const IslandOptions& options) {
       break;
     }
     window->SwapBuffers();
+    // Vsync is a request that software drivers and some compositors ignore; the pacer makes
+    // sure the game never draws frames the display cannot show.
+    pacer.Wait();
   }
   SaveProgress();
+  const double wall = std::chrono::duration<double>(Clock::now() - opened).count();
+  engine::LogInfo("drew " + std::to_string(frames) + " frames in " +
+                  std::to_string(wall).substr(0, 5) + " s on " + window->GlDescription());
   if (!saved && !options.screenshotFile.empty()) {
     // Closed before the time asked for (or none was asked for): the picture is the game as left.
     const glm::ivec2 drawable = window->DrawableSize();

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <string>
 
 namespace engine {
 namespace {
@@ -71,6 +72,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   // Touches must not also arrive as mouse clicks (and the reverse), or every tap counts twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // GLES goes through EGL on X11 as on phones (the hint is read when the video subsystem
+  // starts, like the driver choice below).
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, options.gles ? "1" : "0");
   // The driver choice is a process-wide hint: reset it for a normal window so that an earlier
   // offscreen window (in tests) does not decide for this one. SDL_VIDEODRIVER still applies.
   if (options.offscreen) {
@@ -87,14 +91,18 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
 
   std::unique_ptr<SdlWindow> self(new SdlWindow());
   self->offscreen_ = options.offscreen;
+  self->gles_ = options.gles;
 
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // The renderer resolves its RGBA target into the window; GLES only blits between equal formats.
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, options.gles ? 8 : 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   // The renderer draws into its own multisampled target and resolves into the window, so the
   // window itself needs no samples (the offscreen driver offers none anyway).
@@ -117,14 +125,18 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     Fail(error, kind, WindowError::ContextUnavailable,
-         std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+         std::string("cannot create an ") + (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+             " context: " + SDL_GetError());
     return nullptr;  // the destructor closes the window and the subsystem
   }
   self->context_ = context;
-  if (epoxy_gl_version() < 33) {
+  const int needed = options.gles ? 30 : 33;
+  if (epoxy_is_desktop_gl() == options.gles || epoxy_gl_version() < needed) {
     Fail(error, kind, WindowError::ContextUnavailable,
-         "the OpenGL context is version " + std::to_string(epoxy_gl_version() / 10) + "." +
-             std::to_string(epoxy_gl_version() % 10) + ", 3.3 is needed");
+         std::string("the context is ") + (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") +
+             std::to_string(epoxy_gl_version() / 10) + "." +
+             std::to_string(epoxy_gl_version() % 10) + ", " +
+             (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed");
     return nullptr;
   }
   // Adaptive vsync first (no stutter when a frame is late), plain vsync if that is refused;
@@ -281,6 +293,19 @@ void SdlWindow::SetSize(int width, int height) {
 std::string SdlWindow::VideoDriver() const {
   const char* name = SDL_GetCurrentVideoDriver();
   return name ? name : "";
+}
+
+bool SdlWindow::IsSoftwareRasteriser() const {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer) return false;
+  const std::string name = renderer;
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+}
+
+int SdlWindow::RefreshRate() const {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(window_), &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 std::string SdlWindow::GlDescription() const {

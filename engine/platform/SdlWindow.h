@@ -41,6 +41,16 @@ struct WindowEvent {
   std::string text;          ///< TextInput: the typed characters, UTF-8
 };
 
+/// Phones only speak OpenGL ES; desktops default to desktop GL.
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+#if defined(__ANDROID__) || (defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
+inline constexpr bool kGlesByDefault = true;
+#else
+inline constexpr bool kGlesByDefault = false;
+#endif
+
 /// How to open the window.
 struct WindowOptions {
   std::string title;       ///< window title
@@ -49,18 +59,20 @@ struct WindowOptions {
   bool offscreen = false;  ///< no display needed: SDL's offscreen driver, hidden, GL still works
   bool vsync = true;       ///< wait for the display's refresh on SwapBuffers (where supported)
   bool resizable = true;   ///< the player may resize the window
+  bool gles = kGlesByDefault;  ///< an OpenGL ES 3.0 context instead of desktop GL 3.3 core
 };
 
 /// Why Open failed, so callers (and tests) can tell "no display here" from a real fault.
 enum class WindowError {
   None,
   VideoUnavailable,    ///< no video driver could start (no display, or no offscreen driver)
-  ContextUnavailable,  ///< the window opened but no OpenGL 3.3 core context could be made
+  ContextUnavailable,  ///< the window opened but no GL 3.3 core (or GLES 3.0) context was made
   AlreadyOpen,         ///< only one window may be open in a process
   WindowFailed,        ///< SDL could not create the window for another reason
 };
 
-/// An SDL2 window with a current OpenGL 3.3 core context, and its events as plain structs.
+/// An SDL2 window with a current OpenGL 3.3 core or OpenGL ES 3.0 context, and its events as
+/// plain structs.
 /// One window per process; the context stays current on the thread that opened it.
 class SdlWindow {
  public:
@@ -96,6 +108,13 @@ class SdlWindow {
   void SetEventListener(std::function<void(const void* sdlEvent)> listener) {
     listener_ = std::move(listener);
   }
+  /// True when the context draws on the CPU (Mesa's llvmpipe or softpipe), where every pixel
+  /// sample costs processor time.
+  bool IsSoftwareRasteriser() const;
+  /// True when the context is OpenGL ES.
+  bool IsGles() const { return gles_; }
+  /// Refresh rate of the display the window is on, Hz; 0 when the system does not say.
+  int RefreshRate() const;
 
  private:
   SdlWindow() = default;
@@ -106,6 +125,7 @@ class SdlWindow {
   uint32_t windowId_ = 0;
   bool offscreen_ = false;
   std::function<void(const void*)> listener_;
+  bool gles_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/RenderShaders.h"
 
+#include <epoxy/gl.h>
+
 #include <array>
 
 namespace engine {
@@ -199,5 +201,9 @@ const RenderShaders::Source& RenderShaders::Depth() { return kDepth; }
 const RenderShaders::Source& RenderShaders::Sky() { return kSky; }
 const RenderShaders::Source& RenderShaders::Ui() { return kUi; }
 std::span<const RenderShaders::Source* const> RenderShaders::All() { return kAll; }
+
+std::string_view RenderShaders::HeaderForCurrentContext() {
+  return epoxy_is_desktop_gl() ? kDesktopHeader : kEsHeader;
+}
 
 }  // namespace engine

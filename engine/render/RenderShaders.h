@@ -20,6 +20,8 @@ class RenderShaders {
   static constexpr std::string_view kDesktopHeader = "#version 330 core\n";
   /// Header for OpenGL ES 3.0 (phones).
   static constexpr std::string_view kEsHeader = "#version 300 es\n";
+  /// The header the current context compiles: kEsHeader on OpenGL ES, else kDesktopHeader.
+  static std::string_view HeaderForCurrentContext();
 
   /// Lit, shadowed, fogged instanced meshes.
   static const Source& Lit();

@@ -27,7 +27,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(int shadowMapSize, std::string* error) {
-  const std::string_view header = RenderShaders::kDesktopHeader;
+  const std::string_view header = RenderShaders::HeaderForCurrentContext();
   const auto& lit = RenderShaders::Lit();
   const auto& depth = RenderShaders::Depth();
   const auto& sky = RenderShaders::Sky();

@@ -20,7 +20,8 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::Init(std::string* error) {
   const auto& ui = RenderShaders::Ui();
-  if (!program_.Build(ui.name, RenderShaders::kDesktopHeader, ui.vertex, ui.fragment, error)) {
+  if (!program_.Build(ui.name, RenderShaders::HeaderForCurrentContext(), ui.vertex, ui.fragment,
+                      error)) {
     return false;
   }
   viewportUniform_ = program_.Uniform("u_viewport");

@@ -12,6 +12,7 @@
 #include "engine/render/SoftwareGlDriver.h"
 #include "game/art/CharacterRigs.h"
 #include "game/art/IslandArt.h"
+#include "tests/support/TestContext.h"
 
 namespace island::test {
 namespace {
@@ -39,11 +40,20 @@ struct CloseAtExit : ::testing::Environment {
 
 void OffscreenGame::Open(glm::ivec2 surface) {
   if (opened) return;
+  Reopen(engine::test::TestWantsGles(), surface);
+}
+
+void OffscreenGame::Reopen(bool gles, glm::ivec2 surface) {
+  view.reset();
+  renderer.reset();
+  window.reset();
+  unavailable.clear();
   opened = true;
   engine::SoftwareGlDriver::KeepLoaded();
   engine::WindowOptions options;
   options.offscreen = true;
   options.vsync = false;
+  options.gles = gles;
   options.width = surface.x;
   options.height = surface.y;
   std::string error;

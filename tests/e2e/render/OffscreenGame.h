@@ -28,6 +28,8 @@ class OffscreenGame {
   /// may be made smaller afterwards; the offscreen driver keeps the GL surface it was opened
   /// with, so frames bigger than that cannot be read back).
   static void Open(glm::ivec2 surface = kScreen);
+  /// Closes the window (if open) and opens it again on GLES 3.0 (`gles`) or desktop GL 3.3.
+  static void Reopen(bool gles, glm::ivec2 surface = kScreen);
   /// Why no window could be opened ("" when it is there).
   static const std::string& Unavailable();
   /// The window, renderer and view, or null when unavailable.

@@ -4,6 +4,7 @@
 
 #include "engine/render/SceneMeshTable.h"
 #include "game/art/IslandArt.h"
+#include "tests/support/TestContext.h"
 
 namespace engine::test {
 namespace {
@@ -34,6 +35,7 @@ void RenderTestWindow::Open() {
   WindowOptions options;
   options.offscreen = true;
   options.vsync = false;
+  options.gles = TestWantsGles();
   std::string error;
   WindowError kind = WindowError::None;
   window = SdlWindow::Open(options, &error, &kind);

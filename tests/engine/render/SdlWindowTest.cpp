@@ -6,6 +6,7 @@
 
 #include "RenderTestWindow.h"
 #include "engine/platform/SdlWindow.h"
+#include "tests/support/TestContext.h"
 
 namespace engine {
 namespace {
@@ -18,6 +19,7 @@ class SdlWindowTest : public ::testing::Test {
     WindowOptions options;
     options.offscreen = true;
     options.vsync = false;
+    options.gles = test::TestWantsGles();
     std::string error;
     WindowError kind = WindowError::None;
     window_ = SdlWindow::Open(options, &error, &kind);
@@ -48,7 +50,13 @@ TEST_F(SdlWindowTest, OpensOffscreenAtThePortraitSize) {
   EXPECT_EQ(window_->WindowSize(), glm::ivec2(540, 960));
   EXPECT_TRUE(window_->IsOffscreen());
   EXPECT_EQ(window_->VideoDriver(), "offscreen");
-  EXPECT_NE(window_->GlDescription().find("Core"), std::string::npos) << window_->GlDescription();
+  // The context asked for is the context given: GLES when asked, else a desktop core profile.
+  EXPECT_EQ(window_->IsGles(), test::TestWantsGles());
+  EXPECT_NE(window_->GlDescription().find(test::TestWantsGles() ? "OpenGL ES 3." : "Core"),
+            std::string::npos)
+      << window_->GlDescription();
+  // The pacing of a window run needs a rate; a display that does not say gives 0, never junk.
+  EXPECT_GE(window_->RefreshRate(), 0);
 }
 
 TEST_F(SdlWindowTest, OnlyOneWindowAtATime) {
