@@ -170,20 +170,6 @@ uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const CameraView& c
   const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
   const glm::vec3 toLight = -lightDir;
 
-  // Sky first, behind everything: it writes no depth.
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  sky_.Use();
-  const glm::mat4 inverseViewProjection = glm::inverse(viewProjection);
-  glUniformMatrix4fv(skyInverseViewProjection_, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
-  glUniform3fv(skyCameraPosition_, 1, glm::value_ptr(camera.position));
-  glUniform3fv(skyZenith_, 1, glm::value_ptr(lighting.skyZenith));
-  glUniform3fv(skyHorizon_, 1, glm::value_ptr(lighting.skyHorizon));
-  glUniform3fv(skyToLight_, 1, glm::value_ptr(toLight));
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++draws;
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -220,8 +206,24 @@ uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const CameraView& c
                             GLsizei(range.count));
     ++draws;
   }
-  glBindVertexArray(0);
+  // Sky last, on the far plane, tested but not written: only the pixels no mesh covered pay
+  // for its shading (from the game's camera that is often none).
   glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  sky_.Use();
+  const glm::mat4 inverseViewProjection = glm::inverse(viewProjection);
+  glUniformMatrix4fv(skyInverseViewProjection_, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
+  glUniform3fv(skyCameraPosition_, 1, glm::value_ptr(camera.position));
+  glUniform3fv(skyZenith_, 1, glm::value_ptr(lighting.skyZenith));
+  glUniform3fv(skyHorizon_, 1, glm::value_ptr(lighting.skyHorizon));
+  glUniform3fv(skyToLight_, 1, glm::value_ptr(toLight));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++draws;
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
   return draws;
 }
 
