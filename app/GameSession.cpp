@@ -7,6 +7,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptPlayer.h"
+#include "engine/platform/InputScriptRecorder.h"
 #include "engine/platform/RecordingHaptics.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "engine/storage/PreferenceStore.h"
@@ -30,18 +31,18 @@ std::filesystem::path GameSession::AssetDir() {
   return ISLAND_ASSET_DIR;
 }
 
-GameSession::GameSession(const IslandOptions& options, bool headless) : options_(options) {
+GameSession::GameSession(const IslandOptions& options, bool deterministic) : options_(options) {
   dataDir_ = GameDevice::DataDirectory(options.dataDir);
   scene_ = std::make_unique<engine::Scene>(options.seed);
   // A headless run's dates follow game time, so two runs with the same seed match exactly.
-  if (headless) scene_->SetWallClock(&simulatedClock_);
+  if (deterministic) scene_->SetWallClock(&simulatedClock_);
   const std::filesystem::path assets = AssetDir();
   device_ =
       std::make_unique<GameDevice>(GameDevice::Options{dataDir_, assets}, scene_->wallClock());
   GameSceneOptions sceneOptions;
   sceneOptions.screen = {options.screenWidth, options.screenHeight};
   // A window plays through the sound device; a headless run is silent.
-  sceneOptions.soundDevice = !headless;
+  sceneOptions.soundDevice = !deterministic;
   SetUpGameScene(*scene_, *device_, sceneOptions);
   // The run report hears the game's events from the first one on (the starting gold).
   RunStats::Attach(*scene_);
@@ -49,6 +50,10 @@ GameSession::GameSession(const IslandOptions& options, bool headless) : options_
   if (!options.inputFile.empty()) {
     input_ =
         std::make_unique<engine::InputScriptPlayer>(engine::InputScript::Load(options.inputFile));
+  }
+
+  if (!options.recordFile.empty()) {
+    recorder_ = std::make_unique<engine::InputScriptRecorder>(options.recordFile);
   }
 
   const std::filesystem::path sceneFile = assets / "scenes" / (options.scene + ".json");
@@ -87,6 +92,17 @@ GameSession::~GameSession() {
 
 void GameSession::Step(float dt, float realDt) {
   if (input_) input_->BeforeStep(*scene_, dt);
+  if (recorder_) {
+    if (!recorder_->started()) {
+      engine::InputScriptHeader header;
+      header.seed = options_.seed;
+      header.step = static_cast<double>(dt);
+      header.screenWidth = scene_->input().screenSize().x;
+      header.screenHeight = scene_->input().screenSize().y;
+      recorder_->Start(header);
+    }
+    recorder_->Frame(scene_->input(), scene_->time().time + static_cast<double>(dt));
+  }
   scene_->Step(dt, realDt);
   // Once per run the player learns that progress is not reaching the disk (the game plays on and
   // the store keeps trying); the log has said it already.
@@ -98,6 +114,10 @@ void GameSession::Step(float dt, float realDt) {
 }
 
 bool GameSession::SaveProgress() { return device_->preferences().Flush(); }
+
+void GameSession::FinishRecording(long frames) {
+  if (recorder_) recorder_->Finish(frames);
+}
 
 int GameSession::hapticPulses() const { return static_cast<int>(device_->haptics().pulses()); }
 int GameSession::analyticsEvents() const { return device_->analytics().events(); }

@@ -12,6 +12,7 @@
 
 namespace engine {
 class InputScriptPlayer;
+class InputScriptRecorder;
 }  // namespace engine
 
 namespace island {
@@ -22,12 +23,18 @@ namespace island {
 class GameSession {
  public:
   /// Sets up the services and loads the scene. Throws std::runtime_error (one line) for a
-  /// store, scene or input file that cannot be used.
-  GameSession(const IslandOptions& options, bool headless);
+  /// store, scene or input file that cannot be used. A `deterministic` session (headless, or
+  /// recorded) reads the wall clock from game time, so the same touches give the same run.
+  GameSession(const IslandOptions& options, bool deterministic);
   ~GameSession();
 
-  /// Feeds scripted input whose time has come, then steps one frame of `dt` game seconds.
+  /// Feeds scripted input whose time has come, then steps one frame of `dt` game seconds. With
+  /// --record, every pointer event of the frame (scripted, window or bot) is appended to the
+  /// recording first, stamped with the frame's end time as a replay plays it.
   void Step(float dt, float realDt = -1.0f);
+
+  /// Ends a --record recording with the frame count of the run (nothing without --record).
+  void FinishRecording(long frames);
 
   engine::Scene& scene() { return *scene_; }
   const IslandOptions& options() const { return options_; }
@@ -46,10 +53,12 @@ class GameSession {
  private:
   void ShowStoreNotice();
   void ShowNotice(const std::string& text);
+  void Record();
 
   IslandOptions options_;
   std::filesystem::path dataDir_;
   std::unique_ptr<engine::InputScriptPlayer> input_;
+  std::unique_ptr<engine::InputScriptRecorder> recorder_;
   engine::ManualWallClock simulatedClock_;
   const int64_t clockStartMs_ = simulatedClock_.NowMs();
   std::unique_ptr<GameDevice> device_;

@@ -102,6 +102,7 @@ int RunHeadless(const IslandOptions& options) {
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  session.FinishRecording(frames);
   if (!options.screenshotFile.empty()) Screenshot::Take(session, options.screenshotFile);
 
   // A run whose progress could not reach the disk says so and fails: a script or a bot must not

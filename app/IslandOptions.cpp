@@ -99,8 +99,11 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
         Fail("--screen sizes must be between 16 and 16384 pixels");
       o.screenWidth = static_cast<int>(w);
       o.screenHeight = static_cast<int>(h);
+      o.screenGiven = true;
     } else if (flag == "--input") {
       o.inputFile = value();
+    } else if (flag == "--record") {
+      o.recordFile = value();
     } else if (flag == "--report") {
       o.reportFile = value();
     } else if (flag == "--screenshot") {
@@ -118,7 +121,19 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
     Fail("--seconds " + Number(*o.seconds) + " at --dt " + Number(o.dt) +
          " would be more than the " + std::to_string(kMaxFrames) + " frames a run can have");
   }
+  if (!o.recordFile.empty() && o.recordFile == o.inputFile)
+    Fail("--record and --input name the same file: the recording would overwrite the script");
   return o;
+}
+
+void IslandOptions::AdoptScriptHeader(const engine::InputScriptHeader& header) {
+  if (header.seed && !seedGiven) seed = *header.seed;
+  if (header.step && !dtGiven) dt = static_cast<float>(*header.step);
+  if (header.frames && !frames && !seconds) frames = header.frames;
+  if (header.screenWidth && header.screenHeight && !screenGiven) {
+    screenWidth = *header.screenWidth;
+    screenHeight = *header.screenHeight;
+  }
 }
 
 std::string IslandOptions::Usage() {
@@ -132,6 +147,8 @@ std::string IslandOptions::Usage() {
   --scene NAME        scene to load from assets/scenes (default island)
   --screen WxH        screen size of a headless run in pixels (default 1080x1920)
   --input FILE        play a touch script: lines 'TIME press|drag|release X Y'
+  --record FILE       write every touch of the run as a touch script (with its seed, step and
+                      screen), which --input FILE replays frame for frame
   --report FILE       write a JSON summary of the run
   --screenshot FILE   save the last frame as a PNG
   --autopilot         let the bot play

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/InputScript.h"
 #include "engine/platform/SdlWindow.h"
 
 namespace island {
@@ -27,12 +28,14 @@ struct IslandOptions {
   std::string scene = "island";  ///< --scene NAME: assets/scenes/NAME.json.
   int screenWidth = 1080;        ///< --screen WxH: the headless screen, pixels.
   int screenHeight = 1920;
-  std::string inputFile;               ///< --input FILE: a timed touch script.
-  std::string reportFile;              ///< --report FILE: JSON summary of the run.
-  std::string screenshotFile;          ///< --screenshot FILE: PNG of the last frame.
-  bool autopilot = false;              ///< --autopilot: a bot plays.
-  std::string timelineFile;            ///< --timeline FILE: CSV once per game second.
-  std::string chartFile;               ///< --chart FILE: SVG of gold over time.
+  bool screenGiven = false;
+  std::string recordFile;      ///< --record FILE: every touch of the run, as a touch script.
+  std::string inputFile;       ///< --input FILE: a timed touch script.
+  std::string reportFile;      ///< --report FILE: JSON summary of the run.
+  std::string screenshotFile;  ///< --screenshot FILE: PNG of the last frame.
+  bool autopilot = false;      ///< --autopilot: a bot plays.
+  std::string timelineFile;    ///< --timeline FILE: CSV once per game second.
+  std::string chartFile;       ///< --chart FILE: SVG of gold over time.
   bool gles = engine::kGlesByDefault;  ///< --gles: the window draws on OpenGL ES 3.0.
   bool fps = false;                    ///< --fps: show the frame-rate label.
   bool help = false;                   ///< --help.
@@ -40,6 +43,9 @@ struct IslandOptions {
   /// Parses the arguments (without the program name). Throws std::invalid_argument with a
   /// one-line message naming the flag and what was wrong.
   static IslandOptions Parse(const std::vector<std::string>& args);
+  /// A replay runs as its recording did: the script's seed, step and screen are taken where
+  /// the command line does not name them.
+  void AdoptScriptHeader(const engine::InputScriptHeader& header);
   /// The usage text.
   static std::string Usage();
 };

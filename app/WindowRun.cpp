@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "app/RunReport.h"
 #include "app/Screenshot.h"
 #include "bot/Autopilot.h"
 #include "engine/audio/AudioSystem.h"
@@ -206,7 +208,10 @@ int RunWindow(const IslandOptions& options) {
   // Text fields type through SDL's text input (the system keyboard on a phone); it must
   // outlive the scene.
   engine::SdlTextInput textInput;
-  GameSession session(options, false);
+  // A recorded run steps by the fixed step its script header names, so a headless replay
+  // takes the same steps; the pacer still holds it to the display's rate.
+  const bool recording = !options.recordFile.empty();
+  GameSession session(options, recording);
   session.scene().Service<engine::TextEntry>().SetTextInput(&textInput);
   engine::Scene& scene = session.scene();
   std::unique_ptr<Autopilot> bot;
@@ -244,7 +249,11 @@ int RunWindow(const IslandOptions& options) {
     }
     scene.input().SetScreenSize(drawable);
     if (bot) bot->BeforeFrame();
-    session.Step(WindowRun::FrameTime(real), static_cast<float>(real));
+    if (recording) {
+      session.Step(options.dt, options.dt);
+    } else {
+      session.Step(WindowRun::FrameTime(real), static_cast<float>(real));
+    }
     ++frames;
     view.Draw(scene, drawable);
     overlay.Draw(scene, drawable, scene.time().deltaTime);
@@ -259,6 +268,15 @@ int RunWindow(const IslandOptions& options) {
     pacer.Wait();
   }
   SaveProgress();
+  session.FinishRecording(frames);
+  if (!options.reportFile.empty()) {
+    std::ofstream out(options.reportFile);
+    if (!out) throw std::runtime_error("cannot write the report to " + options.reportFile);
+    out << BuildRunReport(session, frames,
+                          std::chrono::duration<double>(Clock::now() - opened).count())
+               .dump(2)
+        << "\n";
+  }
   const double wall = std::chrono::duration<double>(Clock::now() - opened).count();
   engine::LogInfo("drew " + std::to_string(frames) + " frames in " +
                   std::to_string(wall).substr(0, 5) + " s on " + window->GlDescription());

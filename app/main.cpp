@@ -7,6 +7,7 @@
 #include "app/HeadlessRun.h"
 #include "app/IslandOptions.h"
 #include "app/WindowRun.h"
+#include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptError.h"
 #include "engine/scene_io/SceneError.h"
 
@@ -31,6 +32,14 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::cout << island::IslandOptions::Usage();
     return 0;
+  }
+  try {
+    // A recorded script carries the seed, step and screen of its run.
+    if (!options.inputFile.empty())
+      options.AdoptScriptHeader(engine::InputScript::Load(options.inputFile).header());
+  } catch (const engine::InputScriptError& e) {
+    std::cerr << "island: " << e.what() << "\n";
+    return 2;
   }
   bool headless = options.headless;
   if (!headless && !DisplayAvailable()) {

@@ -39,6 +39,65 @@ double Number(std::string_view field, const char* what, int line) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+int Pointer(std::string_view field, int line) {
+  int value = -1;
+  const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (ec != std::errc() || ptr != field.data() + field.size() || value < 0 ||
+      value > InputScript::kMaxPointer) {
+    Fail(line, "pointer " + Shown(field) + " is not a whole number from 0 to " +
+                   std::to_string(InputScript::kMaxPointer));
+  }
+  return value;
+}
+
+// "# seed 7", "#step 0.016", "# screen 540x960": the run a recording was made with. Other
+// comments are left alone; a header key with a bad value is an error, since a replay that
+// quietly ran another seed would not be the run that was recorded.
+void ReadHeaderLine(const std::array<std::string_view, 6>& fields, size_t count, int line,
+                    InputScriptHeader& header) {
+  std::string_view key = fields[0].substr(1);
+  size_t valueField = 1;
+  if (key.empty()) {
+    if (count < 2) return;
+    key = fields[1];
+    valueField = 2;
+  }
+  if (key != "seed" && key != "step" && key != "screen" && key != "frames") return;
+  if (count != valueField + 1) return;  // a sentence that starts with the word, not a header
+  const std::string_view value = fields[valueField];
+  if (key == "seed" || key == "frames") {
+    unsigned long long n = 0;
+    const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc() || ptr != value.data() + value.size() || (key == "frames" && n == 0) ||
+        n > (1ull << 62))
+      Fail(line, std::string(key) + " " + Shown(value) + " is not a whole number above 0");
+    if (key == "seed") {
+      header.seed = n;
+    } else {
+      header.frames = static_cast<long>(n);
+    }
+  } else if (key == "step") {
+    const double step = Number(value, "step", line);
+    if (!(step > 0) || step > 1)
+      Fail(line, "step " + Shown(value) + " must be above 0 and at most 1");
+    header.step = step;
+  } else {
+    const size_t x = value.find('x');
+    int w = 0, h = 0;
+    const char* end = value.data() + value.size();
+    bool ok = x != std::string_view::npos;
+    if (ok) {
+      const auto a = std::from_chars(value.data(), value.data() + x, w);
+      const auto b = std::from_chars(value.data() + x + 1, end, h);
+      ok = a.ec == std::errc() && a.ptr == value.data() + x && b.ec == std::errc() &&
+           b.ptr == end && w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+    }
+    if (!ok) Fail(line, "screen " + Shown(value) + " is not WIDTHxHEIGHT (16 to 16384 pixels)");
+    header.screenWidth = w;
+    header.screenHeight = h;
+  }
+}
+
 }  // namespace
 
 InputScript InputScript::Parse(std::string_view text) {
@@ -53,8 +112,8 @@ InputScript InputScript::Parse(std::string_view text) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
-    // Split into at most five fields (five means one too many).
-    std::array<std::string_view, 5> fields;
+    // Split into at most six fields (six means one too many).
+    std::array<std::string_view, 6> fields;
     size_t count = 0;
     size_t i = 0;
     while (count < fields.size()) {
@@ -64,11 +123,15 @@ InputScript InputScript::Parse(std::string_view text) {
       while (i < line.size() && !IsBlank(line[i])) ++i;
       fields[count++] = line.substr(from, i - from);
     }
-    if (count == 0 || fields[0].front() == '#') continue;
-    if (count != 4) {
+    if (count == 0) continue;
+    if (fields[0].front() == '#') {
+      ReadHeaderLine(fields, count, lineNumber, script.header_);
+      continue;
+    }
+    if (count != 4 && count != 5) {
       Fail(lineNumber,
-           "expected 'TIME press|drag|release X Y', got " +
-               std::string(count > 4 ? "more than 4 fields"
+           "expected 'TIME press|drag|release X Y [POINTER]', got " +
+               std::string(count > 5 ? "more than 5 fields"
                                      : std::to_string(count) + " field" + (count == 1 ? "" : "s")));
     }
 
@@ -86,6 +149,7 @@ InputScript InputScript::Parse(std::string_view text) {
     }
     touch.position = {static_cast<float>(Number(fields[2], "X", lineNumber)),
                       static_cast<float>(Number(fields[3], "Y", lineNumber))};
+    if (count == 5) touch.pointer = Pointer(fields[4], lineNumber);
     if (!script.touches_.empty() && touch.time < script.touches_.back().time) {
       const ScriptedTouch& previous = script.touches_.back();
       char times[64];
@@ -95,6 +159,51 @@ InputScript InputScript::Parse(std::string_view text) {
     script.touches_.push_back(touch);
   }
   return script;
+}
+
+std::string InputScript::Format(const InputScriptHeader& header,
+                                const std::vector<ScriptedTouch>& touches) {
+  return FormatHeader(header) + FormatTouches(touches);
+}
+
+std::string InputScript::FormatHeader(const InputScriptHeader& header) {
+  std::string text = "# island touch script: TIME press|drag|release X Y POINTER\n";
+  char line[64];
+  if (header.seed) text += "# seed " + std::to_string(*header.seed) + "\n";
+  if (header.step) {
+    std::snprintf(line, sizeof line, "# step %.17g\n", *header.step);
+    text += line;
+  }
+  if (header.screenWidth && header.screenHeight) {
+    text += "# screen " + std::to_string(*header.screenWidth) + "x" +
+            std::to_string(*header.screenHeight) + "\n";
+  }
+  if (header.frames) text += "# frames " + std::to_string(*header.frames) + "\n";
+  return text;
+}
+
+std::string InputScript::FormatTouches(const std::vector<ScriptedTouch>& touches) {
+  std::string text;
+  char line[160];
+  for (const ScriptedTouch& t : touches) {
+    const char* action = t.type == PointerEvent::Type::Down   ? "press"
+                         : t.type == PointerEvent::Type::Move ? "drag"
+                                                              : "release";
+    // Seventeen digits bring a double back bit for bit, nine a float.
+    std::snprintf(line, sizeof line, "%.17g %s %.9g %.9g %d\n", t.time, action,
+                  double(t.position.x), double(t.position.y), t.pointer);
+    text += line;
+  }
+  return text;
+}
+
+void InputScript::Save(const std::filesystem::path& file, const InputScriptHeader& header,
+                       const std::vector<ScriptedTouch>& touches) {
+  const std::string text = Format(header, touches);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (out) out.write(text.data(), std::streamsize(text.size()));
+  if (out) out.flush();
+  if (!out) throw InputScriptError(file.string() + ": cannot write: " + std::strerror(errno), 0);
 }
 
 InputScript InputScript::Load(const std::filesystem::path& file) {

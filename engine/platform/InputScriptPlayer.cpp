@@ -16,7 +16,7 @@ size_t InputScriptPlayer::PushDue(InputState& input, double frameTime) {
     PointerEvent e;
     e.type = t.type;
     e.position = t.position;
-    e.pointerId = 0;
+    e.pointerId = t.pointer;
     input.PushPointer(e);
     ++pushed;
   }

@@ -11,7 +11,8 @@ class Scene;
 
 /// Plays a touch script into a scene's input, frame by frame: before each frame, every event
 /// whose time has come by the end of that frame is pushed (press -> Down, drag -> Move,
-/// release -> Up; pointer id 0), in script order, so the event system routes it in that frame.
+/// release -> Up; the script's pointer id), in script order, so the event system routes it in that
+/// frame.
 class InputScriptPlayer {
  public:
   /// Slack on the frame's time, seconds: game time sums float frame times, so an event at 1.0 s

@@ -250,4 +250,37 @@ TEST_F(IslandProgramTest, ARunWhoseProgressCannotBeSavedSaysSoOnceAndFails) {
   EXPECT_NE(j["gold"].get<int>(), 20) << "the game went on from memory";
 }
 
+nlohmann::json WithoutWallFigures(nlohmann::json j) {
+  if (j.is_object()) {
+    nlohmann::json out = nlohmann::json::object();
+    for (auto& [key, value] : j.items())
+      if (key.rfind("wall_", 0) != 0) out[key] = WithoutWallFigures(value);
+    return out;
+  }
+  return j;
+}
+
+// A player's session becomes a test: what was recorded (here the autopilot's touches on seed 5
+// at a coarser step, so the header has something to carry) replays to the same game.
+TEST_F(IslandProgramTest, ARecordedRunReplaysToTheSameReport) {
+  const fs::path touches = dir / "touches.txt";
+  const Result played = RunIsland("--headless --autopilot --seed 5 --dt 0.02 --seconds 60" +
+                                  std::string(" --record ") + touches.string() + " --data-dir " +
+                                  (dir / "a").string() + " --report " + (dir / "a.json").string());
+  ASSERT_EQ(played.code, 0) << played.output;
+  const Result replayed =
+      RunIsland("--headless --input " + touches.string() + " --data-dir " + (dir / "b").string() +
+                " --report " + (dir / "b.json").string());
+  ASSERT_EQ(replayed.code, 0) << replayed.output;
+  nlohmann::json a = WithoutWallFigures(Report(dir / "a.json"));
+  const nlohmann::json b = WithoutWallFigures(Report(dir / "b.json"));
+  ASSERT_TRUE(a.contains("autopilot"));
+  a.erase("autopilot");  // the bot's own bookkeeping; the replay has no bot
+  a.erase("pacing");
+  EXPECT_EQ(a, b) << "recorded: " << a.dump() << "\nreplayed: " << b.dump();
+  EXPECT_EQ(b["seed"], 5);
+  EXPECT_EQ(b["frames"], a["frames"]);
+  EXPECT_GT(a["gold_earned"].get<int>(), 20);  // the bot did play: there was something to replay
+}
+
 }  // namespace

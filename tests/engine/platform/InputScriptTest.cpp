@@ -63,8 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"0 press 1 2\n1 tap 3 4\n", 2,
                   "unknown action 'tap' (expected press, drag or release)"},
         BadScript{"0 press 1\n", 1, "got 3 fields"}, BadScript{"# c\n0 press\n", 2, "got 2 fields"},
-        BadScript{"0\n", 1, "got 1 field"}, BadScript{"0 press 1 2 3\n", 1, "more than 4 fields"},
-        BadScript{"0 press 1 2 # comment\n", 1, "more than 4 fields"},
+        BadScript{"0\n", 1, "got 1 field"}, BadScript{"0 press 1 2 3 4\n", 1, "more than 5 fields"},
+        BadScript{"0 press 1 2 # comment\n", 1, "more than 5 fields"},
+        BadScript{"0 press 1 2 #\n", 1, "pointer '#' is not a whole number from 0 to 15"},
+        BadScript{"0 press 1 2 16\n", 1, "pointer '16' is not a whole number"},
+        BadScript{"# seed -1\n", 1, "seed '-1' is not a whole number"},
+        BadScript{"0 press 1 2\n# frames 0\n", 2, "frames '0' is not a whole number above 0"},
+        BadScript{"# step 0\n", 1, "step '0' must be above 0"},
+        BadScript{"# screen 540*960\n", 1, "screen '540*960' is not WIDTHxHEIGHT"},
         BadScript{"soon press 1 2\n", 1, "time 'soon' is not a number"},
         BadScript{"0 press 1x 2\n", 1, "X '1x' is not a number"},
         BadScript{"0 press 1 nan\n", 1, "Y 'nan' is not a number"},
@@ -73,6 +79,49 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"-0.5 press 1 2\n", 1, "time '-0.5' is negative"},
         BadScript{"0 Press 1 2\n", 1, "unknown action 'Press'"},
         BadScript{"1 press 1 2\n\n0.5 release 1 2\n", 3, "time 0.5 is earlier than 1 on line 1"}));
+
+TEST(InputScriptTest, WhatIsSavedReadsBackExactlyWithItsHeader) {
+  TempDir dir;
+  InputScriptHeader header;
+  header.seed = 42;
+  header.step = 1.0 / 60.0;
+  header.screenWidth = 540;
+  header.screenHeight = 960;
+  header.frames = 300;
+  // Times as a window run sums them (floats added into a double), fingers numbered.
+  std::vector<ScriptedTouch> touches;
+  double time = 0;
+  for (int i = 0; i < 5; ++i) {
+    time += double(1.0f / 60.0f);
+    ScriptedTouch t;
+    t.time = time;
+    t.type = i == 0 ? Type::Down : i == 4 ? Type::Up : Type::Move;
+    t.position = {100.125f + float(i) / 3.0f, 900.5f};
+    t.pointer = i < 2 ? 1 : 2;
+    touches.push_back(t);
+  }
+  InputScript::Save(dir.path() / "run.txt", header, touches);
+  const InputScript back = InputScript::Load(dir.path() / "run.txt");
+  EXPECT_EQ(back.header().seed, 42u);
+  EXPECT_EQ(back.header().step, 1.0 / 60.0);
+  EXPECT_EQ(back.header().screenWidth, 540);
+  EXPECT_EQ(back.header().screenHeight, 960);
+  EXPECT_EQ(back.header().frames, 300);
+  ASSERT_EQ(back.touches().size(), touches.size());
+  for (size_t i = 0; i < touches.size(); ++i) {
+    EXPECT_EQ(back.touches()[i].time, touches[i].time) << i;  // bit for bit
+    EXPECT_EQ(back.touches()[i].position, touches[i].position) << i;
+    EXPECT_EQ(back.touches()[i].type, touches[i].type) << i;
+    EXPECT_EQ(back.touches()[i].pointer, touches[i].pointer) << i;
+  }
+  // Other comments are comments; a script without a header has none.
+  const InputScript plain =
+      InputScript::Parse("# seeds are sown here\n# seed of the bug: a long drag\n0 press 1 2\n");
+  EXPECT_FALSE(plain.header().seed || plain.header().step || plain.header().screenWidth);
+  EXPECT_EQ(plain.touches()[0].pointer, 0);
+  EXPECT_THROW(InputScript::Save(dir.path() / "no" / "such" / "dir.txt", header, touches),
+               InputScriptError);
+}
 
 TEST(InputScriptTest, LoadNamesTheFile) {
   TempDir dir;
