@@ -108,6 +108,20 @@ void WindowRun::ReleaseAll() {
   }
 }
 
+void WindowRun::UpdateBackground() {
+  // A desktop window without the focus counts as in the background too: the player is
+  // elsewhere. Both signals come in pairs (minimised and unfocused), so the state, not each
+  // event, decides.
+  const bool background = minimised_ || !focused_;
+  if (background == paused_) return;
+  if (background) ReleaseAll();
+  paused_ = background;
+  // Behaviours save, listeners (haptics) fall silent, the sound fades out and picks up where it
+  // was on return; no game time passes until then.
+  scene_.SendAppPause(background);
+  scene_.Service<engine::AudioSystem>().SetPaused(background);
+}
+
 void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
   using T = engine::WindowEventType;
   for (const engine::WindowEvent& e : events) {
@@ -115,7 +129,7 @@ void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
       case T::PointerDown:
       case T::PointerMove:
       case T::PointerUp:
-        // Touches on a minimised window belong to nobody.
+        // Touches on a window in the background belong to nobody.
         if (!paused_) Pointer(e);
         break;
       case T::KeyDown:
@@ -133,19 +147,25 @@ void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
       case T::FocusGained:
         focused_ = true;
         scene_.SendAppFocus(true);
+        UpdateBackground();
         break;
       case T::FocusLost:
-        ReleaseAll();
         focused_ = false;
         scene_.input().ReleaseKeys();
         scene_.SendAppFocus(false);
+        UpdateBackground();
         break;
+      case T::EnteringBackground:
       case T::Minimised:
-        ReleaseAll();
-        paused_ = true;
+        minimised_ = true;
+        UpdateBackground();
         break;
       case T::Restored:
-        paused_ = false;
+        minimised_ = false;
+        UpdateBackground();
+        break;
+      case T::LowMemory:
+        scene_.SendLowMemory();
         break;
       case T::Resized:
         // A resized or rotated window is laid out at its new size at once, so the touches that
@@ -157,12 +177,6 @@ void WindowRun::Handle(std::span<const engine::WindowEvent> events) {
         quit_ = true;
         break;
     }
-  }
-  // Sound fades out while the player is elsewhere and picks up where it was on return.
-  const bool audioPaused = paused_ || !focused_;
-  if (audioPaused != audioPaused_) {
-    audioPaused_ = audioPaused;
-    scene_.Service<engine::AudioSystem>().SetPaused(audioPaused);
   }
 }
 
@@ -218,6 +232,21 @@ int RunWindow(const IslandOptions& options) {
   if (options.autopilot) bot = std::make_unique<Autopilot>(scene, options.seed);
 
   WindowRun run(scene);
+  // Low memory: the pictures' textures not on screen are made again when next shown.
+  struct ViewMemory final : engine::AppLifecycleListener {
+    explicit ViewMemory(engine::SceneView& v) : view(v) {}
+    void OnLowMemory() override {
+      engine::LogInfo("low memory: freed " + std::to_string(view.DropRebuildable()) +
+                      " picture textures");
+    }
+    engine::SceneView& view;
+  } viewMemory(view);
+  scene.AddLifecycleListener(&viewMemory);
+  struct Unlisten {
+    engine::Scene& scene;
+    engine::AppLifecycleListener* listener;
+    ~Unlisten() { scene.RemoveLifecycleListener(listener); }
+  } unlisten{scene, &viewMemory};
   engine::FramePacer pacer(window->RefreshRate());
   std::vector<engine::WindowEvent> events;
   using Clock = std::chrono::steady_clock;

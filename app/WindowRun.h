@@ -35,10 +35,12 @@ class WindowRun {
 
   /// Whether the window was closed (or Escape / the back key pressed).
   bool quitRequested() const { return quit_; }
-  /// Whether the game is paused because the window is minimised (or the app is in the background).
+  /// Whether the game is in the background: the window minimised or without the focus, or
+  /// the phone's app sent away. No game time passes, nothing is drawn, touches are dropped;
+  /// going there ends every held touch and sends the scene's app pause (behaviours save).
   bool paused() const { return paused_; }
-  /// Whether the sound is held (minimised or without the focus).
-  bool audioPaused() const { return audioPaused_; }
+  /// Whether the sound is held (minimised or without the focus): the same as paused().
+  bool audioPaused() const { return paused_; }
 
   /// The game time step for `realSeconds` of real time: the same, clamped to 0..kMaxFrameTime,
   /// so a long stall (a dragged window, a debugger) does not jump the game ahead.
@@ -55,12 +57,13 @@ class WindowRun {
 
   void Pointer(const engine::WindowEvent& event);
   void ReleaseAll();
+  void UpdateBackground();
 
   engine::Scene& scene_;
   bool quit_ = false;
   bool paused_ = false;
   bool focused_ = true;  // until the window says otherwise
-  bool audioPaused_ = false;
+  bool minimised_ = false;
   bool mouseDown_ = false;
   glm::vec2 mousePosition_{0.0f};
   std::array<Finger, 10> fingers_{};

@@ -18,6 +18,8 @@ class Collider;
 ///  - OnUpdate every frame, OnLateUpdate every frame after all updates, while live and started.
 ///  - OnTriggerEnter / OnTriggerLeave / OnContactBegin: physics events, while live.
 ///  - OnAppFocus: the app gained (true) or lost (false) the focus.
+///  - OnAppPause: the app went to the background (true; save what must survive now) or came
+///    back (false). OnLowMemory: drop what can be rebuilt.
 class Behaviour : public Component {
  public:
   /// Runs the operation `name` of this class's invoke table once, `delay` seconds of game time
@@ -48,6 +50,8 @@ class Behaviour : public Component {
   virtual void OnTriggerLeave(Collider& /*other*/) {}
   virtual void OnContactBegin(Collider& /*other*/) {}
   virtual void OnAppFocus(bool /*focused*/) {}
+  virtual void OnAppPause(bool /*paused*/) {}
+  virtual void OnLowMemory() {}
 
   /// The class's table of operations that may be scheduled by name. Classes that schedule
   /// their own operations override this with a static table (see InvokeTable).

@@ -308,6 +308,38 @@ void Scene::SendAppFocus(bool focused) {
   }
 }
 
+void Scene::SendAppPause(bool paused) {
+  if (paused == appPaused_) return;
+  appPaused_ = paused;
+  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->isLive()) b->OnAppPause(paused);
+  }
+  for (size_t i = 0; i < lifecycleListeners_.size(); ++i)
+    lifecycleListeners_[i]->OnAppPause(paused);
+}
+
+void Scene::SendLowMemory() {
+  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->isLive()) b->OnLowMemory();
+  }
+  for (size_t i = 0; i < lifecycleListeners_.size(); ++i) lifecycleListeners_[i]->OnLowMemory();
+}
+
+void Scene::AddLifecycleListener(AppLifecycleListener* listener) {
+  if (!listener || std::find(lifecycleListeners_.begin(), lifecycleListeners_.end(), listener) !=
+                       lifecycleListeners_.end())
+    return;
+  lifecycleListeners_.push_back(listener);
+}
+
+void Scene::RemoveLifecycleListener(AppLifecycleListener* listener) {
+  lifecycleListeners_.erase(
+      std::remove(lifecycleListeners_.begin(), lifecycleListeners_.end(), listener),
+      lifecycleListeners_.end());
+}
+
 // --- Destruction ---------------------------------------------------------------------------
 
 void Scene::FlushDestroyed() {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/AppLifecycleListener.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InputState.h"
@@ -112,6 +113,18 @@ class Scene {
 
   /// Notifies every live behaviour that the app gained or lost the focus.
   void SendAppFocus(bool focused);
+  /// The app went to the background (true) or came back (false): every live behaviour gets
+  /// OnAppPause, then every lifecycle listener in the order added. Repeats of the state it is
+  /// already in are ignored, so several signals of one change (minimised and unfocused) send
+  /// it once.
+  void SendAppPause(bool paused);
+  /// Whether the app is in the background (the last SendAppPause said so).
+  bool appPaused() const { return appPaused_; }
+  /// The system is short of memory: OnLowMemory to every live behaviour, then every listener.
+  void SendLowMemory();
+  /// Adds a listener (not owned; remove it before it goes). Adding one twice adds it once.
+  void AddLifecycleListener(AppLifecycleListener* listener);
+  void RemoveLifecycleListener(AppLifecycleListener* listener);
 
   // --- Systems -----------------------------------------------------------------------------
   /// The scene's instance of system S, created on first use as S(Scene&).
@@ -169,6 +182,8 @@ class Scene {
   std::vector<Transform*> roots_;
   std::vector<Transform*> dormantRoots_;  // template trees, outside the scene hierarchy
   std::vector<Behaviour*> behaviours_;    // creation order; nullptr where one was removed
+  std::vector<AppLifecycleListener*> lifecycleListeners_;
+  bool appPaused_ = false;
   std::vector<Ref<Behaviour>> startQueue_;
   std::vector<Ref<Behaviour>> startBatch_;
   std::vector<GameObject*> destroyQueue_;

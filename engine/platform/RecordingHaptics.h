@@ -6,10 +6,13 @@
 
 namespace engine {
 
-/// Haptics that only count the pulses asked for, so tests and run reports can check them.
+/// Haptics that only count the pulses given (none while paused), so tests and run reports can
+/// check them.
 class RecordingHaptics final : public Haptics {
  public:
-  void LightPulse() override { ++pulses_; }
+  void LightPulse() override {
+    if (!paused()) ++pulses_;
+  }
   /// Pulses asked for since construction or the last Reset.
   int64_t pulses() const { return pulses_; }
   void Reset() { pulses_ = 0; }

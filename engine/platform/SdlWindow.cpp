@@ -190,8 +190,17 @@ void SdlWindow::Translate(const void* sdlEvent, std::vector<WindowEvent>& out) c
     case SDL_QUIT:
       push(WindowEventType::Quit);
       break;
+    case SDL_APP_TERMINATING:
+      push(WindowEventType::Quit);
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      push(WindowEventType::EnteringBackground);
+      break;
     case SDL_APP_DIDENTERBACKGROUND:
       push(WindowEventType::Minimised);
+      break;
+    case SDL_APP_LOWMEMORY:
+      push(WindowEventType::LowMemory);
       break;
     case SDL_APP_DIDENTERFOREGROUND:
       push(WindowEventType::Restored);

@@ -19,10 +19,13 @@ enum class WindowEventType {
   KeyUp,        ///< a key was released
   FocusGained,  ///< the window got keyboard focus
   FocusLost,    ///< the window lost keyboard focus
-  Minimised,    ///< the window was minimised, or the app went to the background
-  Restored,     ///< the window came back from minimised, or the app returned to the foreground
-  Resized,      ///< the drawable size changed
-  Quit,         ///< the window was closed, or Escape / the phone's back key was pressed
+  EnteringBackground,  ///< the phone is about to send the app to the background (save now)
+  Minimised,           ///< the window was minimised, or the app went to the background
+  Restored,   ///< the window came back from minimised, or the app returned to the foreground
+  Resized,    ///< the drawable size changed
+  LowMemory,  ///< the system is short of memory: drop what can be rebuilt
+  Quit,       ///< the window was closed, Escape / the phone's back key was pressed, or the system
+              ///< is ending the app
 };
 
 /// The few keys the game and the debug controls name; anything else is `Other` with its keycode.

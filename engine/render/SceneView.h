@@ -34,6 +34,10 @@ class SceneView {
   /// capture.
   void Draw(Scene& scene, glm::ivec2 drawable);
 
+  /// Low memory: frees what the next frames can rebuild (textures of pictures not on screen).
+  /// Returns how many textures were freed.
+  size_t DropRebuildable() { return ui_.DropUnseenTextures(); }
+
   /// The world drawer (camera, projection, counts of the last frame).
   const SceneDrawer& World() const { return world_; }
   /// The world drawer, to add character rigs to.

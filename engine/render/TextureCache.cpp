@@ -19,6 +19,7 @@ TextureId TextureCache::Get(const std::shared_ptr<const PixelBuffer>& picture) {
   // A live weak pointer to this address means it is the same picture; an expired one means
   // the old picture died and a new one was made where it lived.
   const bool same = !added && !e.picture.expired();
+  e.lastFrame = frame_;
   if (same && e.version == p.version) return e.texture;
   const glm::ivec2 size(p.width, p.height);
   std::string error;
@@ -45,6 +46,7 @@ TextureId TextureCache::Get(const std::shared_ptr<const PixelBuffer>& picture) {
 void TextureCache::Sweep() {
   // Pictures die rarely (a screen torn down, an avatar replaced); a look every second or so
   // frees their textures soon enough without walking the map every frame.
+  ++frame_;
   if (++framesSinceSweep_ < 60) return;
   framesSinceSweep_ = 0;
   for (auto it = entries_.begin(); it != entries_.end();) {
@@ -55,6 +57,21 @@ void TextureCache::Sweep() {
       ++it;
     }
   }
+}
+
+size_t TextureCache::DropUnseen() {
+  // Sweep ends each frame's UI, so what the last frame drew is stamped one sweep back.
+  size_t dropped = 0;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.lastFrame + 1 < frame_ || it->second.picture.expired()) {
+      renderer_.DestroyTexture(it->second.texture);
+      it = entries_.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
 }
 
 }  // namespace engine

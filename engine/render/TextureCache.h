@@ -29,6 +29,10 @@ class TextureCache {
   TextureId Get(const std::shared_ptr<const PixelBuffer>& picture);
   /// Frees the textures of pictures that no longer exist. Cheap; call once a frame.
   void Sweep();
+  /// Frees the textures of every picture not asked for since the last Sweep (not on screen in
+  /// the last frame); they are uploaded again if they come back. For low-memory warnings.
+  /// Returns how many were freed.
+  size_t DropUnseen();
   /// Number of textures held.
   size_t Size() const { return entries_.size(); }
   /// Number of uploads so far (new textures and changed pixels).
@@ -40,12 +44,14 @@ class TextureCache {
     uint64_t version = 0;
     glm::ivec2 size{0};
     TextureId texture = kNoTexture;
+    uint64_t lastFrame = 0;  ///< The frame (Sweep count) in which Get last returned it.
   };
 
   Renderer& renderer_;
   std::unordered_map<const PixelBuffer*, Entry> entries_;
   uint64_t uploads_ = 0;
   uint32_t framesSinceSweep_ = 0;
+  uint64_t frame_ = 0;  ///< Sweeps so far: one a frame.
 };
 
 }  // namespace engine

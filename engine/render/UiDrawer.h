@@ -31,6 +31,8 @@ class UiDrawer {
   const UiDrawList& List() const { return list_; }
   /// The picture textures.
   const TextureCache& Textures() const { return textures_; }
+  /// Frees the textures of pictures the last frame did not show (TextureCache::DropUnseen).
+  size_t DropUnseenTextures() { return textures_.DropUnseen(); }
   /// Items drawn by the last Draw.
   uint32_t LastItemCount() const { return items_; }
 

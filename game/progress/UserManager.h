@@ -82,6 +82,11 @@ class UserManager final : public engine::Singleton<UserManager> {
   /// The spot key ("factory-2"); exposed for tests and tools.
   static std::string SpotKey(SpotType spotType, int index);
 
+  /// Going to the background saves: a phone may end the app there without another word.
+  void OnAppPause(bool paused) override {
+    if (paused) Save();
+  }
+
   /// The tutorial-seen flag as this run knows it.
   bool hasSeenGameTutorial = false;
 

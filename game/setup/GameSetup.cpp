@@ -61,6 +61,8 @@ void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOpt
   services.haptics = &device.haptics();
   services.analytics = &device.analytics();
   services.resources = &device.resources();
+  // Haptics fall silent while the app is in the background.
+  scene.AddLifecycleListener(&device.haptics());
 
   engine::InputState& input = scene.input();
   input.SetScreenSize(options.screen);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "OffscreenGame.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/characters/PlayerController.h"
 #include "game/progress/UserManager.h"
 #include "game/world/SpotController.h"
 
@@ -28,6 +30,16 @@ class FocusProbe final : public engine::Behaviour {
   std::string_view TypeName() const override { return "FocusProbe"; }
   void OnAppFocus(bool focused) override { seen.push_back(focused); }
   std::vector<bool> seen;
+};
+
+// Remembers what the app's life cycle told the behaviours.
+class PauseProbe final : public engine::Behaviour {
+ public:
+  std::string_view TypeName() const override { return "PauseProbe"; }
+  void OnAppPause(bool paused) override { seen.push_back(paused); }
+  void OnLowMemory() override { ++lowMemory; }
+  std::vector<bool> seen;
+  int lowMemory = 0;
 };
 
 WindowEvent Mouse(WindowEventType type, glm::vec2 at) {
@@ -126,8 +138,10 @@ TEST(WindowRunTest, KeysFocusMinimiseAndQuit) {
   run.Handle(std::vector<WindowEvent>{Key('a', true)});
   EXPECT_FALSE(scene.input().GetKeyDown('a')) << "a held key's repeats are not new presses";
 
-  run.Handle(std::vector<WindowEvent>{Plain(WindowEventType::FocusLost),
-                                      Plain(WindowEventType::FocusGained)});
+  run.Handle(std::vector<WindowEvent>{Plain(WindowEventType::FocusLost)});
+  EXPECT_TRUE(run.paused()) << "a desktop window without the focus is in the background";
+  run.Handle(std::vector<WindowEvent>{Plain(WindowEventType::FocusGained)});
+  EXPECT_FALSE(run.paused());
   EXPECT_EQ(probe->seen, (std::vector<bool>{false, true}));
 
   EXPECT_FALSE(run.paused());
@@ -168,6 +182,100 @@ TEST(WindowRunTest, SoundHoldsWhileTheWindowIsMinimisedOrWithoutTheFocus) {
     EXPECT_EQ(mixer.paused(), step.paused) << static_cast<int>(step.event);
     EXPECT_EQ(run.audioPaused(), step.paused);
   }
+}
+
+std::uintmax_t WalSize(const GameSession& session) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(session.dataDir() / "progress.db-wal", ec);
+  return ec ? 0 : size;
+}
+
+// Going to the background saves (the store's log is folded into its file), holds the haptics
+// and the time, drops the touches; coming back carries on where the game was.
+TEST(WindowRunTest, TheBackgroundSavesAndPausesAndTheGameGoesOnAfter) {
+  auto session = OffscreenGame::NewSession();
+  engine::Scene& scene = session->scene();
+  PauseProbe* probe = scene.CreateObject("probe")->AddComponent<PauseProbe>();
+  WindowRun run(scene);
+  OffscreenGame::Run(*session, 0.5);
+  UserManager::Instance()->AddGoldNuggets(3);
+  ASSERT_GT(WalSize(*session), 0u) << "the gain is committed to the store's log first";
+
+  // A phone says it twice (will and did enter the background); a desktop minimises and
+  // unfocuses. Either way the behaviours hear it once.
+  for (WindowEventType first : {WindowEventType::EnteringBackground, WindowEventType::FocusLost}) {
+    SCOPED_TRACE(int(first));
+    probe->seen.clear();
+    UserManager::Instance()->AddGoldNuggets(1);
+    const int pulses = session->hapticPulses();
+    run.Handle(std::vector<WindowEvent>{Plain(first), Plain(WindowEventType::Minimised)});
+    ASSERT_TRUE(run.paused());
+    EXPECT_EQ(probe->seen, std::vector<bool>{true});
+    EXPECT_TRUE(scene.appPaused());
+    EXPECT_EQ(WalSize(*session), 0u) << "saved: everything is in the store's main file";
+    UserManager::Instance()->AddGoldNuggets(1);
+    EXPECT_EQ(session->hapticPulses(), pulses) << "no pulse is felt in the background";
+    run.Handle(std::vector<WindowEvent>{Mouse(WindowEventType::PointerDown, {270, 480})});
+    EXPECT_TRUE(scene.input().pointerEvents().empty()) << "touches in the background go nowhere";
+
+    run.Handle(std::vector<WindowEvent>{Plain(WindowEventType::Restored),
+                                        Plain(WindowEventType::FocusGained)});
+    EXPECT_FALSE(run.paused());
+    EXPECT_EQ(probe->seen, (std::vector<bool>{true, false}));
+    const double before = scene.time().time;
+    OffscreenGame::Run(*session, 0.5);
+    EXPECT_NEAR(scene.time().time - before, 0.5, 1e-3) << "time goes on from where it stopped";
+    UserManager::Instance()->AddGoldNuggets(1);
+    EXPECT_EQ(session->hapticPulses(), pulses + 1) << "pulses are felt again";
+    UserManager::Instance()->AddGoldNuggets(-1);
+    EXPECT_EQ(session->hapticPulses(), pulses + 1);
+    UserManager::Instance()->AddGoldNuggets(-2);
+    // Every unit was kept: 20 + 3, then (1 + 1 + 1 - 1 - 2) a round.
+  }
+  EXPECT_EQ(UserManager::Instance()->GetGoldNuggets(), 23);
+  run.Handle(std::vector<WindowEvent>{Plain(WindowEventType::LowMemory)});
+  EXPECT_EQ(probe->lowMemory, 1);
+}
+
+// Fingers are not told apart on their way to the game: a second finger's press moves the
+// touch-down point the first finger steers from, and its release stops the player.
+TEST(WindowRunTest, ASecondFingerMovesTheTouchDownPointAndItsReleaseStopsThePlayer) {
+  auto session = OffscreenGame::NewSession();
+  engine::Scene& scene = session->scene();
+  WindowRun run(scene);
+  auto frames = [&](std::vector<WindowEvent> events, int n = 1) {
+    run.Handle(events);
+    for (int i = 0; i < n; ++i) session->Step(1.0f / 60.0f);
+  };
+  const glm::vec2 centre = glm::vec2(OffscreenGame::kScreen) * 0.5f;
+  frames({Finger(WindowEventType::PointerDown, 7, centre)});  // the tutorial takes this touch
+  frames({Finger(WindowEventType::PointerUp, 7, centre)}, 10);
+  engine::GameObject* playerObject = scene.FindWithTag("Player");
+  ASSERT_NE(playerObject, nullptr);
+  PlayerController* player = playerObject->GetComponent<PlayerController>();
+  auto heading = [&] {
+    const float y = std::fmod(playerObject->transform().eulerAngles().y + 360.0f, 360.0f);
+    return y;
+  };
+
+  // Finger one steers to the right of where it went down.
+  frames({Finger(WindowEventType::PointerDown, 11, centre)});
+  frames({Finger(WindowEventType::PointerMove, 11, centre + glm::vec2(100, 0))}, 5);
+  ASSERT_TRUE(player->moving());
+  EXPECT_NEAR(heading(), 270.0f, 1.0f);
+  // Finger two goes down further right: finger one is now left of the touch-down point.
+  frames({Finger(WindowEventType::PointerDown, 12, centre + glm::vec2(200, 0))});
+  frames({Finger(WindowEventType::PointerMove, 11, centre + glm::vec2(100, 1))}, 5);
+  EXPECT_TRUE(player->moving());
+  EXPECT_NEAR(heading(), 90.0f, 1.0f);
+  // Finger two lifts: the player stops though finger one is still down.
+  frames({Finger(WindowEventType::PointerUp, 12, centre + glm::vec2(200, 0))}, 5);
+  EXPECT_FALSE(player->moving());
+  const glm::vec3 stoppedAt = playerObject->transform().position();
+  frames({Finger(WindowEventType::PointerMove, 11, centre + glm::vec2(150, 0))}, 10);
+  EXPECT_FALSE(player->moving()) << "the first finger's drags no longer steer";
+  EXPECT_LT(glm::distance(playerObject->transform().position(), stoppedAt), 0.01f);
+  frames({Finger(WindowEventType::PointerUp, 11, centre + glm::vec2(150, 0))});
 }
 
 TEST(WindowRunTest, FrameTimeFollowsRealTimeWithinLimits) {

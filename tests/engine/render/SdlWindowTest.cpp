@@ -215,6 +215,10 @@ TEST_F(SdlWindowTest, KeysWindowAndAppEventsBecomePlainEvents) {
       {"restored", window(SDL_WINDOWEVENT_RESTORED, self), {T::Restored}},
       {"app to the background", Plain(SDL_APP_DIDENTERBACKGROUND), {T::Minimised}},
       {"app back", Plain(SDL_APP_DIDENTERFOREGROUND), {T::Restored}},
+      {"app about to leave", Plain(SDL_APP_WILLENTERBACKGROUND), {T::EnteringBackground}},
+      {"app about to return", Plain(SDL_APP_WILLENTERFOREGROUND), {}},
+      {"low memory", Plain(SDL_APP_LOWMEMORY), {T::LowMemory}},
+      {"the system ends the app", Plain(SDL_APP_TERMINATING), {T::Quit}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
