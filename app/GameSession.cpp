@@ -18,6 +18,10 @@
 
 namespace island {
 
+std::filesystem::path GameSession::FontCacheFile(const IslandOptions& options) {
+  return engine::PreferenceStore::DataDirectory(options.dataDir) / "cache" / "ui-font.atlas";
+}
+
 std::filesystem::path GameSession::AssetDir() {
   // An installed game keeps its assets next to the program; a build tree uses the sources.
   std::error_code ec;

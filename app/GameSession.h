@@ -47,6 +47,8 @@ class GameSession {
   /// progress of this run could not be saved (the store has said why in the log).
   bool SaveProgress();
 
+  /// Where the renderer keeps the baked UI font between runs: in the data directory's cache.
+  static std::filesystem::path FontCacheFile(const IslandOptions& options);
   /// Where the assets are: next to the program, or the source tree it was built from.
   static std::filesystem::path AssetDir();
 

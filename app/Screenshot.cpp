@@ -38,7 +38,9 @@ void Screenshot::Take(GameSession& session, const std::string& path) {
   std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(options, &error);
   if (!window) throw std::runtime_error("cannot take the screenshot: " + error);
   engine::Renderer renderer;
-  if (!renderer.Init(engine::Renderer::Options{}, &error))
+  engine::Renderer::Options rendererOptions;
+  rendererOptions.fontCacheFile = GameSession::FontCacheFile(session.options()).string();
+  if (!renderer.Init(rendererOptions, &error))
     throw std::runtime_error("cannot take the screenshot: renderer: " + error);
   const CharacterRigs rigs(GameSession::AssetDir() / "clips");
   engine::SceneView view(renderer);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -29,6 +31,10 @@
 #include "game/progress/UserManager.h"
 
 namespace island {
+namespace {
+// Set while the program's statics are made, before main: start-up is measured from here.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+}  // namespace
 
 namespace {
 
@@ -197,6 +203,13 @@ int RunWindow(const IslandOptions& options) {
   // Checked builds run the window on the software driver too; see KeepLoaded for why.
   engine::SoftwareGlDriver::KeepLoaded();
 #endif
+  // A recorded run steps by the fixed step its script header names, so a headless replay
+  // takes the same steps; the pacer still holds it to the display's rate.
+  const bool recording = !options.recordFile.empty();
+  // The game loads (store, scene, pictures) while the window and the GL context open: neither
+  // needs the other until the first frame, and each takes a good part of the start-up.
+  std::future<std::unique_ptr<GameSession>> loading = std::async(
+      std::launch::async, [&] { return std::make_unique<GameSession>(options, recording); });
   engine::WindowOptions windowOptions;
   windowOptions.title = "Island";
   windowOptions.gles = options.gles;
@@ -205,6 +218,7 @@ int RunWindow(const IslandOptions& options) {
   if (!window) throw std::runtime_error("cannot open the game window: " + error);
   engine::Renderer renderer;
   engine::Renderer::Options rendererOptions;
+  rendererOptions.fontCacheFile = GameSession::FontCacheFile(options).string();
   // A CPU rasteriser pays for every sample of every pixel: without multisampling a frame costs
   // half as much, which is the difference between a laptop's fan and none.
   if (window->IsSoftwareRasteriser()) rendererOptions.msaaSamples = 0;
@@ -222,10 +236,8 @@ int RunWindow(const IslandOptions& options) {
   // Text fields type through SDL's text input (the system keyboard on a phone); it must
   // outlive the scene.
   engine::SdlTextInput textInput;
-  // A recorded run steps by the fixed step its script header names, so a headless replay
-  // takes the same steps; the pacer still holds it to the display's rate.
-  const bool recording = !options.recordFile.empty();
-  GameSession session(options, recording);
+  const std::unique_ptr<GameSession> loaded = loading.get();
+  GameSession& session = *loaded;
   session.scene().Service<engine::TextEntry>().SetTextInput(&textInput);
   engine::Scene& scene = session.scene();
   std::unique_ptr<Autopilot> bot;
@@ -292,6 +304,11 @@ int RunWindow(const IslandOptions& options) {
       break;
     }
     window->SwapBuffers();
+    if (frames == 1) {
+      const double ms =
+          std::chrono::duration<double, std::milli>(Clock::now() - kProgramStart).count();
+      engine::LogInfo("first frame shown " + std::to_string(std::lround(ms)) + " ms after start");
+    }
     // Vsync is a request that software drivers and some compositors ignore; the pacer makes
     // sure the game never draws frames the display cannot show.
     pacer.Wait();

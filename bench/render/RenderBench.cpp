@@ -4,8 +4,11 @@
 // software one; the CPU figures are the point.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneMeshTable.h"
+#include "engine/render/Screenshot.h"
 #include "game/art/IslandArt.h"
 #include "game/art/IslandMeshes.h"
 
@@ -165,5 +169,70 @@ void BM_RenderedFrameSoftware(benchmark::State& state) {
   Counters(state);
 }
 BENCHMARK(BM_RenderedFrameSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kBenchFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Start-up's share of the UI font: baking its distance-field atlas, against reading the atlas
+// kept from an earlier run.
+void BM_FontBake(benchmark::State& state) {
+  for (auto _ : state) {
+    Font font;
+    std::string error;
+    if (!font.Load(kBenchFont, &error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(font.GlyphCount());
+  }
+}
+BENCHMARK(BM_FontBake)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FontFromKeptAtlas(benchmark::State& state) {
+  const std::filesystem::path cache =
+      std::filesystem::temp_directory_path() /
+      ("island-bench-font-" + std::to_string(::getpid()) + ".atlas");
+  std::string error;
+  {
+    Font first;  // makes the cache
+    if (!first.Load(kBenchFont, cache, &error)) state.SkipWithError(error.c_str());
+  }
+  for (auto _ : state) {
+    Font font;
+    if (!font.Load(kBenchFont, cache, &error) || !font.FromCache())
+      state.SkipWithError("the kept atlas was not used");
+    benchmark::DoNotOptimize(font.GlyphCount());
+  }
+  std::filesystem::remove(cache);
+}
+BENCHMARK(BM_FontFromKeptAtlas)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writing a phone-sized screenshot of the rendered island as PNG.
+void BM_SaveScreenshotPng(benchmark::State& state) {
+  if (!Ready(state)) return;
+  Bench& b = Get();
+  SubmitFrame(b);
+  b.renderer->EndFrame();
+  const RgbaImage frame = b.renderer->Capture();
+  // Twice the window in each direction, as a 1080 x 1920 phone screen.
+  RgbaImage image;
+  image.width = frame.width * 2;
+  image.height = frame.height * 2;
+  image.pixels.resize(size_t(image.width) * size_t(image.height) * 4);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      std::memcpy(&image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 4],
+                  &frame.pixels[(size_t(y / 2) * size_t(frame.width) + size_t(x / 2)) * 4], 4);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("island-bench-shot-" + std::to_string(::getpid()) + ".png"))
+                               .string();
+  std::string error;
+  for (auto _ : state) {
+    if (!Screenshot::SavePng(image, path, &error)) state.SkipWithError(error.c_str());
+  }
+  state.counters["bytes"] = double(std::filesystem::file_size(path));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveScreenshotPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

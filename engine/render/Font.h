@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <glm/vec2.hpp>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ class Font {
  public:
   /// Reads and bakes a .ttf file. On failure returns false with a one-line `error`.
   bool Load(const std::string& path, std::string* error);
+  /// The same, keeping the baked atlas in `cacheFile` (empty: no cache): a cache made from the
+  /// same font bytes with the same bake settings is read instead of baking, anything else
+  /// (another font, other settings, a damaged file) is baked and the cache written anew.
+  bool Load(const std::string& path, const std::filesystem::path& cacheFile, std::string* error);
   /// Bakes a font already in memory (the bytes are kept).
   bool LoadFromMemory(std::vector<uint8_t> bytes, const std::string& name, std::string* error);
 
@@ -54,9 +59,18 @@ class Font {
   int AtlasHeight() const { return atlasHeight_; }
   /// Number of glyphs baked.
   size_t GlyphCount() const { return glyphs_.size(); }
+  /// Whether the last Load read the atlas from its cache rather than baking it.
+  bool FromCache() const { return fromCache_; }
 
  private:
   static constexpr uint32_t kDirectCount = 0x500;  // code points below this are looked up directly
+
+  template <class BakedList, class Places>
+  void BuildLookup(const BakedList& baked, const Places& place);
+  void ReadKerning(const void* fontInfo, float scale);
+  /// Takes `bytes` (the font) only when the cache is used.
+  bool ReadCache(const std::filesystem::path& file, uint64_t key, std::vector<uint8_t>& bytes);
+  void WriteCache(const std::filesystem::path& file, uint64_t key) const;
 
   std::vector<uint8_t> bytes_;
   std::vector<Glyph> glyphs_;         // [0] is the fallback
@@ -69,6 +83,7 @@ class Font {
   float bakeSize_ = 48.0f;
   float ascent_ = 0.0f, descent_ = 0.0f, lineGap_ = 0.0f;
   float distancePerPixel_ = 0.0f;
+  bool fromCache_ = false;
 };
 
 }  // namespace engine

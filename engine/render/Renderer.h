@@ -37,6 +37,8 @@ class Renderer {
   /// Start-up settings.
   struct Options {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  ///< UI font
+    /// Where the baked font atlas is kept between runs (empty: baked at every start).
+    std::string fontCacheFile;
     int shadowMapSize = 2048;  ///< shadow map texels per side
     int msaaSamples = 4;       ///< anti-aliasing samples per pixel (0: draw straight to the window)
   };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -46,6 +49,65 @@ TEST_F(TextLayoutTest, FontBakesTheCharactersTheGameShows) {
   EXPECT_EQ(font_->Atlas().size(), size_t(font_->AtlasWidth()) * size_t(font_->AtlasHeight()));
   // Kerning pulls "AV" together.
   EXPECT_LT(font_->Kerning('A', 'V'), 0.0f);
+}
+
+// The baked atlas is kept in a file and read back instead of baking, exactly as baked; another
+// font or a damaged file is baked afresh (and the file made right again).
+TEST_F(TextLayoutTest, TheAtlasIsKeptAndReadBackUntilTheFontChanges) {
+  test::TempDir dir;
+  const std::filesystem::path cache = dir.path() / "cache" / "ui-font.atlas";
+  auto same = [](const Font& a, const Font& b) {
+    if (a.Atlas() != b.Atlas() || a.GlyphCount() != b.GlyphCount() || a.Ascent() != b.Ascent() ||
+        a.Kerning('A', 'V') != b.Kerning('A', 'V'))
+      return false;
+    for (uint32_t c : {uint32_t('g'), 0x416u, 0x20ACu, 0x4E2Du}) {
+      const Glyph &x = a.Find(c), &y = b.Find(c);
+      if (x.codepoint != y.codepoint || x.advance != y.advance || x.uvMin != y.uvMin ||
+          x.uvMax != y.uvMax || x.offset != y.offset)
+        return false;
+    }
+    return true;
+  };
+  std::string error;
+  Font baked;
+  ASSERT_TRUE(baked.Load(kFontPath, cache, &error)) << error;
+  EXPECT_FALSE(baked.FromCache());
+  ASSERT_TRUE(std::filesystem::exists(cache));
+  Font kept;
+  ASSERT_TRUE(kept.Load(kFontPath, cache, &error)) << error;
+  EXPECT_TRUE(kept.FromCache());
+  EXPECT_TRUE(same(kept, *font_));
+
+  // Another font file: baked, not taken from the cache of the first.
+  const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  Font other;
+  ASSERT_TRUE(other.Load(bold, cache, &error)) << error;
+  EXPECT_FALSE(other.FromCache());
+  EXPECT_NE(other.Atlas(), font_->Atlas());
+  Font otherKept;
+  ASSERT_TRUE(otherKept.Load(bold, cache, &error)) << error;
+  EXPECT_TRUE(otherKept.FromCache());
+
+  // A damaged cache (one byte flipped, or cut short) is noticed, baked again and rewritten.
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut short" : "one byte flipped");
+    std::string bytes = test::ReadFile(cache);
+    if (cut) {
+      bytes.resize(bytes.size() / 2);
+    } else {
+      bytes[bytes.size() / 2] ^= 0x5a;
+    }
+    test::WriteFile(cache, bytes);
+    LogCapture log;
+    Font again;
+    ASSERT_TRUE(again.Load(bold, cache, &error)) << error;
+    EXPECT_FALSE(again.FromCache());
+    EXPECT_TRUE(same(again, otherKept));
+    EXPECT_EQ(log.Count("damaged"), 1) << log.text();
+    Font healed;
+    ASSERT_TRUE(healed.Load(bold, cache, &error));
+    EXPECT_TRUE(healed.FromCache());
+  }
 }
 
 TEST_F(TextLayoutTest, BadFontFilesGiveOneLineErrors) {
