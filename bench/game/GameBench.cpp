@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/characters/HelperManager.h"
 #include "game/world/ProductionManager.h"
@@ -37,6 +39,38 @@ void BM_IslandFrameWith50Helpers(benchmark::State& state) {
       static_cast<double>(island::ProductionManager::Instance()->handedOut().size());
 }
 BENCHMARK(BM_IslandFrameWith50Helpers)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Late in the game: every spot bought, nine helpers, ten minutes of play behind it. Run with
+// Bullet's contact manifolds for every trigger pair and carried coconuts in the pairs (0), and
+// with plain shape tests and carried coconuts out (1), side by side; the counters say how many
+// pairs reached the narrow phase per physics step.
+void BM_LateGameFrame(benchmark::State& state) {
+  GameWorld world;
+  world.preferences().SetInt("helper_hire_level", 10);
+  for (const char* key : kProductionSpots) world.preferences().SetInt(key, 1);
+  for (const char* key : kOtherSpots) world.preferences().SetInt(key, 1);
+  world.LoadIsland();
+  engine::PhysicsWorld& physics = world.scene().Service<engine::PhysicsWorld>();
+  physics.SetLeanNarrowPhase(state.range(0) != 0);
+  world.Run(600);
+  if (island::HelperManager::Instance()->helperCount() != 9) state.SkipWithError("not 9 helpers");
+  double shapeTests = 0, triggerContacts = 0, solidContacts = 0, steps = 0;
+  for (auto _ : state) {
+    world.Step();
+    const engine::PhysicsWorld::NarrowPhaseCounts& n = physics.narrowPhaseLastStep();
+    shapeTests += n.triggerShapeTests;
+    triggerContacts += n.triggerContacts;
+    solidContacts += n.solidContacts;
+    steps += physics.stepsLastFrame();
+  }
+  steps = std::max(steps, 1.0);
+  state.counters["trigger_shape_tests"] = shapeTests / steps;
+  state.counters["trigger_manifolds"] = triggerContacts / steps;
+  state.counters["solid_manifolds"] = solidContacts / steps;
+  state.counters["awake_bodies"] = double(physics.awakeBodyCount());
+  state.counters["bodies"] = double(physics.bodyCount());
+}
+BENCHMARK(BM_LateGameFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Start-up: loading the island and its first two frames (where every behaviour starts and every
 // bought spot is built, with its navigation-mesh rebuild), on a fresh store or one with every

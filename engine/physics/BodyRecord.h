@@ -40,6 +40,7 @@ struct BodyRecord {
   uint64_t stamp = 0;        ///< Transform change stamp last pushed or written back.
   uint64_t lineage = 0;      ///< Signature of the ancestor chain at the last push.
   ObjectId owner;            ///< Nearest object at or above with a Rigidbody or mover.
+  bool carried = false;      ///< Kinematic and below a character mover: carried, touches nothing.
   Ref<Rigidbody> rigidbody;  ///< The Rigidbody whose settings this body carries.
   float mass = 0, drag = 0, angularDrag = 0;
   bool useGravity = true;

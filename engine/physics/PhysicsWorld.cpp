@@ -24,6 +24,13 @@ constexpr double kStepEpsilon = 1e-6;
 
 }  // namespace
 
+// Knows its world, so the near callback can count pairs and settle trigger overlaps itself.
+struct PhysicsWorld::Dispatcher final : btCollisionDispatcher {
+  Dispatcher(btCollisionConfiguration* configuration, PhysicsWorld& world)
+      : btCollisionDispatcher(configuration), world(world) {}
+  PhysicsWorld& world;
+};
+
 struct PhysicsWorld::Filter final : btOverlapFilterCallback {
   explicit Filter(const PhysicsWorld& world) : world(world) {}
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
@@ -36,7 +43,8 @@ struct PhysicsWorld::Filter final : btOverlapFilterCallback {
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
   configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+  dispatcher_ = std::make_unique<Dispatcher>(configuration_.get(), *this);
+  dispatcher_->setNearCallback(&PhysicsWorld::NearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -137,6 +145,7 @@ void PhysicsWorld::RunPhase(FramePhase phase) {
 }
 
 void PhysicsWorld::StepOnce() {
+  narrow_ = NarrowPhaseCounts{};
   ForgetStaleContacts();
   world_->stepSimulation(fixedStep_, 0, fixedStep_);
   for (int32_t slot : wokenStatics_) {
@@ -203,6 +212,9 @@ bool PhysicsWorld::ShouldPair(int32_t slotA, int32_t slotB) const {
   const BodyRecord& b = records_[slotB];
   if (!a.collider || !b.collider || a.kind == BodyKind::None || b.kind == BodyKind::None)
     return false;
+  // What a character carries (a stack of coconuts) rides along: it neither pushes what it
+  // passes nor reports the volumes it passes through, which nothing would read.
+  if (leanNarrowPhase_ && (a.carried || b.carried)) return false;
   // Two colliders that nothing moves but the game never report to each other.
   if (a.kind == BodyKind::Static && b.kind == BodyKind::Static) return false;
   if (!Interacts(a, b)) return false;
@@ -232,7 +244,8 @@ void PhysicsWorld::CollectPairs() {
     const btManifoldPoint& point = m->getContactPoint(deepest);
     const float distance = point.getDistance();
     if (a.trigger || b.trigger) {
-      if (distance < 0) pairs_.Add(a.serial, slotA, b.serial, slotB, true);
+      // With shape tests on, the pairs carry the answer (AddTriggerOverlaps, below).
+      if (!leanNarrowPhase_ && distance < 0) pairs_.Add(a.serial, slotA, b.serial, slotB, true);
       continue;
     }
     if (distance > kTouchDistance) continue;
@@ -244,6 +257,7 @@ void PhysicsWorld::CollectPairs() {
       if (b.kind == BodyKind::Mover && a.kind != BodyKind::Dynamic) b.depenetration -= push;
     }
   }
+  if (leanNarrowPhase_) AddTriggerOverlaps();
   changes_.clear();
   pairs_.EndStep(changes_);
   QueueChanges(true);
@@ -267,6 +281,140 @@ void PhysicsWorld::QueueChanges(bool withEvents) {
     }
   }
   changes_.clear();
+}
+
+// --- Narrow phase --------------------------------------------------------------------------
+
+namespace {
+
+// Closest point of a box (half extents `h`, centred at the origin) to `p`.
+btVector3 ClosestInBox(const btVector3& p, const btVector3& h) {
+  return btVector3(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()),
+                   btClamped(p.z(), -h.z(), h.z()));
+}
+
+// Distance from the segment a..b to a box at the origin: the distance along the segment is
+// convex, so a ternary search finds its least value to well under a millimetre.
+btScalar SegmentToBox(const btVector3& a, const btVector3& b, const btVector3& h) {
+  auto at = [&](btScalar t) {
+    const btVector3 p = a.lerp(b, t);
+    return (p - ClosestInBox(p, h)).length();
+  };
+  btScalar lo = 0, hi = 1;
+  for (int i = 0; i < 24; ++i) {
+    const btScalar m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+    if (at(m1) < at(m2)) {
+      hi = m2;
+    } else {
+      lo = m1;
+    }
+  }
+  return std::min({at(lo), at(0), at(1)});
+}
+
+btScalar SegmentToPoint(const btVector3& a, const btVector3& b, const btVector3& p) {
+  const btVector3 ab = b - a;
+  const btScalar len2 = ab.length2();
+  const btScalar t = len2 > 0 ? btClamped((p - a).dot(ab) / len2, btScalar(0), btScalar(1)) : 0;
+  return (a + ab * t - p).length();
+}
+
+// A sphere or a capsule as a segment (a point for a sphere) and a radius, in world space.
+bool AsSegment(const btCollisionObject& o, btVector3& a, btVector3& b, btScalar& radius) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  const btTransform& x = o.getWorldTransform();
+  if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    a = b = x.getOrigin();
+    radius = static_cast<const btSphereShape*>(shape)->getRadius();
+    return true;
+  }
+  if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+    btVector3 half(0, 0, 0);
+    half[capsule->getUpAxis()] = capsule->getHalfHeight();
+    a = x * half;
+    b = x * -half;
+    radius = capsule->getRadius();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<bool> PhysicsWorld::TriggerOverlap(const btCollisionObject& a,
+                                                 const btCollisionObject& b) const {
+  // The trigger is the volume; the other side is what may stand in it.
+  const bool aIsVolume = records_[a.getUserIndex()].trigger;
+  const btCollisionObject& volume = aIsVolume ? a : b;
+  const btCollisionObject& other = aIsVolume ? b : a;
+  btVector3 p0, p1;
+  btScalar radius = 0;
+  if (!AsSegment(other, p0, p1, radius)) return std::nullopt;
+  const btCollisionShape* shape = volume.getCollisionShape();
+  const btTransform& x = volume.getWorldTransform();
+  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const btTransform toBox = x.inverse();
+    return SegmentToBox(toBox * p0, toBox * p1, h) < radius;
+  }
+  if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+    return SegmentToPoint(p0, p1, x.getOrigin()) < r + radius;
+  }
+  return std::nullopt;
+}
+
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+  PhysicsWorld& world = static_cast<Dispatcher&>(dispatcher).world;
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!dispatcher.needsCollision(a, b)) return;  // both resting: last step's answer holds
+  const int32_t slotA = a->getUserIndex(), slotB = b->getUserIndex();
+  const bool trigger =
+      slotA >= 0 && slotB >= 0 && (world.records_[slotA].trigger || world.records_[slotB].trigger);
+  if (trigger && world.leanNarrowPhase_) {
+    // An overlap is all a trigger reports: no contact points, no manifold. The answer is kept
+    // in the pair so that it stands while both sides rest.
+    if (const std::optional<bool> inside = world.TriggerOverlap(*a, *b)) {
+      pair.m_internalTmpValue = *inside ? 1 : 0;
+      ++world.narrow_.triggerShapeTests;
+      return;
+    }
+  }
+  ++(trigger ? world.narrow_.triggerContacts : world.narrow_.solidContacts);
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  if (trigger && world.leanNarrowPhase_) {
+    // Shapes without a plain test (a mesh, a box inside a box) are settled by the contact
+    // points, read back into the pair like the rest.
+    int inside = 0;
+    if (pair.m_algorithm) {
+      btManifoldArray& manifolds = world.manifoldScratch_->manifolds;
+      manifolds.resize(0);
+      pair.m_algorithm->getAllContactManifolds(manifolds);
+      for (int k = 0; k < manifolds.size() && !inside; ++k)
+        for (int p = 0; p < manifolds[k]->getNumContacts() && !inside; ++p)
+          inside = manifolds[k]->getContactPoint(p).getDistance() < 0 ? 1 : 0;
+    }
+    pair.m_internalTmpValue = inside;
+  }
+}
+
+void PhysicsWorld::AddTriggerOverlaps() {
+  btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const btBroadphasePair& pair = pairs[i];
+    if (pair.m_internalTmpValue != 1) continue;
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const int32_t slotA = a->getUserIndex(), slotB = b->getUserIndex();
+    if (slotA < 0 || slotB < 0) continue;
+    const BodyRecord& ra = records_[slotA];
+    const BodyRecord& rb = records_[slotB];
+    if (!ra.collider || !rb.collider || !(ra.trigger || rb.trigger)) continue;
+    pairs_.Add(ra.serial, slotA, rb.serial, slotB, true);
+  }
 }
 
 // --- Events --------------------------------------------------------------------------------

@@ -19,6 +19,9 @@ class btCollisionDispatcher;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
+class btCollisionObject;
+struct btBroadphasePair;
+struct btDispatcherInfo;
 struct btOverlapFilterCallback;
 
 namespace engine {
@@ -51,6 +54,8 @@ struct BodyRecord;
 /// twice, and the contacts a collider had simply end with it.
 ///
 /// Layers: see LayerMatrix; what does not interact is invisible to each other everywhere.
+/// Carried things (kinematic colliders below a character mover) take part in nothing: no
+/// contacts, no trigger events, until they are put down (see SetLeanNarrowPhase).
 class PhysicsWorld final : public SceneSystem {
  public:
   static constexpr uint32_t kAllLayers = 0xffffffffu;
@@ -88,6 +93,21 @@ class PhysicsWorld final : public SceneSystem {
   /// returns how many were appended. Pointers are valid for the current frame only.
   size_t OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
                        uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+
+  /// What reached the narrow phase in the last step (pairs whose bounding boxes overlap and
+  /// of which at least one side is awake).
+  struct NarrowPhaseCounts {
+    uint32_t triggerShapeTests = 0;  ///< Trigger pairs settled by a plain shape test.
+    uint32_t triggerContacts = 0;    ///< Trigger pairs that needed Bullet's contact generation.
+    uint32_t solidContacts = 0;      ///< Pairs of solids (contacts and pushes).
+  };
+  const NarrowPhaseCounts& narrowPhaseLastStep() const { return narrow_; }
+  /// Whether the narrow phase skips the contacts nothing reads (default: on): trigger overlaps
+  /// are found by plain shape tests (a sphere or capsule against a box or sphere trigger)
+  /// instead of contact manifolds, and carried things take part in no pair. Off is the older,
+  /// slower path, kept to measure the two side by side; set it before the first step.
+  void SetLeanNarrowPhase(bool on) { leanNarrowPhase_ = on; }
+  bool leanNarrowPhase() const { return leanNarrowPhase_; }
 
   /// Steps run in the last physics phase.
   int stepsLastFrame() const { return stepsLastFrame_; }
@@ -163,6 +183,11 @@ class PhysicsWorld final : public SceneSystem {
   std::unique_ptr<btCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   struct ManifoldScratch;
+  struct Dispatcher;
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
+  std::optional<bool> TriggerOverlap(const btCollisionObject& a, const btCollisionObject& b) const;
+  void AddTriggerOverlaps();
   std::unique_ptr<ManifoldScratch> manifoldScratch_;  // reused by ForgetStaleContacts
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btConstraintSolver> solver_;
@@ -181,6 +206,8 @@ class PhysicsWorld final : public SceneSystem {
   std::vector<PairTracker::Change> changes_;
   std::vector<Event> events_;
   bool delivering_ = false;
+  bool leanNarrowPhase_ = true;
+  NarrowPhaseCounts narrow_;
 
   LayerMatrix layers_;
   bool layersChanged_ = false;

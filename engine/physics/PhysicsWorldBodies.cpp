@@ -281,6 +281,11 @@ void PhysicsWorld::Build(int32_t slot) {
   r.stamp = t.changeStamp();
   r.lineage = LineageOf(t);
   r.owner = OwnerOf(t);
+  r.carried = false;
+  if (r.kind == BodyKind::Kinematic) {
+    for (const Transform* p = t.parent(); p && !r.carried; p = p->parent())
+      r.carried = p->gameObject().GetComponent<CharacterMover>() != nullptr;
+  }
 
   if (r.kind == BodyKind::Dynamic) {
     Rigidbody& rb = *cls.rigidbody;

@@ -308,3 +308,117 @@ TEST_F(PhysicsTest, CollidersOfOneBodyNeverReportEachOther) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// --- Plain shape tests against contact manifolds ---------------------------------------------
+
+// The frames in which `mover` (sliding along x across a trigger) enters and leaves it.
+struct Crossing {
+  std::vector<int> enters, leaves;
+  bool operator==(const Crossing&) const = default;
+};
+
+enum class Piece { Sphere, Capsule, Box };
+
+Crossing Cross(bool lean, Piece piece, bool sphereVolume, float yaw) {
+  std::vector<std::string> log;
+  Scene scene;
+  PhysicsWorld& world = scene.Service<PhysicsWorld>();
+  world.SetLeanNarrowPhase(lean);
+  GameObject* volume = scene.CreateObject("volume");
+  volume->transform().SetPosition({0, 1, 0.3f});
+  volume->transform().SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+  if (sphereVolume) {
+    auto* s = volume->AddComponent<SphereCollider>();
+    s->radius = 1.5f;
+    s->isTrigger = true;
+  } else {
+    auto* b = volume->AddComponent<BoxCollider>();
+    b->size = {3, 2, 1.5f};
+    b->isTrigger = true;
+  }
+  volume->AddComponent<EventLog>()->log = &log;
+  GameObject* thing = scene.CreateObject("thing");
+  thing->transform().SetPosition({-5, 1, 0});
+  thing->transform().SetRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1)));
+  switch (piece) {
+    case Piece::Sphere:
+      thing->AddComponent<SphereCollider>()->radius = 0.4f;
+      break;
+    case Piece::Capsule: {
+      auto* c = thing->AddComponent<CapsuleCollider>();
+      c->radius = 0.3f;
+      c->height = 1.6f;
+      break;
+    }
+    case Piece::Box:
+      thing->AddComponent<BoxCollider>()->size = {0.6f, 0.8f, 0.5f};
+      break;
+  }
+  thing->AddComponent<Rigidbody>()->isKinematic = true;
+  Crossing crossing;
+  for (int i = 0; i < 200; ++i) {
+    thing->transform().SetPosition({-5 + 0.05f * float(i), 1, 0});
+    const size_t n = log.size();
+    scene.Step(1.0f / 60.0f);
+    for (size_t k = n; k < log.size(); ++k) {
+      if (log[k] == "volume enter thing") crossing.enters.push_back(i);
+      if (log[k] == "volume leave thing") crossing.leaves.push_back(i);
+    }
+  }
+  return crossing;
+}
+
+TEST(LeanNarrowPhaseTest, ShapeTestsFindTheOverlapsContactsFind) {
+  for (Piece piece : {Piece::Sphere, Piece::Capsule, Piece::Box}) {
+    for (bool sphereVolume : {false, true}) {
+      for (float yaw : {0.0f, 35.0f}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "piece " << int(piece) << (sphereVolume ? " sphere" : " box")
+                     << " volume, yaw " << yaw);
+        const Crossing contacts = Cross(false, piece, sphereVolume, yaw);
+        const Crossing shapes = Cross(true, piece, sphereVolume, yaw);
+        ASSERT_EQ(contacts.enters.size(), 1u);
+        ASSERT_EQ(contacts.leaves.size(), 1u);
+        ASSERT_EQ(shapes.enters.size(), 1u);
+        ASSERT_EQ(shapes.leaves.size(), 1u);
+        // Contact points carry a small margin of their own: a frame apart at most.
+        EXPECT_LE(std::abs(shapes.enters[0] - contacts.enters[0]), 1);
+        EXPECT_LE(std::abs(shapes.leaves[0] - contacts.leaves[0]), 1);
+      }
+    }
+  }
+}
+
+// A coconut carried by a character rides through zones and past resting balls without a word
+// or a push; put down, it takes part again.
+TEST_F(PhysicsTest, CarriedThingsTakePartInNothingUntilPutDown) {
+  Ground();
+  CharacterMover* carrier = Character("carrier", {-6, 0, 0});
+  GameObject* load = Object("load", {0, 0, 0});
+  load->transform().SetParent(&carrier->transform(), false);
+  load->transform().SetLocalPosition({0, 0.3f, 0.9f});  // beside the capsule, not in it
+  load->AddComponent<SphereCollider>()->radius = 0.3f;
+  load->AddComponent<Rigidbody>()->isKinematic = true;
+  Zone("zone", {0, 1, 0});
+  GameObject* ball = Ball("ball", {3, 0.25f, 0.9f});  // in the load's way, clear of the capsule
+  Frames(30);
+  const glm::vec3 ballAt = ball->transform().position();
+  for (int i = 0; i < 200; ++i) {
+    carrier->transform().SetPosition({-6 + 0.06f * float(i), 0, 0});
+    Frames(1);
+  }
+  for (const std::string& line : log) EXPECT_EQ(line.find("load"), std::string::npos) << line;
+  EXPECT_LT(glm::distance(ball->transform().position(), ballAt), 0.01f) << "the ball was pushed";
+  // Put down inside the zone: it is there.
+  log.clear();
+  load->transform().SetParent(nullptr, true);
+  load->transform().SetPosition({0, 1, 0.5f});
+  Frames(2);
+  EXPECT_EQ(Count("zone enter load"), 1);
+}
+
+}  // namespace
+}  // namespace engine::test
