@@ -38,7 +38,7 @@ std::filesystem::path GameSession::AssetDir() {
 GameSession::GameSession(const IslandOptions& options, bool deterministic) : options_(options) {
   dataDir_ = GameDevice::DataDirectory(options.dataDir);
   scene_ = std::make_unique<engine::Scene>(options.seed);
-  // A headless run's dates follow game time, so two runs with the same seed match exactly.
+  // A deterministic run's dates follow game time, so two runs with the same seed match exactly.
   if (deterministic) scene_->SetWallClock(&simulatedClock_);
   const std::filesystem::path assets = AssetDir();
   device_ =

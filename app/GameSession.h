@@ -55,7 +55,6 @@ class GameSession {
  private:
   void ShowStoreNotice();
   void ShowNotice(const std::string& text);
-  void Record();
 
   IslandOptions options_;
   std::filesystem::path dataDir_;
