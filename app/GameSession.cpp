@@ -35,18 +35,19 @@ std::filesystem::path GameSession::AssetDir() {
   return ISLAND_ASSET_DIR;
 }
 
-GameSession::GameSession(const IslandOptions& options, bool deterministic) : options_(options) {
+GameSession::GameSession(const IslandOptions& options, bool headless) : options_(options) {
   dataDir_ = GameDevice::DataDirectory(options.dataDir);
   scene_ = std::make_unique<engine::Scene>(options.seed);
-  // A deterministic run's dates follow game time, so two runs with the same seed match exactly.
-  if (deterministic) scene_->SetWallClock(&simulatedClock_);
+  // A headless or recorded run's dates follow game time, so two runs with the same seed (and
+  // a replay of a recording) match exactly.
+  if (headless || !options.recordFile.empty()) scene_->SetWallClock(&simulatedClock_);
   const std::filesystem::path assets = AssetDir();
   device_ =
       std::make_unique<GameDevice>(GameDevice::Options{dataDir_, assets}, scene_->wallClock());
   GameSceneOptions sceneOptions;
   sceneOptions.screen = {options.screenWidth, options.screenHeight};
-  // A window plays through the sound device; a headless run is silent.
-  sceneOptions.soundDevice = !deterministic;
+  // The window opens the sound device itself (OpenSoundDevice), on its own thread.
+  sceneOptions.soundDevice = false;
   SetUpGameScene(*scene_, *device_, sceneOptions);
   // The run report hears the game's events from the first one on (the starting gold).
   RunStats::Attach(*scene_);
@@ -118,6 +119,8 @@ void GameSession::Step(float dt, float realDt) {
 }
 
 bool GameSession::SaveProgress() { return device_->preferences().Flush(); }
+
+void GameSession::OpenSoundDevice() { island::OpenSoundDevice(*scene_); }
 
 void GameSession::FinishRecording(long frames) {
   if (recorder_) recorder_->Finish(frames);

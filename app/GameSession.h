@@ -23,9 +23,9 @@ namespace island {
 class GameSession {
  public:
   /// Sets up the services and loads the scene. Throws std::runtime_error (one line) for a
-  /// store, scene or input file that cannot be used. A `deterministic` session (headless, or
-  /// recorded) reads the wall clock from game time, so the same touches give the same run.
-  GameSession(const IslandOptions& options, bool deterministic);
+  /// store, scene or input file that cannot be used. A headless or recorded (--record) session
+  /// reads the wall clock from game time, so the same touches give the same run.
+  GameSession(const IslandOptions& options, bool headless);
   ~GameSession();
 
   /// Feeds scripted input whose time has come, then steps one frame of `dt` game seconds. With
@@ -33,6 +33,9 @@ class GameSession {
   /// recording first, stamped with the frame's end time as a replay plays it.
   void Step(float dt, float realDt = -1.0f);
 
+  /// Plays the sound through the device (a window does, on the thread that opened it);
+  /// without this the session is silent.
+  void OpenSoundDevice();
   /// Ends a --record recording with the frame count of the run (nothing without --record).
   void FinishRecording(long frames);
 

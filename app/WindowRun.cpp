@@ -208,8 +208,8 @@ int RunWindow(const IslandOptions& options) {
   const bool recording = !options.recordFile.empty();
   // The game loads (store, scene, pictures) while the window and the GL context open: neither
   // needs the other until the first frame, and each takes a good part of the start-up.
-  std::future<std::unique_ptr<GameSession>> loading = std::async(
-      std::launch::async, [&] { return std::make_unique<GameSession>(options, recording); });
+  std::future<std::unique_ptr<GameSession>> loading =
+      std::async(std::launch::async, [&] { return std::make_unique<GameSession>(options, false); });
   engine::WindowOptions windowOptions;
   windowOptions.title = "Island";
   windowOptions.gles = options.gles;
@@ -239,6 +239,7 @@ int RunWindow(const IslandOptions& options) {
   const std::unique_ptr<GameSession> loaded = loading.get();
   GameSession& session = *loaded;
   session.scene().Service<engine::TextEntry>().SetTextInput(&textInput);
+  session.OpenSoundDevice();
   engine::Scene& scene = session.scene();
   std::unique_ptr<Autopilot> bot;
   if (options.autopilot) bot = std::make_unique<Autopilot>(scene, options.seed);

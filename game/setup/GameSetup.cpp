@@ -83,14 +83,16 @@ void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOpt
 
   engine::AudioSystem& audio = scene.Service<engine::AudioSystem>();
   GameSounds::Register(audio);
-  if (options.soundDevice) {
-    std::string error;
-    std::unique_ptr<engine::DeviceAudioOutput> device = engine::DeviceAudioOutput::Open(&error);
-    if (device) {
-      audio.SetOutput(std::move(device));
-    } else {
-      engine::LogWarning("no sound device (" + error + "): playing silently");
-    }
+  if (options.soundDevice) OpenSoundDevice(scene);
+}
+
+void OpenSoundDevice(engine::Scene& scene) {
+  std::string error;
+  std::unique_ptr<engine::DeviceAudioOutput> device = engine::DeviceAudioOutput::Open(&error);
+  if (device) {
+    scene.Service<engine::AudioSystem>().SetOutput(std::move(device));
+  } else {
+    engine::LogWarning("no sound device (" + error + "): playing silently");
   }
 }
 

@@ -93,6 +93,11 @@ struct GameSceneOptions {
 /// the game makes, registered by name) with the output chosen. Call before loading content.
 void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOptions& options = {});
 
+/// Plays the scene's sound through the sound device (what GameSceneOptions::soundDevice does);
+/// where none opens, says so once and stays silent. On the thread that runs the window: SDL
+/// starts its subsystems one thread at a time.
+void OpenSoundDevice(engine::Scene& scene);
+
 /// Enters the game's shared materials (the supporters' shirt colours) in `library`; part of
 /// SetUpGameScene.
 void RegisterGameMaterials(engine::MaterialLibrary& library);
