@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrameTimeStats.h"
 #include "app/GameSession.h"
 #include "app/RunReport.h"
 #include "app/Screenshot.h"
@@ -266,6 +267,7 @@ int RunWindow(const IslandOptions& options) {
   Clock::time_point last = Clock::now();
   const Clock::time_point opened = last;
   long frames = 0;
+  FrameTimeStats frameTimes;
   auto finished = [&] {
     if (options.frames && frames >= *options.frames) return true;
     return options.seconds && scene.time().time >= *options.seconds - 1e-9;
@@ -279,6 +281,8 @@ int RunWindow(const IslandOptions& options) {
     const Clock::time_point now = Clock::now();
     const double real = std::chrono::duration<double>(now - last).count();
     last = now;
+    // From the second frame on: the first one's time is the window opening.
+    if (frames > 0) frameTimes.Add(real);
     const glm::ivec2 drawable = window->DrawableSize();
     textInput.SetWindowScale(drawable.y, window->WindowSize().y > 0
                                              ? float(drawable.y) / float(window->WindowSize().y)
@@ -319,10 +323,11 @@ int RunWindow(const IslandOptions& options) {
   if (!options.reportFile.empty()) {
     std::ofstream out(options.reportFile);
     if (!out) throw std::runtime_error("cannot write the report to " + options.reportFile);
-    out << BuildRunReport(session, frames,
-                          std::chrono::duration<double>(Clock::now() - opened).count())
-               .dump(2)
-        << "\n";
+    nlohmann::json report = BuildRunReport(
+        session, frames, std::chrono::duration<double>(Clock::now() - opened).count());
+    // Real frame times, as the player felt them (wall clock: they differ from run to run).
+    report["wall_frame_ms"] = frameTimes.Report();
+    out << report.dump(2) << "\n";
   }
   const double wall = std::chrono::duration<double>(Clock::now() - opened).count();
   engine::LogInfo("drew " + std::to_string(frames) + " frames in " +
