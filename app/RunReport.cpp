@@ -174,6 +174,7 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
   r["helpers"] = {{"count", actions.size()}, {"actions", actions}};
   r["coconuts_grown"] = grown;
   r["coconuts_delivered"] = stats.coconutsDelivered;
+  r["max_basket"] = stats.maxBasket;
   r["nuggets_made"] = made;
   r["nuggets_collected"] = stats.nuggetsCollected;
   r["gold_earned"] = stats.goldEarned;

@@ -40,6 +40,17 @@ constexpr float kNearPileDistance = 7.0f;
 // What a spot's price counts for against an upgrade's when choosing what to save for.
 constexpr float kSpotWeight = 0.6f;
 
+// A basket that would hold more coconuts than this is a queue to walk past: the stack would
+// wait there while another factory's worker stands idle.
+constexpr int kFullBasket = 20;
+// A queue this long somewhere means the factories are what holds the island back: faster
+// workers and new factories come first then, more carriers later.
+constexpr int kLongQueue = 10;
+constexpr float kBottleneckWeight = 0.5f;  // worker speed and factory spots
+constexpr float kCarrierWeight = 1.5f;     // hiring and the helpers' capacity
+// How long the bot waits by a factory for room in its basket before looking again, seconds.
+constexpr double kQueueWait = 1.0;
+
 // How long one task may take in all before the bot gives up on it, game seconds.
 constexpr double kTaskBudget = 45.0;
 
@@ -82,6 +93,8 @@ const char* Autopilot::taskName() const {
       return "upgrade";
     case Task::Settle:
       return "settle";
+    case Task::Wait:
+      return "wait";
     default:
       return "idle";
   }
@@ -136,11 +149,16 @@ bool Autopilot::UpgradeWanted(UpgradeType type) const {
 bool Autopilot::BestPurchase(double now, Purchase& out) const {
   // The cheapest thing first, where a spot counts for less than its price: what it builds
   // earns (or shelters) for the rest of the game, while an upgrade only speeds things up.
+  // While a queue is long, what speeds the factories up comes first.
+  bool bottleneck = false;
+  for (const IslandView::Factory& f : view_.factories()) bottleneck |= f.load() >= kLongQueue;
   bool found = false;
   float bestCost = 1e30f;
   for (const IslandView::Spot& s : view_.spots()) {
     if (!s.spot || Failed(s.spot.get(), now)) continue;
-    const float cost = kSpotWeight * static_cast<float>(s.priceLeft);
+    const float weight =
+        bottleneck && s.type == SpotType::Factory ? kBottleneckWeight * kSpotWeight : kSpotWeight;
+    const float cost = weight * static_cast<float>(s.priceLeft);
     if (cost < bestCost) {
       bestCost = cost;
       out = {};
@@ -159,8 +177,12 @@ bool Autopilot::BestPurchase(double now, Purchase& out) const {
     }
     if (!zoneUsable) continue;
     const int price = UpgradeUIController::PriceAt(level);
-    if (static_cast<float>(price) < bestCost) {
-      bestCost = static_cast<float>(price);
+    float weight = 1.0f;
+    if (bottleneck && r.type == UpgradeType::WorkerSpeed) weight = kBottleneckWeight;
+    if (bottleneck && (r.type == UpgradeType::HelperHire || r.type == UpgradeType::HelperCapacity))
+      weight = kCarrierWeight;
+    if (weight * static_cast<float>(price) < bestCost) {
+      bestCost = weight * static_cast<float>(price);
       out = {};
       out.price = price;
       out.upgrade = r.type;
@@ -171,16 +193,19 @@ bool Autopilot::BestPurchase(double now, Purchase& out) const {
   return found;
 }
 
-const IslandView::Factory* Autopilot::BestFactory(const glm::vec3& from, double now) const {
+const IslandView::Factory* Autopilot::BestFactory(const glm::vec3& from, double now, int stack,
+                                                  bool roomOnly) const {
   // Seconds until the coconuts turn into gold: the walk there, and the queue in the basket
-  // that the worker must get through first (1.33 s a coconut at the base speed).
+  // (with what helpers on their way bring) that the worker must get through first (1.33 s a
+  // coconut at the base speed). With `roomOnly`, only baskets the whole stack fits into.
   const float perCoconut = 1.33f / std::max(0.1f, view_.workerSpeed());
   const IslandView::Factory* best = nullptr;
   float bestCost = 1e30f;
   for (const IslandView::Factory& f : view_.factories()) {
     if (!f.factory || Failed(f.factory.get(), now)) continue;
+    if (roomOnly && f.load() + stack > kFullBasket) continue;
     const float cost =
-        GroundDistance(from, f.position) / 5.0f + static_cast<float>(f.basket) * perCoconut;
+        GroundDistance(from, f.position) / 5.0f + static_cast<float>(f.load()) * perCoconut;
     if (cost < bestCost) {
       bestCost = cost;
       best = &f;
@@ -241,12 +266,19 @@ void Autopilot::Decide(double now) {
     return;
   }
 
-  // 3. Carry: a full stack goes to a factory; otherwise fill it at the best palm.
-  const IslandView::Factory* factory = BestFactory(pos, now);
-  if (stack >= capacity && factory) {
-    Start(Task::Deliver, factory->factory.get(), FactoryStandPoint(*factory), 0.4f, now,
-          kTaskBudget);
-    return;
+  // 3. Carry: a full stack goes to a factory with room for it, or waits by the factory whose
+  //    queue is shortest; otherwise fill it at the best palm.
+  const IslandView::Factory* factory = BestFactory(pos, now, stack, true);
+  if (stack >= capacity) {
+    if (factory) {
+      Start(Task::Deliver, factory->factory.get(), FactoryStandPoint(*factory), 0.4f, now,
+            kTaskBudget);
+      return;
+    }
+    if (const IslandView::Factory* queue = BestFactory(pos, now, stack, false)) {
+      Start(Task::Wait, queue->factory.get(), FactoryWaitPoint(*queue), 0.5f, now, kTaskBudget);
+      return;
+    }
   }
   const IslandView::Palm* palm = nullptr;
   const IslandView::Palm* nearestPalm = nullptr;
@@ -308,6 +340,22 @@ glm::vec3 Autopilot::PalmStandPoint(const IslandView::Palm& palm, const glm::vec
     if (!view_.InsideOtherTrigger(point, nullptr)) return point;
   }
   return palm.position + dir * 1.4f;
+}
+
+glm::vec3 Autopilot::FactoryWaitPoint(const IslandView::Factory& factory) const {
+  // Just outside the factory's trigger on the basket side: a release there unloads nothing,
+  // and the walk in is short once the basket has room.
+  static constexpr glm::vec3 kOffsets[] = {
+      {-1.2f, 0, 5.0f}, {-4.2f, 0, 1.6f}, {0, 0, 5.4f}, {4.2f, 0, 1.6f}};
+  for (const glm::vec3& offset : kOffsets) {
+    const glm::vec3 point = factory.position + factory.rotation * offset;
+    if (!view_.InsideOtherTrigger(point, nullptr)) return point;
+  }
+  return factory.position + factory.rotation * kOffsets[0];
+}
+
+bool Autopilot::RoomFor(const FactoryController& factory, int stack) const {
+  return factory.GetNumberOfCoconuts() + view_.Incoming(factory) + stack <= kFullBasket;
 }
 
 glm::vec3 Autopilot::FactoryStandPoint(const IslandView::Factory& factory) const {
@@ -397,6 +445,9 @@ void Autopilot::Run(double now) {
       break;
     case Task::Upgrade:
       RunUpgrade(now);
+      break;
+    case Task::Wait:
+      RunWait(now);
       break;
     case Task::Settle:
       // The game moves the player off a finished spot and holds it for a moment.
@@ -490,6 +541,11 @@ void Autopilot::RunDeliver(double now) {
     Finish();
     return;
   }
+  // A helper may have filled the basket on the way: look again before lifting the finger.
+  if (phase_ == Phase::Walk && !RoomFor(*factory, stack)) {
+    Finish();
+    return;
+  }
   // Lifting the finger inside the factory starts the unloading.
   if (!ArriveThenWatch(now, stack)) return;
   // No coconut taken for a while: the factory did not hear this release (another trigger
@@ -501,6 +557,18 @@ void Autopilot::RunDeliver(double now) {
     }
     StepOutOf(factory->transform(), now);
   }
+}
+
+void Autopilot::RunWait(double now) {
+  FactoryController* factory = As<FactoryController>(target_);
+  if (!factory || !factory->isLive()) {
+    Finish();
+    return;
+  }
+  if (!ArriveThenWatch(now, 0)) return;
+  // Room now, or time to look around again (another basket may have drained first).
+  const int stack = static_cast<int>(view_.player()->coconutStack().size());
+  if (RoomFor(*factory, stack) || now - actStart_ > kQueueWait) Finish();
 }
 
 void Autopilot::RunCollect(double now) {
@@ -614,7 +682,7 @@ void Autopilot::RunUpgrade(double now) {
     return;
   }
   lastCount_ = 1;
-  if (TapAffordableRow(view_.managerShown())) {
+  if (TapAffordableRow(view_.managerShown(), now)) {
     tapFrame_ = static_cast<long>(scene_.time().frameCount);
     ++stats_.rowTaps;
     return;
@@ -624,12 +692,16 @@ void Autopilot::RunUpgrade(double now) {
   Finish();
 }
 
-bool Autopilot::TapAffordableRow(bool managerPanel) {
+bool Autopilot::TapAffordableRow(bool managerPanel, double now) {
+  // Only what the bot would save for next: a row that is merely affordable waits its turn
+  // (the gold may be meant for a spot).
+  Purchase want;
+  if (!BestPurchase(now, want) || want.spot || want.managerPanel != managerPanel) return false;
   engine::GameObject* bestButton = nullptr;
   int bestPrice = INT_MAX;
   for (const IslandView::Row& r : view_.rows()) {
     UpgradeUIController* row = r.row.get();
-    if (r.managerPanel != managerPanel || !row || !row->isLive() || !UpgradeWanted(r.type))
+    if (r.managerPanel != managerPanel || !row || !row->isLive() || r.type != want.upgrade)
       continue;
     engine::Transform* button = row->transform().Find("Button");
     auto* b = button ? button->gameObject().GetComponent<engine::Button>() : nullptr;

@@ -52,11 +52,12 @@ class Autopilot {
   long stuckEvents() const { return walker_.stuckEvents(); }
   long detours() const { return walker_.detours(); }
   long plans() const { return walker_.plans(); }
-  /// The current task's name ("gather", "deliver", "collect", "pay", "upgrade", "settle", "idle").
+  /// The current task's name ("gather", "deliver", "collect", "pay", "upgrade", "settle",
+  /// "wait", "idle").
   const char* taskName() const;
 
  private:
-  enum class Task { None, Gather, Deliver, Collect, Pay, Upgrade, Settle };
+  enum class Task { None, Gather, Deliver, Collect, Pay, Upgrade, Settle, Wait };
   enum class Phase { Walk, Act, StepOut };
 
   struct Failure {
@@ -81,6 +82,8 @@ class Autopilot {
   void RunCollect(double now);
   void RunPay(double now);
   void RunUpgrade(double now);
+  /// Stands by a factory until its basket has room for the stack.
+  void RunWait(double now);
 
   void Start(Task task, engine::Object* target, const glm::vec3& goal, float tolerance, double now,
              double budget);
@@ -100,10 +103,17 @@ class Autopilot {
   void MarkFailed(const engine::Object* target, double now, double seconds);
   bool BestPurchase(double now, Purchase& out) const;
   bool UpgradeWanted(UpgradeType type) const;
-  const IslandView::Factory* BestFactory(const glm::vec3& from, double now) const;
+  /// The factory where `stack` coconuts turn into gold soonest; with `roomOnly`, only one whose
+  /// basket stays within the bot's limit with them.
+  const IslandView::Factory* BestFactory(const glm::vec3& from, double now, int stack,
+                                         bool roomOnly) const;
+  /// Whether `stack` more coconuts keep the factory's basket within the bot's limit, counting
+  /// what helpers on their way bring.
+  bool RoomFor(const FactoryController& factory, int stack) const;
   glm::vec3 PalmStandPoint(const IslandView::Palm& palm, const glm::vec3& from) const;
   glm::vec3 FactoryStandPoint(const IslandView::Factory& factory) const;
-  bool TapAffordableRow(bool managerPanel);
+  glm::vec3 FactoryWaitPoint(const IslandView::Factory& factory) const;
+  bool TapAffordableRow(bool managerPanel, double now);
   void WatchFirstNugget(double now);
 
   engine::Scene& scene_;

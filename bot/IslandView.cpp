@@ -66,6 +66,7 @@ void IslandView::Refresh() {
   palms_.clear();
   factories_.clear();
   spots_.clear();
+  carries_.clear();
   for (auto it = scene_.roots().rbegin(); it != scene_.roots().rend(); ++it) stack_.push_back(*it);
   while (!stack_.empty()) {
     engine::Transform* t = stack_.back();
@@ -73,6 +74,26 @@ void IslandView::Refresh() {
     if (!Scan(*t)) continue;
     for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack_.push_back(*it);
   }
+  // A helper walking to a factory with a stack is a queue that is coming: a player sees it.
+  for (const Carry& c : carries_) {
+    for (Factory& f : factories_) {
+      if (f.factory && &f.factory->transform() == c.destination) f.incoming += c.coconuts;
+    }
+  }
+}
+
+int IslandView::Incoming(const FactoryController& factory) const {
+  HelperManager* hm = HelperManager::Instance();
+  if (!hm) return 0;
+  int n = 0;
+  for (engine::Transform* child : hm->transform().children()) {
+    auto* pc = child->gameObject().GetComponent<PlayerController>();
+    if (pc && pc->isLive() && pc->isHelper &&
+        pc->action() == PlayerController::HelperAction::Bringing &&
+        pc->destination() == &factory.transform())
+      n += static_cast<int>(pc->coconutStack().size());
+  }
+  return n;
 }
 
 bool IslandView::Scan(engine::Transform& t) {
@@ -86,6 +107,12 @@ bool IslandView::Scan(engine::Transform& t) {
   if (auto* factory = go.GetComponent<FactoryController>(); factory && factory->isLive()) {
     factories_.push_back({factory, t.position(), t.rotation(), factory->GetNumberOfCoconuts(),
                           factory->GetNumberOfNuggets()});
+    return false;
+  }
+  if (auto* pc = go.GetComponent<PlayerController>();
+      pc && pc->isLive() && pc->isHelper &&
+      pc->action() == PlayerController::HelperAction::Bringing && pc->destination()) {
+    carries_.push_back({pc->destination(), static_cast<int>(pc->coconutStack().size())});
     return false;
   }
   if (auto* spot = go.GetComponent<SpotController>();

@@ -39,8 +39,11 @@ class IslandView {
     engine::Ref<FactoryController> factory;
     glm::vec3 position{0.0f};
     glm::quat rotation{1, 0, 0, 0};
-    int basket = 0;   ///< Coconuts waiting for the worker.
-    int nuggets = 0;  ///< Nuggets on the pile.
+    int basket = 0;    ///< Coconuts waiting for the worker.
+    int nuggets = 0;   ///< Nuggets on the pile.
+    int incoming = 0;  ///< Coconuts carried by helpers on their way to unload here.
+    /// The queue the worker will have once the helpers on their way have unloaded.
+    int load() const { return basket + incoming; }
   };
   struct Spot {
     engine::Ref<SpotController> spot;
@@ -101,6 +104,8 @@ class IslandView {
   const std::vector<Zone>& zones() const { return zones_; }
   const std::vector<Row>& rows() const { return rows_; }
 
+  /// Coconuts that helpers walking to `factory` carry there (read anew, not from Refresh).
+  int Incoming(const FactoryController& factory) const;
   /// Nuggets still to collect on a factory's pile, appended to `out`.
   void Nuggets(const FactoryController& factory,
                std::vector<engine::Ref<GoldNuggetController>>& out) const;
@@ -128,6 +133,11 @@ class IslandView {
   std::vector<Zone> zones_;
   std::vector<Row> rows_;
   std::vector<engine::Transform*> stack_;  // reused by the scans
+  struct Carry {
+    const engine::Transform* destination;
+    int coconuts;
+  };
+  std::vector<Carry> carries_;  // helpers bringing coconuts, found by the last Refresh
 };
 
 }  // namespace island

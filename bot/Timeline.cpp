@@ -31,6 +31,7 @@ void Timeline::Take(int second) {
   s.goldEarned = stats.goldEarned;
   s.spotsBought = static_cast<int>(stats.spotsBought.size());
   s.nuggetsCollected = stats.nuggetsCollected;
+  s.maxBasket = stats.maxBasket;
   if (UserManager* user = UserManager::Instance()) {
     s.gold = user->GetGoldNuggets();
     for (int u = 0; u < 5; ++u) s.levels[u] = user->GetUpgradeLevel(static_cast<UpgradeType>(u));
@@ -43,7 +44,7 @@ std::string Timeline::Header() {
   std::string h = "time,gold,gold_earned,spots_bought";
   for (int u = 0; u < 5; ++u)
     h += "," + Extensions::ToUpgradeLevelName(static_cast<UpgradeType>(u));
-  return h + ",helpers,nuggets_collected";
+  return h + ",helpers,nuggets_collected,max_basket";
 }
 
 void Timeline::WriteCsv(const std::filesystem::path& file) const {
@@ -53,7 +54,7 @@ void Timeline::WriteCsv(const std::filesystem::path& file) const {
   for (const Sample& s : samples_) {
     out << s.second << "," << s.gold << "," << s.goldEarned << "," << s.spotsBought;
     for (int level : s.levels) out << "," << level;
-    out << "," << s.helpers << "," << s.nuggetsCollected << "\n";
+    out << "," << s.helpers << "," << s.nuggetsCollected << "," << s.maxBasket << "\n";
   }
   out.flush();
   if (!out) throw std::runtime_error("cannot write the timeline to " + file.string());

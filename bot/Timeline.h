@@ -12,7 +12,7 @@ class Scene;
 namespace island {
 
 /// The run once per second of game time: gold, gold earned, spots bought, the five upgrade
-/// levels and the helpers, kept in memory and written as CSV at the end.
+/// levels, the helpers and the fullest basket so far, kept in memory and written as CSV at the end.
 class Timeline {
  public:
   struct Sample {
@@ -23,6 +23,7 @@ class Timeline {
     std::array<int, 5> levels{};  ///< Upgrade levels, in UpgradeType order.
     int helpers = 0;              ///< Helpers hired.
     int nuggetsCollected = 0;     ///< Nuggets the player walked into so far.
+    int maxBasket = 0;            ///< The fullest factory basket so far.
   };
 
   /// Records `scene`; `expectedSeconds` reserves room so that sampling does not reallocate.

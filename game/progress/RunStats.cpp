@@ -30,6 +30,7 @@ void RunStats::Count(const GameEvent& e) {
       break;
     case GameEvent::Type::CoconutDelivered:
       ++coconutsDelivered;
+      if (e.amount > maxBasket) maxBasket = e.amount;
       break;
     case GameEvent::Type::NuggetCollected:
       ++nuggetsCollected;

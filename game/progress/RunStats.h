@@ -13,8 +13,8 @@ namespace island {
 struct GameEvent;
 
 /// Counts what happened in a run, for the run report and the autopilot: purchases with their
-/// game time, coconuts delivered, nuggets collected. It listens to the scene's game events;
-/// the game itself never counts for it.
+/// game time, coconuts delivered (and the fullest basket), nuggets collected. It listens to the
+/// scene's game events; the game itself never counts for it.
 class RunStats {
  public:
   explicit RunStats(engine::Scene& scene) : scene_(scene) {}
@@ -39,6 +39,7 @@ class RunStats {
   std::vector<SpotBought> spotsBought;
   std::vector<UpgradeBought> upgradesBought;
   int coconutsDelivered = 0;  ///< Taken in by factories.
+  int maxBasket = 0;          ///< Most coconuts one factory's basket held at once.
   int nuggetsCollected = 0;
   long long goldEarned = 0;  ///< Gold gained (positive amounts only).
 

@@ -189,7 +189,7 @@ TEST_F(AutopilotTest, TwoRunsWithTheSameSeedAndStepAreTheSame) {
   EXPECT_EQ(timelineA.substr(0, timelineA.find('\n')),
             "time,gold,gold_earned,spots_bought,player_capacity_level,worker_speed_level,helper_"
             "speed_level,"
-            "helper_capacity_level,helper_hire_level,helpers,nuggets_collected");
+            "helper_capacity_level,helper_hire_level,helpers,nuggets_collected,max_basket");
   EXPECT_FALSE(reportA["spots_bought"].empty());
 }
 

@@ -9,6 +9,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameManager.h"
+#include "game/progress/RunStats.h"
 #include "game/progress/UserManager.h"
 #include "game/world/CoconutController.h"
 #include "game/world/FactoryController.h"
@@ -180,6 +181,28 @@ TEST_F(FactoryTest, TheWorkersAnimationWorksOnlyWhileACoconutIsProcessed) {
   EXPECT_GT(animator.normalizedTime(), 1.0f);
   ASSERT_TRUE(world.RunUntil([&] { return animator.currentStateName() == "idle"; }, 1.5));
   EXPECT_EQ(factory().nuggetsMade(), 2);
+}
+
+// The run's record hears every coconut taken in with the basket's count at that moment, so
+// its fullest basket is a queue that stood there, not the coconuts delivered in all.
+TEST_F(FactoryTest, TheRecordKeepsTheFullestBasketNotTheTotalDelivered) {
+  world.dt = 0.01f;
+  RunStats& stats = RunStats::Attach(world.scene());
+  Load();
+  Give(player(), 2);
+  Walk(world.Find("Player"), {0, 0, 2});
+  GameManager::Instance()->HandleTouchUp({540, 900});
+  ASSERT_TRUE(world.RunUntil([&] { return factory().nuggetsMade() == 2; }, 5));
+  EXPECT_EQ(stats.maxBasket, 2);
+  EXPECT_EQ(factory().GetNumberOfCoconuts(), 0);
+
+  Walk(world.Find("Player"), {0, 0, 20});
+  Give(player(), 3);
+  Walk(world.Find("Player"), {0, 0, 2});
+  GameManager::Instance()->HandleTouchUp({540, 900});
+  ASSERT_TRUE(world.RunUntil([&] { return player().coconutStack().empty(); }, 1));
+  EXPECT_EQ(stats.coconutsDelivered, 5);
+  EXPECT_EQ(stats.maxBasket, 3) << "the first two were gone before these came";
 }
 
 TEST_F(FactoryTest, AWorkerSpeedUpgradeShortensTheNextCycleNotTheCurrentOne) {
