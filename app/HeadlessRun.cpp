@@ -37,6 +37,8 @@ nlohmann::json AutopilotReport(const Autopilot& bot) {
           {"row_taps", s.rowTaps},
           {"represses", s.represses},
           {"presses", s.presses},
+          {"queue_waits", s.waits},
+          {"left_early", s.leftEarly},
           {"stuck_events", bot.stuckEvents()},
           {"detours", bot.detours()},
           {"routes_planned", bot.plans()}};

@@ -276,6 +276,7 @@ void Autopilot::Decide(double now) {
       return;
     }
     if (const IslandView::Factory* queue = BestFactory(pos, now, stack, false)) {
+      ++stats_.waits;
       Start(Task::Wait, queue->factory.get(), FactoryWaitPoint(*queue), 0.5f, now, kTaskBudget);
       return;
     }
@@ -392,6 +393,7 @@ void Autopilot::Start(Task task, engine::Object* target, const glm::vec3& goal, 
 
 void Autopilot::Finish() {
   task_ = Task::None;
+  leaving_ = false;
   walker_.Clear();
 }
 
@@ -425,6 +427,10 @@ void Autopilot::Run(double now) {
   }
   if (phase_ == Phase::StepOut) {
     if (!Walk(now)) return;
+    if (leaving_) {
+      Finish();  // walked off with the rest of the stack
+      return;
+    }
     // Outside again: back to the real goal, which now counts as a fresh entry.
     phase_ = Phase::Walk;
     walker_.SetGoal(view_.navMesh(), goal_, tolerance_);
@@ -469,7 +475,7 @@ bool Autopilot::Walk(double now) {
   return false;
 }
 
-bool Autopilot::StepOutOf(const engine::Transform& box, double now) {
+bool Autopilot::StepOutOf(const engine::Transform& box, double now, bool retry) {
   (void)now;
   // Out across the nearest side, far enough to leave the trigger, onto the mesh.
   const glm::vec3 center = box.position();
@@ -488,8 +494,10 @@ bool Autopilot::StepOutOf(const engine::Transform& box, double now) {
     engine::NavMeshHit hit;
     if (mesh->SamplePosition(point, 2.0f, hit)) point = hit.position;
   }
-  ++retries_;
-  ++stats_.retries;
+  if (retry) {
+    ++retries_;
+    ++stats_.retries;
+  }
   phase_ = Phase::StepOut;
   walker_.SetGoal(view_.navMesh(), point, 0.4f);
   return true;
@@ -548,6 +556,14 @@ void Autopilot::RunDeliver(double now) {
   }
   // Lifting the finger inside the factory starts the unloading.
   if (!ArriveThenWatch(now, stack)) return;
+  // A helper set off for this basket while the stack goes in: walk off with the rest rather
+  // than pile both into it.
+  if (factory->GetNumberOfCoconuts() + view_.Incoming(*factory) + stack > kFullBasket) {
+    ++stats_.leftEarly;
+    leaving_ = true;
+    StepOutOf(factory->transform(), now, false);
+    return;
+  }
   // No coconut taken for a while: the factory did not hear this release (another trigger
   // took it). Walking out and in again registers it anew.
   if (now - lastChange_ > 0.8) {
@@ -737,8 +753,9 @@ void Autopilot::Steer(const glm::vec3& direction, double now) {
     return;
   }
   // The game stops the player in an upgrade zone; that finger no longer steers, so lift it
-  // and press again.
-  if (dragsSincePress_ >= 3 && !view_.player()->moving()) {
+  // and press again. Never inside a factory with a stack it is not meant for: the lift would
+  // unload it there, into whatever queue there is.
+  if (dragsSincePress_ >= 3 && !view_.player()->moving() && !LiftWouldUnload()) {
     finger_.Release();
     ++stats_.represses;
     return;
@@ -749,6 +766,17 @@ void Autopilot::Steer(const glm::vec3& direction, double now) {
   const glm::vec2 push(-direction.x, -direction.z);
   finger_.DragTo(finger_.pressPosition() + kDragRadius * push);
   ++dragsSincePress_;
+}
+
+bool Autopilot::LiftWouldUnload() const {
+  if (view_.player()->coconutStack().empty()) return false;
+  const glm::vec3 pos = view_.playerPosition();
+  for (const IslandView::Factory& f : view_.factories()) {
+    FactoryController* factory = f.factory.get();
+    if (!factory || (task_ == Task::Deliver && target_.get() == factory)) continue;
+    if (IslandView::InsideTrigger(factory->transform(), pos, 0.4f)) return true;
+  }
+  return false;
 }
 
 void Autopilot::StopFinger() {

@@ -34,6 +34,8 @@ class Autopilot {
     long rowTaps = 0;             ///< Taps on upgrade-row buttons.
     long represses = 0;           ///< Finger lifted and pressed again because the player stopped.
     long presses = 0;             ///< Presses of the finger, taps included.
+    long waits = 0;               ///< Waits of up to a second by a factory for room.
+    long leftEarly = 0;           ///< Factories left mid-unloading: a helper was coming.
     double firstNuggetTime = -1;  ///< Game seconds when the first nugget appeared, or -1.
   };
 
@@ -91,10 +93,13 @@ class Autopilot {
   void Abandon(double now, double penalty);
   /// Walks toward the walker's goal; true once there (the finger is still down then).
   bool Walk(double now);
-  /// Begins walking out of `box`'s trigger and back, so that entering it again counts.
-  bool StepOutOf(const engine::Transform& box, double now);
+  /// Begins walking out of `box`'s trigger and back, so that entering it again counts; a
+  /// `retry` is counted in the stats (leaving a basket that filled up is not one).
+  bool StepOutOf(const engine::Transform& box, double now, bool retry = true);
   void Steer(const glm::vec3& direction, double now);
   void StopFinger();
+  /// Whether lifting the finger here would hand the stack to a factory it is not meant for.
+  bool LiftWouldUnload() const;
   /// A screen point where a press reaches the touch receiver (not a panel or a button).
   bool ReceiverPoint(glm::vec2& point) const;
   bool ReceivesPress(glm::vec2 point) const;
@@ -133,6 +138,7 @@ class Autopilot {
   double lastChange_ = 0;  // last time the thing the task waits on changed
   int lastCount_ = 0;      // stack size, price left or level the task watches
   int retries_ = 0;
+  bool leaving_ = false;  // the step out of a factory ends the task (no walk back in)
   int dragsSincePress_ = 0;
   long tapFrame_ = -1000;  // frame of the last row tap
   bool wantManager_ = true;

@@ -75,6 +75,7 @@ void IslandView::Refresh() {
     for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack_.push_back(*it);
   }
   // A helper walking to a factory with a stack is a queue that is coming: a player sees it.
+  // It may arrive with a full stack: palms on its way hand it more.
   for (const Carry& c : carries_) {
     for (Factory& f : factories_) {
       if (f.factory && &f.factory->transform() == c.destination) f.incoming += c.coconuts;
@@ -91,7 +92,7 @@ int IslandView::Incoming(const FactoryController& factory) const {
     if (pc && pc->isLive() && pc->isHelper &&
         pc->action() == PlayerController::HelperAction::Bringing &&
         pc->destination() == &factory.transform())
-      n += static_cast<int>(pc->coconutStack().size());
+      n += pc->capacity();
   }
   return n;
 }
@@ -112,7 +113,7 @@ bool IslandView::Scan(engine::Transform& t) {
   if (auto* pc = go.GetComponent<PlayerController>();
       pc && pc->isLive() && pc->isHelper &&
       pc->action() == PlayerController::HelperAction::Bringing && pc->destination()) {
-    carries_.push_back({pc->destination(), static_cast<int>(pc->coconutStack().size())});
+    carries_.push_back({pc->destination(), pc->capacity()});
     return false;
   }
   if (auto* spot = go.GetComponent<SpotController>();

@@ -41,7 +41,8 @@ class IslandView {
     glm::quat rotation{1, 0, 0, 0};
     int basket = 0;    ///< Coconuts waiting for the worker.
     int nuggets = 0;   ///< Nuggets on the pile.
-    int incoming = 0;  ///< Coconuts carried by helpers on their way to unload here.
+    int incoming = 0;  ///< What helpers on their way to unload here can carry (a full stack:
+                       ///< palms they pass top their stacks up).
     /// The queue the worker will have once the helpers on their way have unloaded.
     int load() const { return basket + incoming; }
   };
@@ -104,7 +105,8 @@ class IslandView {
   const std::vector<Zone>& zones() const { return zones_; }
   const std::vector<Row>& rows() const { return rows_; }
 
-  /// Coconuts that helpers walking to `factory` carry there (read anew, not from Refresh).
+  /// What helpers walking to `factory` can bring there, full stacks (read anew, not from
+  /// Refresh).
   int Incoming(const FactoryController& factory) const;
   /// Nuggets still to collect on a factory's pile, appended to `out`.
   void Nuggets(const FactoryController& factory,
