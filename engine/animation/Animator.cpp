@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <stdexcept>
 
 #include "engine/animation/AnimationWorld.h"
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -55,8 +55,7 @@ void Animator::OnCreate() {
   try {
     definition_ = scene().Service<AnimationWorld>().ControllerFor(controller);
   } catch (const std::invalid_argument& e) {
-    std::cerr << "Animator on \"" << PathOf(gameObject()) << "\": " << e.what()
-              << "; it stays idle\n";
+    LogError("Animator on \"" + PathOf(gameObject()) + "\": " + e.what() + "; it stays idle");
     return;
   }
   const AnimatorController& def = *definition_;
@@ -103,15 +102,16 @@ void Animator::Report(std::string_view name, const char* actual, const char* wan
   // Callers may miss every frame; the message is built only the first time.
   if (std::find(reported_.begin(), reported_.end(), name) != reported_.end()) return;
   reported_.emplace_back(name);
-  std::cerr << "Animator on \"" << PathOf(gameObject()) << "\": ";
+  std::string line = "Animator on \"" + PathOf(gameObject()) + "\": ";
   if (!built_)
-    std::cerr << "not created yet (its object has not been active), so \"" << name
-              << "\" is lost\n";
+    line += "not created yet (its object has not been active), so \"" + std::string(name) +
+            "\" is lost";
   else if (!actual)
-    std::cerr << "no parameter \"" << name << "\" (ignored)\n";
+    line += "no parameter \"" + std::string(name) + "\" (ignored)";
   else
-    std::cerr << "parameter \"" << name << "\" is a " << actual << ", not " << wanted
-              << " (ignored)\n";
+    line +=
+        "parameter \"" + std::string(name) + "\" is a " + actual + ", not " + wanted + " (ignored)";
+  LogWarning(line);
 #else
   (void)name;
   (void)actual;

@@ -21,7 +21,7 @@ class AnimationWorld;
 /// The state machine is the `controller` field (see AnimatorController for its form). It is
 /// built when the component is created, so a clone gets its own state machine with every
 /// parameter at its default. A broken definition leaves the animator idle (no states, no
-/// parameters) and is reported on stderr; Validate() gives the same message to a loader.
+/// parameters) and is reported in the log; Validate() gives the same message to a loader.
 ///
 /// A live animator runs in its scene's animation phase (AnimationWorld): each frame it
 /// advances the current state's time, takes at most one transition (any-state transitions
@@ -34,7 +34,7 @@ class AnimationWorld;
 /// Setting or reading a parameter the state machine does not declare, or one of another type,
 /// does nothing (reads give false / 0): callers set "run" or "speed" on every character
 /// whether or not its state machine uses them. Debug builds say so once per animator and
-/// name on stderr.
+/// name in the log.
 class Animator final : public Component {
  public:
   static constexpr const char* kTypeName = "Animator";

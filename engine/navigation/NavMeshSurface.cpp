@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/navigation/TiledNavMesh.h"
@@ -60,7 +60,7 @@ void NavMeshSurface::RemoveData() {
 
 void NavMeshSurface::Report(const std::string& message) {
   lastError_ = message;
-  std::fprintf(stderr, "navigation: %s\n", message.c_str());
+  LogError("navigation: " + message);
 }
 
 int NavMeshSurface::FootprintCount() const {

@@ -42,7 +42,7 @@ class NavMeshSurface final : public Component {
   std::string Validate() const override { return settings.Validate(); }
 
   /// Builds the mesh from the live sources, or brings it up to date. A source that cannot be
-  /// used, or settings that cannot build, are reported on one line each (stderr and
+  /// used, or settings that cannot build, are reported on one line each (the log and
   /// lastError()) and the call returns false; unusable sources are left out (or kept as last
   /// built), and a build that cannot be made keeps the previous mesh.
   bool BuildNavMesh();

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/BodyRecord.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -239,16 +239,16 @@ void PhysicsWorld::Build(int32_t slot) {
   if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) {
     mesh->error_ = mesh->Validate();
     if (!mesh->error_.empty()) {
-      std::fprintf(stderr, "physics: MeshCollider on '%s': %s; it takes no part\n",
-                   PathOf(c.gameObject()).c_str(), mesh->error_.c_str());
+      LogWarning("physics: MeshCollider on '" + PathOf(c.gameObject()) + "': " + mesh->error_ +
+                 "; it takes no part");
       return;
     }
   }
   r.layerField = c.layer;
   r.layer = c.layer;
   if (!LayerMatrix::Valid(c.layer)) {
-    std::fprintf(stderr, "physics: %s on '%s': layer %d is not 0..31; using layer 0\n",
-                 std::string(c.TypeName()).c_str(), PathOf(c.gameObject()).c_str(), c.layer);
+    LogWarning("physics: " + std::string(c.TypeName()) + " on '" + PathOf(c.gameObject()) +
+               "': layer " + std::to_string(c.layer) + " is not 0..31; using layer 0");
     r.layer = 0;
   }
   r.kind = cls.kind;

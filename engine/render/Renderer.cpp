@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "engine/core/Log.h"
 #include "engine/render/Screenshot.h"
 
 namespace engine {
@@ -239,7 +239,7 @@ void Renderer::EndFrame() {
       framebuffer = target_.Framebuffer();
     } else {
       // Drawing without smoothing beats drawing nothing; say so once.
-      std::fprintf(stderr, "renderer: %s; drawing without anti-aliasing\n", error.c_str());
+      LogWarning("renderer: " + error + "; drawing without anti-aliasing");
       targetFailed_ = true;
     }
   }

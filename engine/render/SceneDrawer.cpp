@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -10,6 +9,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
@@ -216,8 +216,8 @@ const SceneDrawer::Unknown& SceneDrawer::UnknownMesh(std::string_view name) {
   // A mesh of the renderer's own name draws as it is; anything else is said once.
   const MeshId mesh = renderer_.FindMesh(name);
   if (mesh == kNoMesh)
-    std::fprintf(stderr, "renderer: no mesh named \"%.*s\"; such objects are not drawn\n",
-                 int(name.size()), name.data());
+    LogWarning("renderer: no mesh named \"" + std::string(name) +
+               "\"; such objects are not drawn");
   unknown_.push_back({std::string(name), mesh, -1});
   return unknown_.back();
 }

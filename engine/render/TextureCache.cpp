@@ -1,7 +1,6 @@
 #include "engine/render/TextureCache.h"
 
-#include <cstdio>
-
+#include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -25,15 +24,13 @@ TextureId TextureCache::Get(const std::shared_ptr<const PixelBuffer>& picture) {
   std::string error;
   if (e.texture != kNoTexture && e.size == size) {
     if (!renderer_.UpdateTexture(e.texture, p.pixels, &error)) {
-      std::fprintf(stderr, "ui: cannot update the picture \"%s\": %s\n", p.name.c_str(),
-                   error.c_str());
+      LogError("ui: cannot update the picture \"" + p.name + "\": " + error);
     }
   } else {
     if (e.texture != kNoTexture) renderer_.DestroyTexture(e.texture);
     e.texture = renderer_.CreateTexture(p.width, p.height, p.pixels, true, &error);
     if (e.texture == kNoTexture) {
-      std::fprintf(stderr, "ui: cannot upload the picture \"%s\": %s\n", p.name.c_str(),
-                   error.c_str());
+      LogError("ui: cannot upload the picture \"" + p.name + "\": " + error);
     }
   }
   e.picture = picture;

@@ -2,6 +2,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/Log.h"
 
 namespace engine::test {
 namespace {
@@ -112,11 +113,12 @@ TEST_F(AnimationTest, BrokenDefinitionsGiveOneLineErrorsNamingThePart) {
     EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos);
     // The component says the same to a loader, and stays idle when created anyway.
-    testing::internal::CaptureStderr();
+    LogCapture log;
     Animator* a = Make(def, "broken");
-    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(a->Validate(), message);
-    EXPECT_EQ(err, "Animator on \"broken\": " + message + "; it stays idle\n");
+    ASSERT_EQ(log.lines().size(), 1u) << log.text();
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+    EXPECT_EQ(log.lines()[0].text, "Animator on \"broken\": " + message + "; it stays idle");
     EXPECT_EQ(a->currentStateName(), "");
     EXPECT_EQ(a->definition(), nullptr);
     Step();

@@ -4,6 +4,7 @@
 #include "engine/animation/AnimationWorld.h"
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
 
 namespace engine::test {
 namespace {
@@ -226,7 +227,7 @@ TEST_F(AnimationTest, UnknownOrMistypedParameterIsIgnoredAndReportedOnce) {
   auto* asleep = off->AddComponent<Animator>();  // never created while its object is off
   asleep->controller = {{"parameters", {{{"name", "run"}, {"type", "bool"}}}},
                         {"states", {{{"name", "idle"}}}}};
-  testing::internal::CaptureStderr();
+  LogCapture log;
   worker->SetBool("run", true);
   worker->SetBool("run", false);
   EXPECT_FALSE(worker->GetBool("run"));
@@ -237,19 +238,14 @@ TEST_F(AnimationTest, UnknownOrMistypedParameterIsIgnoredAndReportedOnce) {
   EXPECT_FALSE(worker->HasParameter("run"));
   EXPECT_TRUE(worker->HasParameter("speed"));
   Step();
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = log.text();
   EXPECT_FLOAT_EQ(worker->GetFloat("speed"), 1);
   EXPECT_EQ(worker->currentStateName(), "work");
 #ifndef NDEBUG
-  auto count = [&](const std::string& needle) {
-    size_t n = 0;
-    for (size_t at = err.find(needle); at != std::string::npos; at = err.find(needle, at + 1)) ++n;
-    return n;
-  };
-  EXPECT_EQ(count("\"worker\": no parameter \"run\""), 1u) << err;
-  EXPECT_EQ(count("\"worker\": parameter \"speed\" is a float, not a trigger"), 1u) << err;
-  EXPECT_EQ(count("\"other\": no parameter \"run\""), 1u) << err;
-  EXPECT_EQ(count("\"off\": not created yet"), 1u) << err;
+  EXPECT_EQ(log.Count("\"worker\": no parameter \"run\""), 1) << err;
+  EXPECT_EQ(log.Count("\"worker\": parameter \"speed\" is a float, not a trigger"), 1) << err;
+  EXPECT_EQ(log.Count("\"other\": no parameter \"run\""), 1) << err;
+  EXPECT_EQ(log.Count("\"off\": not created yet"), 1) << err;
 #else
   EXPECT_EQ(err, "");
 #endif

@@ -3,6 +3,7 @@
 #include "NavigationFixture.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/Log.h"
 #include "engine/navigation/NavigationComponents.h"
 
 namespace engine::test {
@@ -271,9 +272,12 @@ TEST_F(NavMeshSurfaceTest, BrokenSourceIsReportedAndTheRestIsBuilt) {
   s->shape = NavMeshSource::Shape::Mesh;
   s->vertices = {0, 0, 0, 1, 0, 0, 0, 0, 1};
   s->indices = {0, 1, 7};
+  LogCapture log;
   EXPECT_FALSE(surface->BuildNavMesh());
   EXPECT_NE(surface->lastError().find("'Ground/Broken'"), std::string::npos)
       << surface->lastError();
+  // A maintainer reads the same line in the log, once.
+  EXPECT_EQ(log.Count(surface->lastError()), 1) << log.text();
   EXPECT_NE(surface->lastError().find("indices[2] = 7"), std::string::npos) << surface->lastError();
   EXPECT_TRUE(OnMesh(*surface, {0, 0, 0}));
 }
