@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/animation/Skeleton.h"
-#include "engine/animation/StateBehaviourReader.h"
+#include "engine/core/JsonFieldReader.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -20,7 +20,7 @@ using json = nlohmann::json;
 
 [[noreturn]] void Expected(const std::string& source, const std::string& path,
                            const std::string& what, const json& found) {
-  Fail(source, path, "expected " + what + ", found " + StateBehaviourReader::Describe(found));
+  Fail(source, path, "expected " + what + ", found " + JsonFieldReader::Found(found));
 }
 
 glm::vec3 ReadVec3(const json& v, const std::string& source, const std::string& path,

@@ -1,12 +1,11 @@
 #include "engine/animation/AnimatorController.h"
 
-#include <cmath>
 #include <initializer_list>
-#include <limits>
 #include <stdexcept>
 
-#include "engine/animation/StateBehaviourReader.h"
 #include "engine/animation/StateMachineBehaviourRegistry.h"
+#include "engine/core/JsonFieldReader.h"
+#include "engine/core/JsonValues.h"
 
 namespace engine {
 
@@ -16,27 +15,31 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// A state behaviour belongs to an asset, not to a scene: it may not name objects or templates.
+// Its field errors are worded like every other file's, under the controller's path.
+class StateBehaviourFields final : public JsonFieldReader::Host {
+ public:
+  explicit StateBehaviourFields(std::string path) : path_(std::move(path)) {}
+  GameObject* FindObject(std::string_view) override { return nullptr; }
+  GameObject* FindTemplate(std::string_view, std::string_view field) override {
+    Fail(field, "a state behaviour cannot refer to a template");
+  }
+  void CheckReferenceAllowed(std::string_view field) override {
+    Fail(field, "a state behaviour cannot refer to scene objects");
+  }
+  [[noreturn]] void Fail(std::string_view field, std::string_view what) const override {
+    throw std::invalid_argument(path_ + "." + std::string(field) + ": " + std::string(what));
+  }
+
+ private:
+  std::string path_;
+};
+
 std::string JoinQuoted(const std::vector<std::string>& names) {
   if (names.empty()) return "none";
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : ", ") + Quoted(n);
   return out;
-}
-
-bool ReadNumber(const json& v, float& out) {
-  if (!v.is_number()) return false;
-  const double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-  out = static_cast<float>(d);
-  return true;
-}
-
-bool ReadInt(const json& v, int& out) {
-  if (!v.is_number_integer()) return false;
-  const auto i = v.get<int64_t>();
-  if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
-  out = static_cast<int>(i);
-  return true;
 }
 
 struct ModeWord {
@@ -113,8 +116,7 @@ class AnimatorController::Parser {
   }
   [[noreturn]] static void Expected(const std::string& path, std::string_view what,
                                     const json& found) {
-    Fail(path,
-         "expected " + std::string(what) + ", found " + StateBehaviourReader::Describe(found));
+    Fail(path, "expected " + std::string(what) + ", found " + JsonFieldReader::Found(found));
   }
   static const json* Find(const json& object, std::string_view key) {
     auto it = object.find(key);
@@ -183,10 +185,10 @@ class AnimatorController::Parser {
           if (ok) param.defaultBool = d->get<bool>();
           break;
         case ParameterType::Float:
-          ok = ReadNumber(*d, param.defaultFloat);
+          ok = JsonValues::ReadFloat(*d, param.defaultFloat);
           break;
         case ParameterType::Int:
-          ok = ReadInt(*d, param.defaultInt);
+          ok = JsonValues::ReadInt(*d, param.defaultInt);
           break;
         case ParameterType::Trigger:
           Fail(path + ".default", "a trigger has no default (it starts unset)");
@@ -216,9 +218,10 @@ class AnimatorController::Parser {
       state.clip = v->get<std::string>();
     }
     if (const json* v = Find(s, "length");
-        v && (!ReadNumber(*v, state.length) || state.length <= 0))
+        v && (!JsonValues::ReadFloat(*v, state.length) || state.length <= 0))
       Expected(path + ".length", "a number of seconds above 0", *v);
-    if (const json* v = Find(s, "speed"); v && (!ReadNumber(*v, state.speed) || state.speed < 0))
+    if (const json* v = Find(s, "speed");
+        v && (!JsonValues::ReadFloat(*v, state.speed) || state.speed < 0))
       Expected(path + ".speed", "a number not below 0", *v);
     if (const json* v = Find(s, "loop")) {
       if (!v->is_boolean()) Expected(path + ".loop", "true or false", *v);
@@ -255,9 +258,10 @@ class AnimatorController::Parser {
     if (!behaviour)
       Fail(path + ".type", "unknown state behaviour " + Quoted(t->get<std::string>()) +
                                " (registered: " + JoinQuoted(registry.Names()) + ")");
-    StateBehaviourReader reader(b, path);
+    StateBehaviourFields host(path);
+    JsonFieldReader reader(b, JsonFieldReader::Pass::Values, host);
     behaviour->Describe(reader);
-    reader.CheckAllRead();
+    reader.CheckAllRead({"type"});
     return behaviour;
   }
 
@@ -291,7 +295,7 @@ class AnimatorController::Parser {
     if (const json* v = Find(t, "exitTime")) {
       if (!tr.hasExitTime)
         Fail(path + ".exitTime", "set, but hasExitTime is not true, so it would never apply");
-      if (!ReadNumber(*v, tr.exitTime) || tr.exitTime < 0)
+      if (!JsonValues::ReadFloat(*v, tr.exitTime) || tr.exitTime < 0)
         Expected(path + ".exitTime", "a normalised time not below 0", *v);
     }
     if (const json* v = Find(t, "duration"); v && (!ReadNumber(*v, tr.duration) || tr.duration < 0))
@@ -361,9 +365,9 @@ class AnimatorController::Parser {
     const bool numeric = type == ParameterType::Float || type == ParameterType::Int;
     const json* th = Find(c, "threshold");
     if (numeric && !th) Fail(path + ".threshold", "missing (mode " + mode + " compares with it)");
-    if (numeric && type == ParameterType::Float && !ReadNumber(*th, cond.threshold))
+    if (numeric && type == ParameterType::Float && !JsonValues::ReadFloat(*th, cond.threshold))
       Expected(path + ".threshold", "a number", *th);
-    if (numeric && type == ParameterType::Int && !ReadInt(*th, cond.intThreshold))
+    if (numeric && type == ParameterType::Int && !JsonValues::ReadInt(*th, cond.intThreshold))
       Expected(path + ".threshold", "an integer", *th);
     if (!numeric && th)
       Fail(path + ".threshold",

@@ -498,6 +498,10 @@ GameObject* SceneBuild::FindTemplate(std::string_view name, std::string_view fie
   return BuildTemplateTree(key, *doc);
 }
 
+void SceneBuild::Fail(std::string_view field, std::string_view what) const {
+  throw Error(field, what);
+}
+
 SceneError SceneBuild::Error(std::string_view field, std::string_view what) const {
   return SceneError(At(layer_->context->file, layer_->objectPath) + ", component " +
                     std::string(component_->TypeName()) + ", field \"" + std::string(field) +

@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/JsonFieldReader.h"
 #include "engine/core/Scene.h"
-#include "engine/scene_io/JsonFieldReader.h"
+#include "engine/scene_io/SceneError.h"
 
 namespace engine {
 
@@ -84,7 +85,8 @@ class SceneBuild final : private JsonFieldReader::Host {
 
   GameObject* FindObject(std::string_view path) override;
   GameObject* FindTemplate(std::string_view name, std::string_view field) override;
-  SceneError Error(std::string_view field, std::string_view what) const override;
+  [[noreturn]] void Fail(std::string_view field, std::string_view what) const override;
+  SceneError Error(std::string_view field, std::string_view what) const;
 
   Scene& scene_;
   std::filesystem::path templatesDir_;

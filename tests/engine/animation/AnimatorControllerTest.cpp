@@ -31,6 +31,14 @@ struct Tuned final : StateMachineBehaviour {
   }
 };
 
+// A state behaviour that names a scene object, which no controller may do.
+struct Pointing final : StateMachineBehaviour {
+  static constexpr const char* kTypeName = "Pointing";
+  std::string_view TypeName() const override { return kTypeName; }
+  Ref<GameObject> target;
+  void Describe(FieldVisitor& v) override { v.Field("target", target); }
+};
+
 struct BrokenCase {
   const char* definition;
   const char* message;  // the whole one-line message
@@ -38,8 +46,9 @@ struct BrokenCase {
 
 TEST_F(AnimationTest, BrokenDefinitionsGiveOneLineErrorsNamingThePart) {
   StateMachineBehaviourRegistry::Global().Register<Tuned>();
+  StateMachineBehaviourRegistry::Global().Register<Pointing>();
   const BrokenCase cases[] = {
-      {R"([1, 2])", "controller: expected an object, found an array"},
+      {R"([1, 2])", "controller: expected an object, found an array of 2 items"},
       {R"({"parameters": []})",
        "controller.states: missing: a controller needs at least one state"},
       {R"({"states": []})", "controller.states: empty: a controller needs at least one state"},
@@ -48,7 +57,7 @@ TEST_F(AnimationTest, BrokenDefinitionsGiveOneLineErrorsNamingThePart) {
        "transitions)"},
       {R"({"parameters": [{"name": "run", "type": "boolean"}], "states": [{"name": "idle"}]})",
        "controller.parameters[0] \"run\".type: expected bool, float, int or trigger, found "
-       "\"boolean\""},
+       "a string \"boolean\""},
       {R"({"parameters": [{"name": "run", "type": "bool"}, {"name": "run", "type": "float"}], "states": [{"name": "a"}]})",
        "controller.parameters[1] \"run\".name: declared twice"},
       {R"({"parameters": [{"name": "level", "type": "int", "default": 1.5}], "states": [{"name": "a"}]})",
@@ -69,13 +78,26 @@ TEST_F(AnimationTest, BrokenDefinitionsGiveOneLineErrorsNamingThePart) {
        "controller.states[0] \"idle\".behaviours[0].type: unknown state behaviour \"Nope\" "
        "(registered: "},
       {R"({"states": [{"name": "idle", "behaviours": [{"type": "Tuned", "count": "3"}]}]})",
-       "controller.states[0] \"idle\".behaviours[0].count: expected an integer, found \"3\""},
+       "controller.states[0] \"idle\".behaviours[0].count: expected an integer, found a string "
+       "\"3\""},
       // Too large for a signed 64-bit read: it must not wrap round into a small integer.
       {R"({"states": [{"name": "idle", "behaviours": [{"type": "Tuned", "count": 18446744073709551615}]}]})",
-       "controller.states[0] \"idle\".behaviours[0].count: expected an integer, found "
+       "controller.states[0] \"idle\".behaviours[0].count: expected an integer that fits 32 "
+       "bits, found 18446744073709551615"},
+      // A long value is cut for the message on a character boundary, never inside one.
+      {R"({"states": [{"name": "idle", "behaviours": [{"type": "Tuned", "names": "ééééééééééééééééééééééééééééééé"}]}]})",
+       "controller.states[0] \"idle\".behaviours[0].names: expected an array of strings, found a "
+       "string \"éééééééééééééééééé...\""},
+      {R"({"states": [{"name": "idle", "behaviours": [{"type": "Pointing", "target": "Player"}]}]})",
+       "controller.states[0] \"idle\".behaviours[0].target: a state behaviour cannot refer to "
+       "scene "
+       "objects"},
+      {R"({"parameters": [{"name": "level", "type": "int", "default": 18446744073709551615}], "states": [{"name": "a"}]})",
+       "controller.parameters[0] \"level\".default: expected a int value, found "
        "18446744073709551615"},
       {R"({"states": [{"name": "idle", "behaviours": [{"type": "Tuned", "rat": 2}]}]})",
-       "controller.states[0] \"idle\".behaviours[0].rat: no such field"},
+       "controller.states[0] \"idle\".behaviours[0].rat: unknown field; known fields: flag, "
+       "count, rate, name, offset, tint, names"},
       {R"({"states": [{"name": "idle"}], "transitions": [{"from": "idle", "to": "run", "hasExitTime": true}]})",
        "controller.transitions[0].to: no state named \"run\" (states: \"idle\")"},
       {R"({"states": [{"name": "a"}, {"name": "b"}], "transitions": [{"from": "a", "to": "b"}]})",
@@ -91,7 +113,7 @@ TEST_F(AnimationTest, BrokenDefinitionsGiveOneLineErrorsNamingThePart) {
       {R"({"parameters": [{"name": "speed", "type": "float"}], "states": [{"name": "a"}, {"name": "b"}],
            "transitions": [{"from": "*", "to": "b", "conditions": [{"parameter": "speed", "mode": "equals", "threshold": 1}]}]})",
        "controller.transitions[0] (* -> b).conditions[0].mode: expected greater or less for float "
-       "parameter \"speed\", found \"equals\""},
+       "parameter \"speed\", found a string \"equals\""},
       {R"({"parameters": [{"name": "level", "type": "int"}], "states": [{"name": "a"}, {"name": "b"}],
            "transitions": [{"from": "a", "to": "b", "conditions": [{"parameter": "level", "mode": "greater"}]}]})",
        "controller.transitions[0] (a -> b).conditions[0].threshold: missing (mode greater compares "

@@ -1,4 +1,4 @@
-#include "engine/scene_io/JsonFieldReader.h"
+#include "engine/core/JsonFieldReader.h"
 
 #include <algorithm>
 
@@ -62,7 +62,7 @@ void JsonFieldReader::CheckAllRead(std::initializer_list<std::string_view> reser
 }
 
 void JsonFieldReader::Fail(std::string_view name, const std::string& what) const {
-  throw host_.Error(prefix_ + std::string(name), what);
+  host_.Fail(prefix_ + std::string(name), what);
 }
 
 void JsonFieldReader::Expected(std::string_view name, std::string_view what,
@@ -226,6 +226,7 @@ ObjectId JsonFieldReader::Resolve(std::string_view field, const std::string& pat
 void JsonFieldReader::RefField(std::string_view name, ObjectId& id, const RefKind& kind) {
   const json* v = Take(name);
   if (!v) return;
+  host_.CheckReferenceAllowed(prefix_ + std::string(name));
   if (!v->is_null() && !v->is_string()) Expected(name, "a path or null", *v);
   if (valuesPass()) return;
   id = v->is_null() ? ObjectId{} : Resolve(name, v->get_ref<const std::string&>(), kind);
@@ -235,6 +236,7 @@ void JsonFieldReader::RefListField(std::string_view name, std::vector<ObjectId>&
                                    const RefKind& kind) {
   const json* v = Take(name);
   if (!v) return;
+  host_.CheckReferenceAllowed(prefix_ + std::string(name));
   if (!v->is_array()) Expected(name, "an array of paths", *v);
   for (size_t i = 0; i < v->size(); ++i)
     if (!(*v)[i].is_string()) Expected(Item(name, i), "a path", (*v)[i]);

@@ -9,18 +9,28 @@
 #include <vector>
 
 #include "engine/core/FieldVisitor.h"
-#include "engine/scene_io/SceneError.h"
 
 namespace engine {
 
-/// Sets a component's declared fields from one JSON object of a scene or template file.
+/// Sets declared fields from one JSON object: a component in a scene or template file, a state
+/// behaviour in an animator controller. Every file the engine reads words its field errors the
+/// same way ("expected an integer, found a string \"3\"", "unknown field; known fields: ...");
+/// the host puts the file, object and field in front.
 ///
-/// A load runs it twice over the same object: the values pass sets every field except
+/// Values: bool; int (integers only, 32 bits); float; string; vec2/3/4 as arrays of numbers;
+/// quat as Euler degrees [x, y, z]; Color as [r, g, b(, a)] in 0..1 or "#RRGGBB(AA)"; string
+/// and float lists as arrays; templates by name (null for none); free-form JSON as is; record
+/// lists as arrays of objects; references to objects as paths (null for none).
+///
+/// A scene load runs it twice over the same object: the values pass sets every field except
 /// references by path (those are only checked for shape, since the object they name may come
 /// later in the file), then the references pass, once every object of the load exists, sets
-/// the references alone. A key absent from the object leaves the field's default.
+/// the references alone. A file that holds no objects (a controller) runs the values pass only
+/// and its host refuses references. A key absent from the object leaves the field's default.
 ///
 /// It remembers which keys a declared field read, so a key no field declares can be reported.
+/// Every problem is thrown by the host (Host::Fail): reading is loading, and a load that
+/// fails says so with an exception whose one-line message names what was wrong.
 class JsonFieldReader final : public FieldVisitor {
  public:
   enum class Pass { Values, References };
@@ -31,10 +41,13 @@ class JsonFieldReader final : public FieldVisitor {
     virtual ~Host() = default;
     /// The object a reference path names in the file being read, or nullptr.
     virtual GameObject* FindObject(std::string_view path) = 0;
-    /// The root of the template `name`, loaded if needed. Throws SceneError naming `field`.
+    /// The root of the template `name`, loaded if needed; fails (Fail) naming `field`.
     virtual GameObject* FindTemplate(std::string_view name, std::string_view field) = 0;
-    /// The error to throw about `field` ("speed", or "slots[2].anchor" inside records).
-    virtual SceneError Error(std::string_view field, std::string_view what) const = 0;
+    /// Called when the object sets the reference field `field`; a host whose file cannot
+    /// refer to objects fails here.
+    virtual void CheckReferenceAllowed(std::string_view /*field*/) {}
+    /// Throws the load's error about `field` ("speed", or "slots[2].anchor" inside records).
+    [[noreturn]] virtual void Fail(std::string_view field, std::string_view what) const = 0;
   };
 
   using KeySet = std::set<std::string, std::less<>>;
