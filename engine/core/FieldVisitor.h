@@ -30,6 +30,22 @@ struct RefKind {
   const char* expected;  ///< Human name of what is expected, for error messages.
 };
 
+/// The values an integer field may take, both ends included, so that a file setting another
+/// value is refused when it loads instead of reaching code that cannot handle it.
+struct IntRange {
+  int min;
+  int max;
+  /// What the values mean, for the message ("0 Coconut, 1 Factory, 2 Home"); may be null.
+  const char* meaning = nullptr;
+};
+
+/// The range of an enumeration whose values run from `first` to `last` without gaps.
+template <class E>
+requires std::is_enum_v<E>
+constexpr IntRange EnumRange(E first, E last, const char* meaning = nullptr) {
+  return {static_cast<int>(first), static_cast<int>(last), meaning};
+}
+
 /// A list field of plain records, each describing its own fields.
 class StructListAccess {
  public:
@@ -52,6 +68,12 @@ class FieldVisitor {
 
   virtual void Field(std::string_view name, bool& value) = 0;
   virtual void Field(std::string_view name, int& value) = 0;
+  /// An integer that must lie in `range`; visitors that only copy or write values treat it as
+  /// a plain integer.
+  virtual void Field(std::string_view name, int& value, const IntRange& range) {
+    (void)range;
+    Field(name, value);
+  }
   virtual void Field(std::string_view name, float& value) = 0;
   virtual void Field(std::string_view name, std::string& value) = 0;
   virtual void Field(std::string_view name, glm::vec2& value) = 0;
@@ -70,12 +92,13 @@ class FieldVisitor {
                             const RefKind& kind) = 0;
   virtual void StructList(std::string_view name, StructListAccess& list) = 0;
 
-  /// Enums are stored as their integer values.
+  /// Enums are stored as their integer values. Each declaration states the valid ones
+  /// (EnumRange), so a file cannot set a value the enumeration does not have.
   template <class E>
   requires std::is_enum_v<E>
-  void Field(std::string_view name, E& value) {
+  void Field(std::string_view name, E& value, const IntRange& range) {
     int i = static_cast<int>(value);
-    Field(name, i);
+    Field(name, i, range);
     value = static_cast<E>(i);
   }
 

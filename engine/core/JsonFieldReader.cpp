@@ -90,6 +90,20 @@ void JsonFieldReader::Field(std::string_view name, int& value) {
   if (!JsonValues::ReadInt(*v, value)) Expected(name, "an integer that fits 32 bits", *v);
 }
 
+void JsonFieldReader::Field(std::string_view name, int& value, const IntRange& range) {
+  const json* v = Take(name);
+  if (!v || !valuesPass()) return;
+  int read = 0;
+  if (!v->is_number_integer() || !JsonValues::ReadInt(*v, read) || read < range.min ||
+      read > range.max) {
+    std::string expected =
+        "an integer in " + std::to_string(range.min) + ".." + std::to_string(range.max);
+    if (range.meaning) expected += " (" + std::string(range.meaning) + ")";
+    Expected(name, expected, *v);
+  }
+  value = read;
+}
+
 void JsonFieldReader::Field(std::string_view name, float& value) {
   const json* v = Take(name);
   if (!v || !valuesPass()) return;

@@ -65,6 +65,7 @@ class JsonFieldReader final : public FieldVisitor {
 
   void Field(std::string_view name, bool& value) override;
   void Field(std::string_view name, int& value) override;
+  void Field(std::string_view name, int& value, const IntRange& range) override;
   void Field(std::string_view name, float& value) override;
   void Field(std::string_view name, std::string& value) override;
   void Field(std::string_view name, glm::vec2& value) override;

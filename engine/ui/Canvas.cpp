@@ -13,9 +13,13 @@
 namespace engine {
 
 void Canvas::Describe(FieldVisitor& v) {
-  v.Field("renderMode", renderMode);
+  v.Field("renderMode", renderMode,
+          EnumRange(RenderMode::ScreenSpaceOverlay, RenderMode::WorldSpace,
+                    "0 screen space overlay, 1 world space"));
   v.Field("referenceResolution", referenceResolution);
-  v.Field("screenMatchMode", screenMatchMode);
+  v.Field("screenMatchMode", screenMatchMode,
+          EnumRange(ScreenMatchMode::MatchWidthOrHeight, ScreenMatchMode::Shrink,
+                    "0 match width or height, 1 expand, 2 shrink"));
   v.Field("matchWidthOrHeight", matchWidthOrHeight);
   v.Field("sortOrder", sortOrder);
 }

@@ -35,8 +35,8 @@ void HorizontalLayoutGroup::Describe(FieldVisitor& v) {
   v.Field("paddingTop", paddingTop);
   v.Field("paddingBottom", paddingBottom);
   v.Field("spacing", spacing);
-  v.Field("childAlignment", childAlignment);
-  v.Field("childVerticalAlignment", childVerticalAlignment);
+  v.Field("childAlignment", childAlignment, kHorizontalAlignments);
+  v.Field("childVerticalAlignment", childVerticalAlignment, kVerticalAlignments);
   laidOut_ = 0;
 }
 

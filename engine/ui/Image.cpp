@@ -9,7 +9,8 @@ namespace engine {
 void Image::Describe(FieldVisitor& v) {
   DescribeGraphic(v);
   v.Field("sprite", sprite_);
-  v.Field("fillMethod", fillMethod);
+  v.Field("fillMethod", fillMethod,
+          EnumRange(FillMethod::None, FillMethod::Radial, "0 none, 1 horizontal, 2 radial"));
   v.Field("fillAmount", fillAmount);
 }
 

@@ -8,8 +8,8 @@ void Label::Describe(FieldVisitor& v) {
   DescribeGraphic(v);
   v.Field("text", text_);
   v.Field("fontSize", fontSize_);
-  v.Field("alignment", alignment);
-  v.Field("verticalAlignment", verticalAlignment);
+  v.Field("alignment", alignment, kHorizontalAlignments);
+  v.Field("verticalAlignment", verticalAlignment, kVerticalAlignments);
   spansStale_ = true;  // the visitor may have written the text or the size
 }
 

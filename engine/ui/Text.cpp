@@ -8,8 +8,8 @@ void Text::Describe(FieldVisitor& v) {
   DescribeGraphic(v);
   v.Field("text", text_);
   v.Field("fontSize", fontSize);
-  v.Field("alignment", alignment);
-  v.Field("verticalAlignment", verticalAlignment);
+  v.Field("alignment", alignment, kHorizontalAlignments);
+  v.Field("verticalAlignment", verticalAlignment, kVerticalAlignments);
 }
 
 }  // namespace engine

@@ -17,7 +17,12 @@ class UpgradeUIController final : public engine::Behaviour {
  public:
   static constexpr const char* kTypeName = "UpgradeUIController";
   std::string_view TypeName() const override { return kTypeName; }
-  void Describe(engine::FieldVisitor& v) override { v.Field("upgradeType", upgradeType); }
+  void Describe(engine::FieldVisitor& v) override {
+    v.Field("upgradeType", upgradeType,
+            engine::EnumRange(UpgradeType::PlayerCapacity, UpgradeType::HelperHire,
+                              "0 player capacity, 1 worker speed, 2 helper speed, 3 helper "
+                              "capacity, 4 helper hire"));
+  }
   const engine::InvokeTable& Invocables() const override;
 
   /// The highest level; a row there sells nothing more.

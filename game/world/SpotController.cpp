@@ -19,7 +19,9 @@
 namespace island {
 
 void SpotController::Describe(engine::FieldVisitor& v) {
-  v.Field("spotType", spotType);
+  v.Field("spotType", spotType,
+          engine::EnumRange(SpotType::Coconut, SpotType::Island,
+                            "0 coconut, 1 factory, 2 home, 3 robinsons, 4 island"));
   v.Field("price", price);
   v.Field("isLocked", isLocked);
 }

@@ -17,7 +17,7 @@ inline std::vector<std::string>& HookLog() {
   return log;
 }
 
-enum class Mood { Calm = 0, Busy = 2 };
+enum class Mood { Calm = 0, Tense = 1, Busy = 2 };
 
 /// A plain component to be referenced by type.
 class Marker final : public Component {
@@ -85,7 +85,7 @@ class Gadget final : public Behaviour {
     v.Field("spawn", spawn);
     v.Field("spawns", spawns);
     v.Field("table", table);
-    v.Field("mood", mood);
+    v.Field("mood", mood, EnumRange(Mood::Calm, Mood::Busy, "0 calm, 1 tense, 2 busy"));
     v.Field("target", target);
     v.Field("anchor", anchor);
     v.Field("partner", partner);

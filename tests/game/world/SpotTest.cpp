@@ -4,6 +4,7 @@
 
 #include "engine/physics/CharacterMover.h"
 #include "engine/platform/RecordingHaptics.h"
+#include "engine/scene_io/SceneError.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -200,6 +201,32 @@ TEST_F(SpotTest, AStoredPaymentIsReadSafely) {
       EXPECT_EQ(spot().priceLeft(), c.expectedLeft);
       EXPECT_TRUE(spot().CanBuySpot());
     }
+  }
+}
+
+// A spot type the game does not have would store a key no spot reads and build nothing: the
+// scene is refused when it loads, naming where.
+TEST_F(SpotTest, ASpotTypeOutsideTheEnumerationIsALoadError) {
+  for (const char* type : {"99", "-1", "1.5"}) {
+    SCOPED_TRACE(type);
+    world.Restart();
+    const std::string scene = SceneText::Scene({SceneText::Managers(), SceneText::Ground(),
+                                                R"({"name": "Spots", "children": [
+           {"template": "Spot", "name": "Odd",
+            "components": [{"type": "SpotController", "spotType": )" +
+                                                    std::string(type) + "}]}]}"});
+    std::string message;
+    try {
+      world.Load(scene);
+    } catch (const engine::SceneError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message,
+              R"(test scene: object "Spots/Odd", component SpotController, field "spotType": )"
+              R"(expected an integer in 0..4 (0 coconut, 1 factory, 2 home, 3 robinsons, )"
+              "4 island), found " +
+                  std::string(type));
+    EXPECT_FALSE(world.scene().Find("Spots"));
   }
 }
 
