@@ -10,9 +10,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/GameScreenshot.h"
 #include "app/GameSession.h"
 #include "app/RunReport.h"
-#include "app/Screenshot.h"
 #include "bot/Autopilot.h"
 #include "bot/GoldChart.h"
 #include "bot/PlaySummary.h"
@@ -105,7 +105,7 @@ int RunHeadless(const IslandOptions& options) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   session.FinishRecording(frames);
-  if (!options.screenshotFile.empty()) Screenshot::Take(session, options.screenshotFile);
+  if (!options.screenshotFile.empty()) GameScreenshot::Take(session, options.screenshotFile);
 
   // A run whose progress could not reach the disk says so and fails: a script or a bot must not
   // take it for a run that counted.

@@ -5,6 +5,7 @@
 #include "app/GameSession.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/ui/InputField.h"
 #include "game/characters/HelperManager.h"
 #include "game/characters/PlayerController.h"
@@ -27,13 +28,10 @@ namespace {
 template <class T>
 std::vector<T*> AllLive(engine::Scene& scene) {
   std::vector<T*> out;
-  std::vector<engine::Transform*> stack(scene.roots().rbegin(), scene.roots().rend());
-  while (!stack.empty()) {
-    engine::Transform* t = stack.back();
-    stack.pop_back();
-    if (T* c = t->gameObject().template GetComponent<T>(); c && c->isLive()) out.push_back(c);
-    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
-  }
+  std::vector<engine::Transform*> stack;
+  engine::WalkTrees(scene.roots(), stack, [&](engine::Transform& t) {
+    if (T* c = t.gameObject().template GetComponent<T>(); c && c->isLive()) out.push_back(c);
+  });
   return out;
 }
 

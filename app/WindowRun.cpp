@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/FrameTimeStats.h"
+#include "app/GameScreenshot.h"
 #include "app/GameSession.h"
 #include "app/RunReport.h"
-#include "app/Screenshot.h"
 #include "bot/Autopilot.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/KeyCode.h"
@@ -304,7 +304,8 @@ int RunWindow(const IslandOptions& options) {
     view.Draw(scene, drawable);
     overlay.Draw(scene, drawable, scene.time().deltaTime);
     if (finished()) {
-      if (!options.screenshotFile.empty()) Screenshot::SaveFrame(renderer, options.screenshotFile);
+      if (!options.screenshotFile.empty())
+        GameScreenshot::SaveFrame(renderer, options.screenshotFile);
       saved = true;
       break;
     }
@@ -339,7 +340,7 @@ int RunWindow(const IslandOptions& options) {
       scene.input().SetScreenSize(drawable);
       view.Draw(scene, drawable);
       overlay.Draw(scene, drawable, 0.0f);
-      Screenshot::SaveFrame(renderer, options.screenshotFile);
+      GameScreenshot::SaveFrame(renderer, options.screenshotFile);
     }
   }
   return 0;

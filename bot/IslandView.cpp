@@ -3,6 +3,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/EventSystem.h"
@@ -47,16 +48,10 @@ void IslandView::FindFixedParts() {
     for (engine::GameObject* panel : {hud->managerUI.get(), hud->hrUI.get()}) {
       if (!panel) continue;
       const bool manager = panel == hud->managerUI.get();
-      stack_.assign(1, &panel->transform());
-      while (!stack_.empty()) {
-        engine::Transform* t = stack_.back();
-        stack_.pop_back();
-        if (auto* row = t->gameObject().GetComponent<UpgradeUIController>()) {
+      engine::WalkTree(panel->transform(), stack_, [&](engine::Transform& t) {
+        if (auto* row = t.gameObject().GetComponent<UpgradeUIController>())
           rows_.push_back({row, row->upgradeType, manager});
-        }
-        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it)
-          stack_.push_back(*it);
-      }
+      });
     }
   }
   fixedFound_ = player_ && camera_;
@@ -67,13 +62,9 @@ void IslandView::Refresh() {
   factories_.clear();
   spots_.clear();
   carries_.clear();
-  for (auto it = scene_.roots().rbegin(); it != scene_.roots().rend(); ++it) stack_.push_back(*it);
-  while (!stack_.empty()) {
-    engine::Transform* t = stack_.back();
-    stack_.pop_back();
-    if (!Scan(*t)) continue;
-    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack_.push_back(*it);
-  }
+  engine::WalkTrees(scene_.roots(), stack_, [&](engine::Transform& t) {
+    return Scan(t) ? engine::TreeWalk::Continue : engine::TreeWalk::SkipChildren;
+  });
   // A helper walking to a factory with a stack is a queue that is coming: a player sees it.
   // It may arrive with a full stack: palms on its way hand it more.
   for (const Carry& c : carries_) {

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "engine/animation/AnimationComponents.h"
-#include "engine/animation/AnimationWorld.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/core/FieldVisitor.h"
@@ -125,7 +125,7 @@ void BM_AnimationPhase(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations) / state.iterations());
   state.counters["animators"] =
-      static_cast<double>(scene.Service<engine::AnimationWorld>().liveCount());
+      static_cast<double>(scene.Service<engine::AnimationSystem>().liveCount());
 }
 BENCHMARK(BM_AnimationPhase)->Arg(100)->Arg(1000)->Arg(10000);
 
@@ -148,7 +148,7 @@ void BM_CloneAnimator(benchmark::State& state) {
     }
   }
   state.counters["controllers_parsed"] =
-      static_cast<double>(scene.Service<engine::AnimationWorld>().controllerCount());
+      static_cast<double>(scene.Service<engine::AnimationSystem>().controllerCount());
 }
 BENCHMARK(BM_CloneAnimator);
 

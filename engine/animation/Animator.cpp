@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/animation/AnimationWorld.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
@@ -53,7 +53,7 @@ void Animator::OnCreate() {
   current_ = -1;
   if (NoController(controller)) return;
   try {
-    definition_ = scene().Service<AnimationWorld>().ControllerFor(controller);
+    definition_ = scene().Service<AnimationSystem>().ControllerFor(controller);
   } catch (const std::invalid_argument& e) {
     LogError("Animator on \"" + PathOf(gameObject()) + "\": " + e.what() + "; it stays idle");
     return;
@@ -88,7 +88,7 @@ void Animator::OnCreate() {
 }
 
 void Animator::OnEnable() {
-  if (definition_) scene().Service<AnimationWorld>().Add(*this);
+  if (definition_) scene().Service<AnimationSystem>().Add(*this);
 }
 
 void Animator::OnDisable() {

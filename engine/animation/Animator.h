@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class AnimationWorld;
+class AnimationSystem;
 
 /// Plays a state machine for one character or prop: named parameters (bool, float, int,
 /// trigger) that game code sets, and states that follow them through transitions, with
@@ -23,7 +23,7 @@ class AnimationWorld;
 /// parameter at its default. A broken definition leaves the animator idle (no states, no
 /// parameters) and is reported in the log; Validate() gives the same message to a loader.
 ///
-/// A live animator runs in its scene's animation phase (AnimationWorld): each frame it
+/// A live animator runs in its scene's animation phase (AnimationSystem): each frame it
 /// advances the current state's time, takes at most one transition (any-state transitions
 /// first, then the current state's, in definition order; the first whose exit time and
 /// conditions hold wins, and consumes the triggers it tests), calls OnStateExit of the old
@@ -96,7 +96,7 @@ class Animator final : public Component {
   void OnDisable() override;
 
  private:
-  friend class AnimationWorld;
+  friend class AnimationSystem;
 
   // Current value of one parameter; only the member of its type is used.
   struct Value {
@@ -134,8 +134,8 @@ class Animator final : public Component {
   float fadeFromNormalized_ = 0;
   float fadeElapsed_ = 0;
   float fadeDuration_ = 0;
-  float lastChecked_ = -1;           // normalised time at the last transition check; -1 before any
-  AnimationWorld* world_ = nullptr;  // set while registered
+  float lastChecked_ = -1;            // normalised time at the last transition check; -1 before any
+  AnimationSystem* world_ = nullptr;  // set while registered
   size_t slot_ = 0;
   mutable std::vector<std::string> reported_;  // names already reported (debug builds)
 };

@@ -7,7 +7,7 @@ namespace engine {
 
 AudioSystem::AudioSystem(Scene& scene) : scene_(scene) {
   SetOutput(nullptr);
-  scene_.AddPhaseHook(FramePhase::Render, this);
+  scene_.AddPhaseHook(FramePhase::Audio, this);
   lastTime_ = scene_.time().time;
 }
 
@@ -34,7 +34,7 @@ std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) co
 }
 
 void AudioSystem::RunPhase(FramePhase phase) {
-  if (phase != FramePhase::Render) return;
+  if (phase != FramePhase::Audio) return;
   const double now = scene_.time().time;
   output_->Pump(now - lastTime_);
   lastTime_ = now;

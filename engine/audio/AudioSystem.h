@@ -16,7 +16,7 @@ class AudioOutput;
 /// The scene's sound: the mixer, the output it plays through (silent until the program sets
 /// one), and the clips known by name, which scene files name in their fields. Reached as
 /// scene.Service<AudioSystem>(); moves silent and capture outputs on with game time after each
-/// frame's late updates (the render phase).
+/// frame's late updates (the audio phase).
 class AudioSystem final : public SceneSystem {
  public:
   explicit AudioSystem(Scene& scene);

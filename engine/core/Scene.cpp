@@ -198,16 +198,12 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 }
 
 void Scene::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
-  std::vector<const Transform*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
-  while (!stack.empty()) {
-    const Transform* t = stack.back();
-    stack.pop_back();
-    GameObject& go = t->gameObject();
-    if (!go.activeInHierarchy()) continue;
+  WalkTrees(roots_, [&](Transform& t) {
+    GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) return TreeWalk::SkipChildren;
     if (go.CompareTag(tag) && !go.isDestroyed()) out.push_back(&go);
-    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
-  }
+    return TreeWalk::Continue;
+  });
 }
 
 void Scene::AddTemplate(const std::string& name, GameObject* root) {
@@ -277,8 +273,8 @@ void Scene::Step(float dt, float realDt) {
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->isLive()) b->OnLateUpdate();
   }
-  // 10. render, 11. end of frame
-  RunPhase(FramePhase::Render);
+  // 10. audio, 11. end of frame (drawing follows the step; see Step in the header)
+  RunPhase(FramePhase::Audio);
   routines_.ResumeEndOfFrame(time_);
   // 12. destruction
   FlushDestroyed();

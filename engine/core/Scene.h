@@ -16,16 +16,17 @@
 #include "engine/core/RoutineRunner.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/core/TreeWalk.h"
 
 namespace engine {
 
 class Behaviour;
 
 /// Where an engine system hooks into the frame (see Scene::Step for the whole order).
-enum class FramePhase { Physics, Input, Navigation, Animation, Render };
+enum class FramePhase { Physics, Input, Navigation, Animation, Audio };
 
 /// An engine system that runs in one or more phases of every frame (physics, UI events,
-/// navigation, animators, drawing). It registers itself with Scene::AddPhaseHook.
+/// navigation, animators, sound). It registers itself with Scene::AddPhaseHook.
 class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
@@ -96,8 +97,12 @@ class Scene {
   ///  3. physics phase (fixed steps, trigger and contact events);  4. input phase (pointer
   ///  events to the UI event system);  5. OnUpdate;  6. due delayed calls, then routines whose
   ///  waits are over;  7. navigation phase;  8. animation phase;  9. OnLateUpdate;
-  ///  10. render phase;  11. routines waiting for the end of the frame;  12. destruction of
-  ///  what was destroyed this frame.
+  ///  10. audio phase (the frame's sounds go to the output);  11. routines waiting for the end
+  ///  of the frame;  12. destruction of what was destroyed this frame.
+  /// Drawing is not a phase of the step: the program draws after Step returns. A headless run
+  /// steps without drawing, and a paused window redraws the same frame without stepping, so
+  /// the picture cannot belong to the step. It therefore shows the frame's end state: what
+  /// end-of-frame routines changed is drawn, and what was destroyed this frame is gone.
   void Step(float dt, float realDt = -1.0f);
   /// Game time, frame time and frame count.
   const Time& time() const { return time_; }
@@ -204,19 +209,15 @@ class Scene {
 
 template <class T>
 T* Scene::FindComponent() const {
-  // Depth first in hierarchy order, recursing rather than keeping a list: the main camera is
-  // looked up every frame, and a lookup must not allocate.
-  struct Walk {
-    static T* Below(const Transform& t) {
-      if (T* c = t.gameObject().GetComponent<T>(); c && c->isLive()) return c;
-      for (const Transform* child : t.children())
-        if (T* c = Below(*child)) return c;
-      return nullptr;
-    }
-  };
-  for (const Transform* root : roots_)
-    if (T* c = Walk::Below(*root)) return c;
-  return nullptr;
+  // The main camera is looked up every frame: the walk without a stack does not allocate.
+  T* found = nullptr;
+  WalkTrees(roots_, [&](Transform& t) {
+    T* c = t.gameObject().template GetComponent<T>();
+    if (!c || !c->isLive()) return TreeWalk::Continue;
+    found = c;
+    return TreeWalk::Stop;
+  });
+  return found;
 }
 
 }  // namespace engine

@@ -197,6 +197,7 @@ class PhysicsWorld final : public SceneSystem {
   std::vector<BodyRecord> records_;
   std::vector<int32_t> freeSlots_;
   std::vector<Dirty> dirty_;
+  std::vector<Transform*> walkStack_;  // scratch for MarkObjectDirty
   std::vector<int32_t> dynamicSlots_;
   std::vector<int32_t> moverSlots_;
   std::vector<int32_t> wokenStatics_;

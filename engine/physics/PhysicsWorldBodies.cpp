@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/physics/BodyRecord.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -163,10 +164,11 @@ void PhysicsWorld::MarkDirty(Collider& c) {
 }
 
 void PhysicsWorld::MarkObjectDirty(GameObject& go, bool subtree) {
-  for (const auto& comp : go.components())
-    if (auto* c = dynamic_cast<Collider*>(comp.get())) MarkDirty(*c);
-  if (!subtree) return;
-  for (Transform* child : go.transform().children()) MarkObjectDirty(child->gameObject(), true);
+  WalkTree(go.transform(), walkStack_, [&](Transform& t) {
+    for (const auto& comp : t.gameObject().components())
+      if (auto* c = dynamic_cast<Collider*>(comp.get())) MarkDirty(*c);
+    return subtree ? TreeWalk::Continue : TreeWalk::Stop;
+  });
 }
 
 bool PhysicsWorld::InWorld(const Collider& c) {

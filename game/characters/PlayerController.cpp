@@ -7,6 +7,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterMover.h"
@@ -50,18 +51,12 @@ void PlayerController::OnStart() {
   capsule = go.GetComponent<engine::CapsuleCollider>();
 
   // The stack starts at 30% of the model's height.
-  std::vector<Transform*> stack{&transform()};
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
-    auto* model = t->gameObject().GetComponent<engine::MeshRenderer>();
-    if (model && model->skinned) {
-      grabVerticalPositionOffset = glm::vec3(0, 1, 0) * (0.3f * model->WorldHeight());
-      break;
-    }
-    const auto& kids = t->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-  }
+  engine::WalkTree(transform(), [&](Transform& t) {
+    auto* model = t.gameObject().GetComponent<engine::MeshRenderer>();
+    if (!model || !model->skinned) return engine::TreeWalk::Continue;
+    grabVerticalPositionOffset = glm::vec3(0, 1, 0) * (0.3f * model->WorldHeight());
+    return engine::TreeWalk::Stop;
+  });
 
   if (isHelper) {
     helperLastActionDate = scene().wallClock().NowMs();

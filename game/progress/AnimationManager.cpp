@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Scene.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 
@@ -156,14 +157,11 @@ Routine FadeOutRoutine(Scene& scene, Ref<Transform> target, float duration,
       // Looked up anew each update: elements may come and go during the fade. Inactive
       // children keep their colour; raw images (pictures, not tinted art) are left alone.
       graphics.clear();
-      stack.assign(1, tr);
-      while (!stack.empty()) {
-        Transform* cur = stack.back();
-        stack.pop_back();
-        if (cur != tr && !cur->gameObject().activeSelf()) continue;
-        cur->gameObject().GetComponents(graphics);
-        for (Transform* c : cur->children()) stack.push_back(c);
-      }
+      engine::WalkTree(*tr, stack, [&](Transform& cur) {
+        if (&cur != tr && !cur.gameObject().activeSelf()) return engine::TreeWalk::SkipChildren;
+        cur.gameObject().GetComponents(graphics);
+        return engine::TreeWalk::Continue;
+      });
       for (engine::Graphic* g : graphics)
         if (g->kind() != engine::Graphic::Kind::RawImage) g->color.a = alpha;
     }

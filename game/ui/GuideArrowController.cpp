@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameEvents.h"
@@ -58,13 +59,9 @@ void GuideArrowController::OnStart() {
     return;
   }
   // Spots are few and made with the scene; a bought one goes and reads as missing.
-  std::vector<engine::Transform*> stack(scene().roots().rbegin(), scene().roots().rend());
-  while (!stack.empty()) {
-    engine::Transform* t = stack.back();
-    stack.pop_back();
-    if (auto* spot = t->gameObject().GetComponent<SpotController>()) spots_.emplace_back(spot);
-    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
-  }
+  engine::WalkTrees(scene().roots(), [&](engine::Transform& t) {
+    if (auto* spot = t.gameObject().GetComponent<SpotController>()) spots_.emplace_back(spot);
+  });
   engine::Ref<GuideArrowController> self(this);
   scene().Service<GameEvents>().Listen([self](const GameEvent& e) {
     if (GuideArrowController* me = self.get()) me->Hear(e);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/ui/Label.h"
 #include "game/core/GameEvents.h"
 #include "game/progress/Extensions.h"
@@ -50,18 +51,15 @@ void InGameUIController::ShowPanel(engine::GameObject* panel, bool show) {
   if (!show) return;
   if (opens) GameEvents::Tell(panel->scene(), {.type = GameEvent::Type::PanelOpened});
   // Every row on the panel and its active descendants, in hierarchy order.
-  std::vector<engine::Transform*> stack{&panel->transform()};
   std::vector<UpgradeUIController*> rows;
-  while (!stack.empty()) {
-    engine::Transform* t = stack.back();
-    stack.pop_back();
-    if (t != &panel->transform() && !t->gameObject().activeInHierarchy()) continue;
+  engine::WalkTree(panel->transform(), [&](engine::Transform& t) {
+    if (&t != &panel->transform() && !t.gameObject().activeInHierarchy())
+      return engine::TreeWalk::SkipChildren;
     rows.clear();
-    t->gameObject().GetComponents(rows);
+    t.gameObject().GetComponents(rows);
     for (UpgradeUIController* row : rows) row->UpdateUI();
-    const auto& kids = t->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-  }
+    return engine::TreeWalk::Continue;
+  });
 }
 
 void InGameUIController::ShowManagerUI(bool show) { ShowPanel(managerUI.get(), show); }

@@ -11,6 +11,7 @@
 #include "app/GameSession.h"
 #include "app/IslandOptions.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/characters/HelperManager.h"
 #include "game/characters/PlayerController.h"
@@ -99,13 +100,10 @@ class ProductionE2ETest : public ::testing::Test {
   template <class T>
   std::vector<T*> All() {
     std::vector<T*> out;
-    std::vector<engine::Transform*> stack(scene().roots().begin(), scene().roots().end());
-    while (!stack.empty()) {
-      engine::Transform* t = stack.back();
-      stack.pop_back();
-      if (T* c = t->gameObject().template GetComponent<T>(); c && c->isLive()) out.push_back(c);
-      for (engine::Transform* c : t->children()) stack.push_back(c);
-    }
+    std::vector<engine::Transform*> stack;
+    engine::WalkTrees(scene().roots(), stack, [&](engine::Transform& t) {
+      if (T* c = t.gameObject().template GetComponent<T>(); c && c->isLive()) out.push_back(c);
+    });
     return out;
   }
 

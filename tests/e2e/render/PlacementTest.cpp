@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/render/SceneMeshTable.h"
 #include "game/art/IslandArt.h"
@@ -40,10 +41,13 @@ Box Transformed(const glm::mat4& m, glm::vec3 lo, glm::vec3 hi) {
   return box;
 }
 
-void Collect(engine::Transform& t, std::vector<const engine::MeshRenderer*>& out) {
-  if (!t.gameObject().activeInHierarchy()) return;
-  if (auto* mr = t.gameObject().GetComponent<engine::MeshRenderer>()) out.push_back(mr);
-  for (engine::Transform* child : t.children()) Collect(*child, out);
+void Collect(engine::Scene& scene, std::vector<const engine::MeshRenderer*>& out) {
+  std::vector<engine::Transform*> stack;
+  engine::WalkTrees(scene.roots(), stack, [&](engine::Transform& t) {
+    if (!t.gameObject().activeInHierarchy()) return engine::TreeWalk::SkipChildren;
+    if (auto* mr = t.gameObject().GetComponent<engine::MeshRenderer>()) out.push_back(mr);
+    return engine::TreeWalk::Continue;
+  });
 }
 
 TEST(PlacementTest, DrawnMeshesFillTheirObjectsBounds) {
@@ -56,7 +60,7 @@ TEST(PlacementTest, DrawnMeshesFillTheirObjectsBounds) {
   }
   world.Step(1);
   std::vector<const engine::MeshRenderer*> renderers;
-  for (engine::Transform* root : world.scene().roots()) Collect(*root, renderers);
+  Collect(world.scene(), renderers);
 
   std::map<std::string, engine::MeshData> meshes;
   for (const auto& e : IslandMeshes::Catalog()) meshes[std::string(e.name)] = e.build();

@@ -12,6 +12,7 @@
 
 #include "app/GameSession.h"
 #include "app/IslandOptions.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -191,16 +192,11 @@ class UpgradeRowsEndToEnd : public ::testing::Test {
   // Live helper characters in the scene.
   int Helpers() {
     int n = 0;
-    std::vector<engine::Transform*> stack(session->scene().roots().begin(),
-                                          session->scene().roots().end());
-    while (!stack.empty()) {
-      engine::Transform* t = stack.back();
-      stack.pop_back();
-      if (auto* pc = t->gameObject().GetComponent<PlayerController>();
-          pc && pc->isLive() && pc->isHelper)
-        ++n;
-      stack.insert(stack.end(), t->children().begin(), t->children().end());
-    }
+    std::vector<engine::Transform*> stack;
+    engine::WalkTrees(session->scene().roots(), stack, [&](engine::Transform& t) {
+      auto* pc = t.gameObject().GetComponent<PlayerController>();
+      if (pc && pc->isLive() && pc->isHelper) ++n;
+    });
     return n;
   }
   std::string GoldLabel() {

@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "AnimationFixture.h"
-#include "engine/animation/AnimationWorld.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -279,7 +279,7 @@ TEST_F(AnimationTest, ClonesRunTheirOwnStateFromDefaults) {
   Step();
   EXPECT_FLOAT_EQ(two->GetFloat("t"), 0.125f);
   EXPECT_FLOAT_EQ(one->GetFloat("t"), 6 * 0.125f);
-  EXPECT_EQ(scene.Service<AnimationWorld>().controllerCount(), 1u);  // parsed once for all
+  EXPECT_EQ(scene.Service<AnimationSystem>().controllerCount(), 1u);  // parsed once for all
 }
 
 // Sets "run" from its per-frame update and records the state seen in the late update.
@@ -303,7 +303,7 @@ TEST_F(AnimationTest, RunsBetweenUpdateAndLateUpdateWhileEnabled) {
   b->animator = a;
   Step();  // update sets "run", the animation phase moves, the late update sees it
   EXPECT_EQ(b->seenLate, "run");
-  auto& world = scene.Service<AnimationWorld>();
+  auto& world = scene.Service<AnimationSystem>();
   EXPECT_EQ(world.liveCount(), 1u);
   a->SetEnabled(false);  // paused where it is
   EXPECT_EQ(world.liveCount(), 0u);
@@ -339,7 +339,7 @@ TEST_F(AnimationTest, AnimatorsStoppedDuringThePhaseAreSkipped) {
   // does.
   EXPECT_EQ(StateLog(), (std::vector<std::string>{"x:Enter", "x:Update", "x:Enter", "x:Update"}));
   Step();
-  EXPECT_EQ(scene.Service<AnimationWorld>().liveCount(), 2u);
+  EXPECT_EQ(scene.Service<AnimationSystem>().liveCount(), 2u);
   EXPECT_FLOAT_EQ(survivor->currentStateTime(), 0.125f);
 }
 

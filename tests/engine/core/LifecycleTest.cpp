@@ -135,11 +135,11 @@ TEST_F(LifecycleTest, FrameOrderOfPhasesHooksAndRoutines) {
   struct PhaseLogger : SceneSystem {
     explicit PhaseLogger(Scene& s) {
       for (FramePhase p : {FramePhase::Physics, FramePhase::Input, FramePhase::Navigation,
-                           FramePhase::Animation, FramePhase::Render})
+                           FramePhase::Animation, FramePhase::Audio})
         s.AddPhaseHook(p, this);
     }
     void RunPhase(FramePhase p) override {
-      static const char* names[] = {"physics", "input", "navigation", "animation", "render"};
+      static const char* names[] = {"physics", "input", "navigation", "animation", "audio"};
       Log().push_back(names[static_cast<int>(p)]);
     }
   };
@@ -178,11 +178,11 @@ TEST_F(LifecycleTest, FrameOrderOfPhasesHooksAndRoutines) {
   scene.CreateObject("host")->AddComponent<Host>();
   scene.Step(0.1f);
   EXPECT_EQ(Log(), (Strings{"start", "physics", "input", "update", "invoke", "navigation",
-                            "animation", "late", "render", "endOfFrame"}));
+                            "animation", "late", "audio", "endOfFrame"}));
   Log().clear();
   scene.Step(0.1f);
   EXPECT_EQ(Log(), (Strings{"physics", "input", "update", "invoke", "routine", "navigation",
-                            "animation", "late", "render", "endOfFrame"}));
+                            "animation", "late", "audio", "endOfFrame"}));
   EXPECT_EQ(scene.roots().size(), 1u);  // the temp objects went at the end of each frame
 }
 

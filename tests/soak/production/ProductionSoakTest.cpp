@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/characters/HelperManager.h"
 #include "game/world/CoconutController.h"
@@ -23,13 +24,10 @@ struct Sample {
 Sample Measure(engine::Scene& scene) {
   Sample s{engine::Object::LiveCount(), scene.scheduler().size(), scene.routines().size(), 0,
            ProductionManager::Instance()->handedOut().size()};
-  std::vector<engine::Transform*> stack(scene.roots().begin(), scene.roots().end());
-  while (!stack.empty()) {
-    engine::Transform* t = stack.back();
-    stack.pop_back();
-    if (t->gameObject().GetComponent<CoconutController>()) ++s.coconuts;
-    for (engine::Transform* c : t->children()) stack.push_back(c);
-  }
+  std::vector<engine::Transform*> stack;
+  engine::WalkTrees(scene.roots(), stack, [&](engine::Transform& t) {
+    if (t.gameObject().GetComponent<CoconutController>()) ++s.coconuts;
+  });
   return s;
 }
 

@@ -1,4 +1,4 @@
-#include "app/Screenshot.h"
+#include "app/GameScreenshot.h"
 
 #include <stdexcept>
 
@@ -14,7 +14,7 @@
 
 namespace island {
 
-void Screenshot::SaveFrame(const engine::Renderer& renderer, const std::string& path) {
+void GameScreenshot::SaveFrame(const engine::Renderer& renderer, const std::string& path) {
   const engine::RgbaImage image = renderer.Capture();
   std::string error;
   if (image.width <= 0 || image.height <= 0)
@@ -23,7 +23,7 @@ void Screenshot::SaveFrame(const engine::Renderer& renderer, const std::string& 
     throw std::runtime_error("cannot write the screenshot: " + error);
 }
 
-void Screenshot::Take(GameSession& session, const std::string& path) {
+void GameScreenshot::Take(GameSession& session, const std::string& path) {
   engine::Scene& scene = session.scene();
   const glm::ivec2 screen = scene.input().screenSize();
   engine::SoftwareGlDriver::KeepLoaded();

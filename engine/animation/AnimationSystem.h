@@ -16,13 +16,13 @@ class Animator;
 /// The scene's animation system: steps every live animator in the animation phase, in the
 /// order they became live, and shares parsed state machines between animators whose
 /// definitions are equal (every clone of a template), so building one costs no parse.
-/// Created on first use through Scene::Service<AnimationWorld>().
-class AnimationWorld final : public SceneSystem {
+/// Created on first use through Scene::Service<AnimationSystem>().
+class AnimationSystem final : public SceneSystem {
  public:
-  explicit AnimationWorld(Scene& scene);
-  ~AnimationWorld() override;
-  AnimationWorld(const AnimationWorld&) = delete;
-  AnimationWorld& operator=(const AnimationWorld&) = delete;
+  explicit AnimationSystem(Scene& scene);
+  ~AnimationSystem() override;
+  AnimationSystem(const AnimationSystem&) = delete;
+  AnimationSystem& operator=(const AnimationSystem&) = delete;
 
   /// Steps every live animator by the frame time (the animation phase).
   void RunPhase(FramePhase phase) override;

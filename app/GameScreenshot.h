@@ -11,7 +11,7 @@ namespace island {
 class GameSession;
 
 /// Pictures of the game as it is: the frame a player would see, written as PNG.
-class Screenshot {
+class GameScreenshot {
  public:
   /// Draws the session's scene as it is now into an offscreen window of the session's screen
   /// size (SDL's offscreen driver: no display needed) and writes it to `path`. Throws

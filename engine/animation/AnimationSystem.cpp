@@ -1,20 +1,20 @@
-#include "engine/animation/AnimationWorld.h"
+#include "engine/animation/AnimationSystem.h"
 
 #include "engine/animation/Animator.h"
 
 namespace engine {
 
-AnimationWorld::AnimationWorld(Scene& scene) : scene_(scene) {
+AnimationSystem::AnimationSystem(Scene& scene) : scene_(scene) {
   scene_.AddPhaseHook(FramePhase::Animation, this);
 }
 
-AnimationWorld::~AnimationWorld() {
+AnimationSystem::~AnimationSystem() {
   scene_.RemovePhaseHook(this);
   for (Animator* a : live_)
     if (a) a->world_ = nullptr;
 }
 
-void AnimationWorld::RunPhase(FramePhase phase) {
+void AnimationSystem::RunPhase(FramePhase phase) {
   if (phase != FramePhase::Animation) return;
   if (holes_) Compact();
   const float dt = scene_.time().deltaTime;
@@ -24,14 +24,14 @@ void AnimationWorld::RunPhase(FramePhase phase) {
     if (Animator* a = live_[i]) a->Tick(dt);
 }
 
-void AnimationWorld::Add(Animator& animator) {
+void AnimationSystem::Add(Animator& animator) {
   animator.world_ = this;
   animator.slot_ = live_.size();
   live_.push_back(&animator);
   ++liveCount_;
 }
 
-void AnimationWorld::Remove(Animator& animator) {
+void AnimationSystem::Remove(Animator& animator) {
   if (animator.world_ != this) return;
   live_[animator.slot_] = nullptr;
   animator.world_ = nullptr;
@@ -39,7 +39,7 @@ void AnimationWorld::Remove(Animator& animator) {
   holes_ = true;
 }
 
-void AnimationWorld::Compact() {
+void AnimationSystem::Compact() {
   size_t out = 0;
   for (Animator* a : live_) {
     if (!a) continue;
@@ -50,7 +50,7 @@ void AnimationWorld::Compact() {
   holes_ = false;
 }
 
-std::shared_ptr<const AnimatorController> AnimationWorld::ControllerFor(
+std::shared_ptr<const AnimatorController> AnimationSystem::ControllerFor(
     const nlohmann::json& definition) {
   const size_t hash = std::hash<nlohmann::json>{}(definition);
   auto [first, last] = controllers_.equal_range(hash);
