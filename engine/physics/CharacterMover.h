@@ -49,6 +49,9 @@ class CharacterMover final : public Collider {
   glm::vec3 lastMovement() const { return lastMovement_; }
 
  private:
+  // One move's capsule, world and limits; its member functions are the stages of Move.
+  class Sweep;
+
   bool grounded_ = false;
   uint32_t flags_ = None;
   glm::vec3 lastMovement_{0.0f};

@@ -200,76 +200,100 @@ const SceneBuild::TemplateDoc* SceneBuild::Doc(const std::string& name) {
 GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context& context,
                                     const std::string& parentPath, size_t index,
                                     std::string_view defaultName, std::vector<std::string>& chain) {
-  const std::string& file = context.file;
+  const ObjectHeader header = ReadHeader(node, context.file, parentPath, index, defaultName);
+  GameObject* go = header.templateName ? BuildInstance(header, parent, context.file, chain)
+                                       : BuildPlainObject(header.name, parent);
+  if (context.isTemplate && !context.base) context.base = go;
+  ApplyPlacement(*go, node, context.file, header.path);
+  BuildComponents(*go, header, context);
+  BuildChildren(*go, node, header.path, context, chain);
+  return go;
+}
+
+SceneBuild::ObjectHeader SceneBuild::ReadHeader(const json& node, const std::string& file,
+                                                const std::string& parentPath, size_t index,
+                                                std::string_view defaultName) const {
   std::string path = JoinPath(parentPath, "#" + std::to_string(index));
   if (!node.is_object())
     FailAt(file, path, "expected an object, found " + JsonFieldReader::Found(node));
 
+  ObjectHeader header{node};
   const auto nameIt = node.find("name");
   const auto templateIt = node.find("template");
-  const bool instance = templateIt != node.end();
-  if (instance && !templateIt->is_string()) {
-    FailAt(
-        file, path,
-        "key \"template\": expected a template name, found " + JsonFieldReader::Found(*templateIt));
+  if (templateIt != node.end()) {
+    if (!templateIt->is_string()) {
+      FailAt(file, path,
+             "key \"template\": expected a template name, found " +
+                 JsonFieldReader::Found(*templateIt));
+    }
+    header.templateName = &templateIt->get_ref<const std::string&>();
   }
-  std::string name(defaultName);
-  if (nameIt != node.end()) {
+  header.name = defaultName;
+  header.named = nameIt != node.end();
+  if (header.named) {
     if (!nameIt->is_string())
       FailAt(file, path,
              "key \"name\": expected a string, found " + JsonFieldReader::Found(*nameIt));
-    name = nameIt->get<std::string>();
-  } else if (instance) {
-    name = templateIt->get<std::string>();
+    header.name = nameIt->get<std::string>();
+  } else if (header.templateName) {
+    header.name = *header.templateName;
   }
-  if (nameIt == node.end() && name.empty()) FailAt(file, path, "missing key \"name\"");
-  path = JoinPath(parentPath, name);
+  if (!header.named && header.name.empty()) FailAt(file, path, "missing key \"name\"");
+  header.path = JoinPath(parentPath, header.name);
 
   for (const auto& [key, value] : node.items()) {
     if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end()) {
-      FailAt(file, path,
+      FailAt(file, header.path,
              "unknown key \"" + key +
                  "\" (expected name, tag, active, position, rotation, scale, components, "
                  "children or template)");
     }
   }
+  return header;
+}
 
-  GameObject* go = nullptr;
-  if (instance) {
-    const std::string templateName = templateIt->get<std::string>();
-    if (auto bad = CheckTemplateName(templateName)) FailAt(file, path, "key \"template\": " + *bad);
-    if (std::find(chain.begin(), chain.end(), templateName) != chain.end()) {
-      std::string cycle;
-      for (const std::string& n : chain) cycle += n + " -> ";
-      FailAt(file, path, "template cycle: " + cycle + templateName);
-    }
-    const TemplateDoc* doc = Doc(templateName);
-    if (!doc) {
-      FailAt(file, path,
-             "template \"" + templateName + "\": no file " +
-                 (templatesDir_ / (templateName + ".json")).string());
-    }
-    // An instance is built from the template's own text, so its references point inside the
-    // instance; the template's dormant tree is made too, for the game to clone.
-    Context& inner = contexts_.emplace_back(Context{doc->file, true, nullptr});
-    chain.push_back(templateName);
-    go = BuildObject(doc->root, parent, inner, "", 0, templateName, chain);
-    chain.pop_back();
-    instanced_.push_back(templateName);
-    if (nameIt != node.end()) go->SetName(name);
-  } else {
-    go = scene_.CreateDormantObject(name, parent);
-    if (!parent) {
-      builtRoots_.push_back(go);
-      if (!rootTemplateName_.empty()) {
-        newTemplates_.emplace_back(std::exchange(rootTemplateName_, std::string()), go);
-      } else {
-        sceneRoots_.push_back(go);
-      }
+GameObject* SceneBuild::BuildInstance(const ObjectHeader& header, Transform* parent,
+                                      const std::string& file, std::vector<std::string>& chain) {
+  const std::string templateName = *header.templateName;
+  if (auto bad = CheckTemplateName(templateName))
+    FailAt(file, header.path, "key \"template\": " + *bad);
+  if (std::find(chain.begin(), chain.end(), templateName) != chain.end()) {
+    std::string cycle;
+    for (const std::string& n : chain) cycle += n + " -> ";
+    FailAt(file, header.path, "template cycle: " + cycle + templateName);
+  }
+  const TemplateDoc* doc = Doc(templateName);
+  if (!doc) {
+    FailAt(file, header.path,
+           "template \"" + templateName + "\": no file " +
+               (templatesDir_ / (templateName + ".json")).string());
+  }
+  // An instance is built from the template's own text, so its references point inside the
+  // instance; the template's dormant tree is made too, for the game to clone.
+  Context& inner = contexts_.emplace_back(Context{doc->file, true, nullptr});
+  chain.push_back(templateName);
+  GameObject* go = BuildObject(doc->root, parent, inner, "", 0, templateName, chain);
+  chain.pop_back();
+  instanced_.push_back(templateName);
+  if (header.named) go->SetName(header.name);
+  return go;
+}
+
+GameObject* SceneBuild::BuildPlainObject(const std::string& name, Transform* parent) {
+  GameObject* go = scene_.CreateDormantObject(name, parent);
+  if (!parent) {
+    builtRoots_.push_back(go);
+    if (!rootTemplateName_.empty()) {
+      newTemplates_.emplace_back(std::exchange(rootTemplateName_, std::string()), go);
+    } else {
+      sceneRoots_.push_back(go);
     }
   }
-  if (context.isTemplate && !context.base) context.base = go;
+  return go;
+}
 
+void SceneBuild::ApplyPlacement(GameObject& go, const json& node, const std::string& file,
+                                const std::string& path) {
   auto vec3 = [&](const char* key, auto apply) {
     const auto it = node.find(key);
     if (it == node.end()) return;
@@ -284,81 +308,86 @@ GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context
   if (const auto it = node.find("tag"); it != node.end()) {
     if (!it->is_string())
       FailAt(file, path, "key \"tag\": expected a string, found " + JsonFieldReader::Found(*it));
-    go->SetTag(it->get<std::string>());
+    go.SetTag(it->get<std::string>());
   }
   if (const auto it = node.find("active"); it != node.end()) {
     if (!it->is_boolean())
       FailAt(file, path,
              "key \"active\": expected true or false, found " + JsonFieldReader::Found(*it));
-    go->SetActive(it->get<bool>());
+    go.SetActive(it->get<bool>());
   }
-  vec3("position", [&](glm::vec3 v) { go->transform().SetLocalPosition(v); });
-  vec3("rotation", [&](glm::vec3 v) { go->transform().SetLocalEulerAngles(v); });
-  vec3("scale", [&](glm::vec3 v) { go->transform().SetLocalScale(v); });
+  vec3("position", [&](glm::vec3 v) { go.transform().SetLocalPosition(v); });
+  vec3("rotation", [&](glm::vec3 v) { go.transform().SetLocalEulerAngles(v); });
+  vec3("scale", [&](glm::vec3 v) { go.transform().SetLocalScale(v); });
+}
 
-  if (const auto list = node.find("components"); list != node.end()) {
-    if (!list->is_array()) {
+void SceneBuild::BuildComponents(GameObject& go, const ObjectHeader& header, Context& context) {
+  const std::string& file = context.file;
+  const std::string& path = header.path;
+  const auto list = header.node.find("components");
+  if (list == header.node.end()) return;
+  if (!list->is_array()) {
+    FailAt(file, path,
+           "key \"components\": expected an array, found " + JsonFieldReader::Found(*list));
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json& entry = (*list)[i];
+    const std::string which = "component #" + std::to_string(i);
+    if (!entry.is_object())
+      FailAt(file, path, which + ": expected an object, found " + JsonFieldReader::Found(entry));
+    const auto type = entry.find("type");
+    if (type == entry.end()) FailAt(file, path, which + ": missing key \"type\"");
+    if (!type->is_string()) {
       FailAt(file, path,
-             "key \"components\": expected an array, found " + JsonFieldReader::Found(*list));
+             which + ": key \"type\": expected a component type name, found " +
+                 JsonFieldReader::Found(*type));
     }
-    for (size_t i = 0; i < list->size(); ++i) {
-      const json& entry = (*list)[i];
-      const std::string which = "component #" + std::to_string(i);
-      if (!entry.is_object())
-        FailAt(file, path, which + ": expected an object, found " + JsonFieldReader::Found(entry));
-      const auto type = entry.find("type");
-      if (type == entry.end()) FailAt(file, path, which + ": missing key \"type\"");
-      if (!type->is_string()) {
+    const std::string& typeName = type->get_ref<const std::string&>();
+    Component* component = nullptr;
+    if (header.templateName) {
+      // An instance's entries override the fields of the component of that type on its root.
+      for (const auto& c : go.components()) {
+        if (c->TypeName() == typeName) {
+          component = c.get();
+          break;
+        }
+      }
+      if (!component) {
         FailAt(file, path,
-               which + ": key \"type\": expected a component type name, found " +
-                   JsonFieldReader::Found(*type));
+               "component " + typeName + ": the instance of template \"" + *header.templateName +
+                   "\" has no " + typeName + " on its root to override");
       }
-      const std::string& typeName = type->get_ref<const std::string&>();
-      Component* component = nullptr;
-      if (instance) {
-        // An instance's entries override the fields of the component of that type on its root.
-        for (const auto& c : go->components()) {
-          if (c->TypeName() == typeName) {
-            component = c.get();
-            break;
-          }
-        }
-        if (!component) {
-          FailAt(file, path,
-                 "component " + typeName + ": the instance of template \"" +
-                     templateIt->get<std::string>() + "\" has no " + typeName +
-                     " on its root to override");
-        }
-      } else {
-        std::unique_ptr<Component> made = ComponentRegistry::Global().Create(typeName);
-        if (!made)
-          FailAt(file, path,
-                 which + ": unknown component type \"" + typeName + "\"" + CloseNames(typeName));
-        component = go->AddComponent(std::move(made));
-        pendingIndex_.emplace(component, pending_.size());
-        pending_.push_back({component, {}});
-      }
-      if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
-        if (!enabled->is_boolean()) {
-          FailAt(file, path,
-                 "component " + typeName + ": key \"enabled\": expected true or false, found " +
-                     JsonFieldReader::Found(*enabled));
-        }
-        component->SetEnabled(enabled->get<bool>());
-      }
-      ApplyLayer(*component, entry, context, path);
+    } else {
+      std::unique_ptr<Component> made = ComponentRegistry::Global().Create(typeName);
+      if (!made)
+        FailAt(file, path,
+               which + ": unknown component type \"" + typeName + "\"" + CloseNames(typeName));
+      component = go.AddComponent(std::move(made));
+      pendingIndex_.emplace(component, pending_.size());
+      pending_.push_back({component, {}});
     }
+    if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
+      if (!enabled->is_boolean()) {
+        FailAt(file, path,
+               "component " + typeName + ": key \"enabled\": expected true or false, found " +
+                   JsonFieldReader::Found(*enabled));
+      }
+      component->SetEnabled(enabled->get<bool>());
+    }
+    ApplyLayer(*component, entry, context, path);
   }
+}
 
-  if (const auto children = node.find("children"); children != node.end()) {
-    if (!children->is_array()) {
-      FailAt(file, path,
-             "key \"children\": expected an array, found " + JsonFieldReader::Found(*children));
-    }
-    for (size_t i = 0; i < children->size(); ++i)
-      BuildObject((*children)[i], &go->transform(), context, path, i, "", chain);
+void SceneBuild::BuildChildren(GameObject& go, const json& node, const std::string& path,
+                               Context& context, std::vector<std::string>& chain) {
+  const auto children = node.find("children");
+  if (children == node.end()) return;
+  if (!children->is_array()) {
+    FailAt(context.file, path,
+           "key \"children\": expected an array, found " + JsonFieldReader::Found(*children));
   }
-  return go;
+  for (size_t i = 0; i < children->size(); ++i)
+    BuildObject((*children)[i], &go.transform(), context, path, i, "", chain);
 }
 
 void SceneBuild::ApplyLayer(Component& component, const json& fields, Context& context,

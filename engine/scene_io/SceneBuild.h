@@ -71,9 +71,33 @@ class SceneBuild final : private JsonFieldReader::Host {
     nlohmann::json root;
   };
 
+  // What an object entry says about itself before anything is built: its name and path in
+  // the file, and the template it is an instance of (null for a plain object).
+  struct ObjectHeader {
+    const nlohmann::json& node;
+    std::string name;
+    std::string path;
+    const std::string* templateName = nullptr;
+    bool named = false;  // "name" given (an instance keeps its template's name otherwise)
+  };
+
+  // Builds one object entry and its subtree, in stages: read the header, make the object
+  // (a plain one or an instance of its template), place it, add its components, build its
+  // children.
   GameObject* BuildObject(const nlohmann::json& node, Transform* parent, Context& context,
                           const std::string& parentPath, size_t index, std::string_view defaultName,
                           std::vector<std::string>& chain);
+  ObjectHeader ReadHeader(const nlohmann::json& node, const std::string& file,
+                          const std::string& parentPath, size_t index,
+                          std::string_view defaultName) const;
+  GameObject* BuildInstance(const ObjectHeader& header, Transform* parent, const std::string& file,
+                            std::vector<std::string>& chain);
+  GameObject* BuildPlainObject(const std::string& name, Transform* parent);
+  void ApplyPlacement(GameObject& go, const nlohmann::json& node, const std::string& file,
+                      const std::string& path);
+  void BuildComponents(GameObject& go, const ObjectHeader& header, Context& context);
+  void BuildChildren(GameObject& go, const nlohmann::json& node, const std::string& path,
+                     Context& context, std::vector<std::string>& chain);
   GameObject* BuildTemplateTree(const std::string& name, const TemplateDoc& doc);
   void ApplyLayer(Component& component, const nlohmann::json& fields, Context& context,
                   const std::string& objectPath);
