@@ -24,6 +24,23 @@ void Button::Describe(FieldVisitor& v) {
   v.Field("onClick", onClick);
 }
 
+std::string Button::Validate() const {
+  for (size_t i = 0; i < onClick.size(); ++i) {
+    const GameObject* target = onClick[i].target.get();
+    if (!target) continue;  // unbound: clicks skip it
+    const std::string& method = onClick[i].method;
+    const bool found =
+        std::any_of(target->components().begin(), target->components().end(), [&](const auto& c) {
+          const auto* b = dynamic_cast<const Behaviour*>(c.get());
+          return b && b->Invocables().Find(method);
+        });
+    if (!found)
+      return "onClick[" + std::to_string(i) + "]: no behaviour on " + PathOf(*target) +
+             " has an operation '" + method + "'";
+  }
+  return {};
+}
+
 Button::ListenerId Button::AddListener(Listener listener) {
   const ListenerId id = nextId_++;
   listeners_.push_back({id, std::move(listener)});

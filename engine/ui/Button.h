@@ -20,6 +20,9 @@ class Button final : public Component {
   static constexpr const char* kTypeName = "Button";
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(FieldVisitor& v) override;
+  /// A scene binding whose target has no behaviour with the operation is refused when the
+  /// scene loads, naming the binding, rather than on the first click.
+  std::string Validate() const override;
 
   /// A click bound in the scene file: an operation (by name, from a behaviour's invoke table)
   /// of a behaviour on the target object.
@@ -50,8 +53,9 @@ class Button final : public Component {
   /// Interactable and live: a tap or submit would click.
   bool IsInteractable() const { return interactable && isLive(); }
   /// The submit event (the keyboard's Enter, a simulated click): clicks when interactable.
-  /// Returns whether it clicked. A bound operation that the target does not have is a
-  /// programming error and throws std::invalid_argument.
+  /// Returns whether it clicked. A bound operation that the target does not have (a binding
+  /// made in code, since the loader refuses such scene bindings) is a programming error and
+  /// throws std::invalid_argument.
   bool Submit();
 
  private:

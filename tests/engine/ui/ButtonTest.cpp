@@ -72,7 +72,12 @@ TEST_F(UiFixture, BindingToAMissingOperationFailsLoudly) {
   Button* button = MakeButton("b", &canvas->gameObject(), {0, 0}, {10, 10}, &clicks);
   GameObject* target = scene.CreateObject("target");
   target->AddComponent<BuyRow>();
+  button->onClick.push_back({Ref<GameObject>(target), "DidTapBuyButton"});
+  EXPECT_EQ(button->Validate(), "");
+  // From a scene file the loader refuses it (Validate); made in code, the click throws.
   button->onClick.push_back({Ref<GameObject>(target), "DidTapSellButton"});
+  EXPECT_EQ(button->Validate(),
+            "onClick[1]: no behaviour on target has an operation 'DidTapSellButton'");
   EXPECT_THROW(button->Submit(), std::invalid_argument);
 }
 
