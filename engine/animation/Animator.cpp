@@ -20,14 +20,6 @@ namespace {
 
 bool NoController(const nlohmann::json& c) { return c.is_null() || (c.is_object() && c.empty()); }
 
-// "Level/Hero/Body", for messages that must say which animator they are about.
-std::string PathOf(const GameObject& go) {
-  std::string path = go.name();
-  for (const Transform* t = go.transform().parent(); t; t = t->parent())
-    path = t->gameObject().name() + "/" + path;
-  return path;
-}
-
 const std::string kNoState;
 
 }  // namespace
@@ -55,7 +47,7 @@ void Animator::OnCreate() {
   try {
     definition_ = scene().Service<AnimationSystem>().ControllerFor(controller);
   } catch (const std::invalid_argument& e) {
-    LogError("Animator on \"" + PathOf(gameObject()) + "\": " + e.what() + "; it stays idle");
+    LogError("Animator on \"" + gameObject().path() + "\": " + e.what() + "; it stays idle");
     return;
   }
   const AnimatorController& def = *definition_;
@@ -102,7 +94,7 @@ void Animator::Report(std::string_view name, const char* actual, const char* wan
   // Callers may miss every frame; the message is built only the first time.
   if (std::find(reported_.begin(), reported_.end(), name) != reported_.end()) return;
   reported_.emplace_back(name);
-  std::string line = "Animator on \"" + PathOf(gameObject()) + "\": ";
+  std::string line = "Animator on \"" + gameObject().path() + "\": ";
   if (!built_)
     line += "not created yet (its object has not been active), so \"" + std::string(name) +
             "\" is lost";

@@ -52,4 +52,11 @@ void GameObject::RefreshActivity(bool parentActive) {
   for (Transform* child : kids) child->gameObject().RefreshActivity(activeInHierarchy_);
 }
 
+std::string GameObject::path() const {
+  std::string out = name_;
+  for (const Transform* t = transform_.parent(); t; t = t->parent())
+    out = t->gameObject().name() + "/" + out;
+  return out;
+}
+
 }  // namespace engine

@@ -20,6 +20,9 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
+  /// The names from the root down to this object, "/"-separated ("Managers/HelperManager"),
+  /// as messages and scene files name objects.
+  std::string path() const;
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }

@@ -22,13 +22,6 @@ constexpr int kMaxRouteCorners = 256;
 // Tile-cache obstacle ids hold 16 bits.
 constexpr int kMostObstacles = 65535;
 
-std::string PathOf(const GameObject& go) {
-  std::string path = go.name();
-  for (const Transform* t = go.transform().parent(); t; t = t->parent())
-    path = t->gameObject().name() + "/" + path;
-  return path;
-}
-
 glm::vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
 
 }  // namespace
@@ -76,7 +69,7 @@ bool NavMeshSurface::BuildNavMesh() {
   lastError_.clear();
   const std::string problem = settings.Validate();
   if (!problem.empty()) {
-    Report("NavMeshSurface on '" + PathOf(gameObject()) + "': " + problem);
+    Report("NavMeshSurface on '" + gameObject().path() + "': " + problem);
     return false;
   }
   // New settings change every source's footprint and slope test, and need a full build anyway.
@@ -92,7 +85,7 @@ bool NavMeshSurface::BuildNavMesh() {
                            [&](const SourceRecord& r) { return r.id == source->id(); });
     const std::string bad = source->Validate();
     if (!bad.empty()) {
-      Report("NavMeshSource on '" + PathOf(source->gameObject()) + "': " + bad);
+      Report("NavMeshSource on '" + source->gameObject().path() + "': " + bad);
       ok = false;
       if (it != records_.end()) it->seen = true;  // stays as it was last built
       continue;
@@ -118,7 +111,7 @@ bool NavMeshSurface::BuildNavMesh() {
 
   TileGrid grid;
   if (!MakeGrid(grid)) {
-    Report("NavMeshSurface on '" + PathOf(gameObject()) +
+    Report("NavMeshSurface on '" + gameObject().path() +
            "': no walkable NavMeshSource is live, so there is no mesh");
     RemoveData();
     return false;
@@ -272,7 +265,7 @@ bool NavMeshSurface::Rasterize(TiledNavMesh& mesh, int tx, int tz) {
   std::string error;
   if (!rasterizer_.Rasterize(mesh.grid(), tx, tz, tileSources_, mesh.compressor(), layers, error) ||
       !mesh.ReplaceColumn(tx, tz, layers, error)) {
-    Report("NavMeshSurface on '" + PathOf(gameObject()) + "': " + error);
+    Report("NavMeshSurface on '" + gameObject().path() + "': " + error);
     return false;
   }
   ++stats_.tilesRasterized;
@@ -282,7 +275,7 @@ bool NavMeshSurface::Rasterize(TiledNavMesh& mesh, int tx, int tz) {
 bool NavMeshSurface::FullBuild(const TileGrid& grid) {
   const int footprints = FootprintCount();
   if (footprints > kMostObstacles) {
-    Report("NavMeshSurface on '" + PathOf(gameObject()) + "': " + std::to_string(footprints) +
+    Report("NavMeshSurface on '" + gameObject().path() + "': " + std::to_string(footprints) +
            " obstacle pieces, more than the tile cache holds");
     return false;
   }
@@ -295,7 +288,7 @@ bool NavMeshSurface::FullBuild(const TileGrid& grid) {
   std::string error;
   if (!fresh->Init(grid, settings.agentHeight, settings.agentRadius, settings.agentMaxClimb,
                    capacity, error)) {
-    Report("NavMeshSurface on '" + PathOf(gameObject()) + "': " + error);
+    Report("NavMeshSurface on '" + gameObject().path() + "': " + error);
     needsFullBuild_ = true;
     return false;
   }
@@ -311,7 +304,7 @@ bool NavMeshSurface::FullBuild(const TileGrid& grid) {
     for (const ObstacleFootprint& f : records_[i].footprints) {
       unsigned int ref = 0;
       if (!fresh->AddObstacle(f, ref, error)) {
-        Report("NavMeshSurface on '" + PathOf(gameObject()) + "': " + error);
+        Report("NavMeshSurface on '" + gameObject().path() + "': " + error);
         ok = false;
         continue;
       }
@@ -320,14 +313,14 @@ bool NavMeshSurface::FullBuild(const TileGrid& grid) {
     }
   }
   if (!fresh->Flush(error)) {
-    Report("NavMeshSurface on '" + PathOf(gameObject()) + "': " + error);
+    Report("NavMeshSurface on '" + gameObject().path() + "': " + error);
     ok = false;
   }
   // The cache built the tiles under obstacles; the rest are built here, once each.
   for (int tz = 0; tz < grid.tilesZ; ++tz) {
     for (int tx = 0; tx < grid.tilesX; ++tx) {
       if (!fresh->BuildColumn(tx, tz, true, error)) {
-        Report("NavMeshSurface on '" + PathOf(gameObject()) + "': " + error);
+        Report("NavMeshSurface on '" + gameObject().path() + "': " + error);
         ok = false;
       }
     }
@@ -375,7 +368,7 @@ bool NavMeshSurface::UpdateBuild(const std::vector<Box>& dirty,
   bool ok = true;
   std::string error;
   auto fail = [&] {
-    Report("NavMeshSurface on '" + PathOf(gameObject()) + "': " + error);
+    Report("NavMeshSurface on '" + gameObject().path() + "': " + error);
     ok = false;
   };
   for (unsigned int ref : stale) {

@@ -77,13 +77,6 @@ ObjectId OwnerOf(const Transform& t) {
   return {};
 }
 
-std::string PathOf(const GameObject& go) {
-  std::string path = go.name();
-  for (const Transform* p = go.transform().parent(); p; p = p->parent())
-    path = p->gameObject().name() + "/" + path;
-  return path;
-}
-
 glm::vec3 AbsScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 
 float Largest(const glm::vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
@@ -241,7 +234,7 @@ void PhysicsWorld::Build(int32_t slot) {
   if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) {
     mesh->error_ = mesh->Validate();
     if (!mesh->error_.empty()) {
-      LogWarning("physics: MeshCollider on '" + PathOf(c.gameObject()) + "': " + mesh->error_ +
+      LogWarning("physics: MeshCollider on '" + c.gameObject().path() + "': " + mesh->error_ +
                  "; it takes no part");
       return;
     }
@@ -249,7 +242,7 @@ void PhysicsWorld::Build(int32_t slot) {
   r.layerField = c.layer;
   r.layer = c.layer;
   if (!LayerMatrix::Valid(c.layer)) {
-    LogWarning("physics: " + std::string(c.TypeName()) + " on '" + PathOf(c.gameObject()) +
+    LogWarning("physics: " + std::string(c.TypeName()) + " on '" + c.gameObject().path() +
                "': layer " + std::to_string(c.layer) + " is not 0..31; using layer 0");
     r.layer = 0;
   }

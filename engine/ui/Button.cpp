@@ -8,17 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-std::string PathOf(const GameObject& object) {
-  std::string path = object.name();
-  for (const Transform* t = object.transform().parent(); t; t = t->parent())
-    path = t->gameObject().name() + "/" + path;
-  return path;
-}
-
-}  // namespace
-
 void Button::Describe(FieldVisitor& v) {
   v.Field("interactable", interactable);
   v.Field("onClick", onClick);
@@ -35,7 +24,7 @@ std::string Button::Validate() const {
           return b && b->Invocables().Find(method);
         });
     if (!found)
-      return "onClick[" + std::to_string(i) + "]: no behaviour on " + PathOf(*target) +
+      return "onClick[" + std::to_string(i) + "]: no behaviour on " + target->path() +
              " has an operation '" + method + "'";
   }
   return {};
@@ -82,8 +71,8 @@ bool Button::Submit() {
       }
     }
     if (!op) {
-      throw std::invalid_argument("button " + PathOf(gameObject()) + ": no operation '" + method +
-                                  "' on " + PathOf(*target));
+      throw std::invalid_argument("button " + gameObject().path() + ": no operation '" + method +
+                                  "' on " + target->path());
     }
     if (owner->isLive()) op->call(*owner);
   }
