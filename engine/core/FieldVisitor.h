@@ -35,7 +35,7 @@ struct RefKind {
 struct IntRange {
   int min;
   int max;
-  /// What the values mean, for the message ("0 Coconut, 1 Factory, 2 Home"); may be null.
+  /// What the values mean, for the message ("0 left, 1 center, 2 right"); may be null.
   const char* meaning = nullptr;
 };
 

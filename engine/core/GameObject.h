@@ -20,7 +20,7 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
-  /// The names from the root down to this object, "/"-separated ("Managers/HelperManager"),
+  /// The names from the root down to this object, "/"-separated ("Level/Hero/Body"),
   /// as messages and scene files name objects.
   std::string path() const;
   void SetName(std::string name) { name_ = std::move(name); }
