@@ -14,6 +14,7 @@
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TreeWalk.h"
 #include "engine/render/LabelMarkup.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
@@ -130,15 +131,10 @@ void SceneDrawer::Collect(Scene& scene) {
   meshes_.clear();
   worldGraphics_.clear();
   sceneCamera_ = nullptr;
-  stack_.clear();
-  const auto& roots = scene.roots();
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack_.push_back(*it);
   // Depth first in hierarchy order, skipping switched-off subtrees whole.
-  while (!stack_.empty()) {
-    const Transform* t = stack_.back();
-    stack_.pop_back();
-    const GameObject& object = t->gameObject();
-    if (!object.activeInHierarchy()) continue;
+  WalkTrees(scene.roots(), stack_, [&](Transform& t) {
+    const GameObject& object = t.gameObject();
+    if (!object.activeInHierarchy()) return TreeWalk::SkipChildren;
     for (const auto& component : object.components()) {
       if (!component->isLive()) continue;
       if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
@@ -151,9 +147,8 @@ void SceneDrawer::Collect(Scene& scene) {
           sceneCamera_ = camera;
       }
     }
-    const auto& kids = t->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back(*it);
-  }
+    return TreeWalk::Continue;
+  });
 }
 
 void SceneDrawer::SetView(glm::ivec2 screen) {

@@ -112,7 +112,7 @@ class SceneDrawer {
   MeshId ringSegment_ = kNoMesh, ringTrack_ = kNoMesh, bar_ = kNoMesh;
 
   // Per-frame lists, kept so a steady frame allocates nothing.
-  std::vector<const Transform*> stack_;
+  std::vector<Transform*> stack_;
   std::vector<const MeshRenderer*> meshes_;
   std::vector<const Graphic*> worldGraphics_;
   std::string markup_;
