@@ -298,7 +298,8 @@ class AnimatorController::Parser {
       if (!JsonValues::ReadFloat(*v, tr.exitTime) || tr.exitTime < 0)
         Expected(path + ".exitTime", "a normalised time not below 0", *v);
     }
-    if (const json* v = Find(t, "duration"); v && (!ReadNumber(*v, tr.duration) || tr.duration < 0))
+    if (const json* v = Find(t, "duration");
+        v && (!JsonValues::ReadFloat(*v, tr.duration) || tr.duration < 0))
       Expected(path + ".duration", "a cross-fade in seconds, not below 0", *v);
     if (const json* v = Find(t, "canTransitionToSelf")) {
       if (!v->is_boolean()) Expected(path + ".canTransitionToSelf", "true or false", *v);

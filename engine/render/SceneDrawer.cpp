@@ -211,8 +211,7 @@ const SceneDrawer::Unknown& SceneDrawer::UnknownMesh(std::string_view name) {
   // A mesh of the renderer's own name draws as it is; anything else is said once.
   const MeshId mesh = renderer_.FindMesh(name);
   if (mesh == kNoMesh)
-    LogWarning("renderer: no mesh named \"" + std::string(name) +
-               "\"; such objects are not drawn");
+    LogWarning("renderer: no mesh named \"" + std::string(name) + "\"; such objects are not drawn");
   unknown_.push_back({std::string(name), mesh, -1});
   return unknown_.back();
 }

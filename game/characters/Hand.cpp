@@ -4,6 +4,8 @@
 
 namespace island {
 
-void Hand::Describe(engine::FieldVisitor& v) { v.Field("m_side", m_side); }
+void Hand::Describe(engine::FieldVisitor& v) {
+  v.Field("m_side", m_side, engine::EnumRange(HandSide::Left, HandSide::Right, "0 left, 1 right"));
+}
 
 }  // namespace island
