@@ -5,14 +5,10 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneDrawer.h"
+#include "game/art/ArtColour.h"
 
 namespace island {
 namespace {
-
-constexpr glm::vec3 Rgb(uint32_t hex) {
-  return {float((hex >> 16) & 0xff) / 255.0f, float((hex >> 8) & 0xff) / 255.0f,
-          float(hex & 0xff) / 255.0f};
-}
 
 constexpr glm::vec3 kSkin = Rgb(0xF5C29A);
 constexpr glm::vec3 kSkinShade = Rgb(0xE2A97F);

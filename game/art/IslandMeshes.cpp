@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/MeshBuilder.h"
+#include "game/art/ArtColour.h"
 #include "game/art/CrownMesh.h"
 
 namespace island {
@@ -16,11 +17,6 @@ namespace {
 
 constexpr float kPi = 3.14159265359f;
 constexpr float kTau = 2.0f * kPi;
-
-constexpr glm::vec3 Rgb(uint32_t hex) {
-  return {float((hex >> 16) & 0xff) / 255.0f, float((hex >> 8) & 0xff) / 255.0f,
-          float(hex & 0xff) / 255.0f};
-}
 
 // One palette for the whole island keeps it coherent: warm sand, saturated greens, bright
 // primaries for things the player can use.

@@ -5,17 +5,13 @@
 
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/SceneMeshTable.h"
+#include "game/art/ArtColour.h"
 
 namespace island {
 using engine::MeshBuilder;
 using engine::MeshData;
 
 namespace {
-
-constexpr glm::vec3 Rgb(uint32_t hex) {
-  return {float((hex >> 16) & 0xFF) / 255.0f, float((hex >> 8) & 0xFF) / 255.0f,
-          float(hex & 0xFF) / 255.0f};
-}
 
 constexpr glm::vec3 kStep = Rgb(0xE9EEF5);
 constexpr glm::vec3 kStepEdge = Rgb(0xC9D2DE);
