@@ -3,34 +3,16 @@
 // allocates nothing in steady state.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Scene.h"
-
-namespace {
-
-std::atomic<size_t> gAllocations{0};
-
-}  // namespace
-
-// Counting replacement of the global allocator; g++ cannot see that the pair matches.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -108,7 +90,7 @@ void BM_AnimationPhase(benchmark::State& state) {
   size_t frame = 0;
   size_t allocations = 0;
   for (auto _ : state) {
-    const size_t before = gAllocations.load(std::memory_order_relaxed);
+    const size_t before = island::bench::AllocationCount();
     ++frame;
     for (size_t i = 0; i < animators.size(); ++i) {
       animators[i]->SetFloat("speed", 1.0f);  // undeclared here, as on the game's characters
@@ -119,7 +101,7 @@ void BM_AnimationPhase(benchmark::State& state) {
       if (phase == 16 && i % 7 == 0) animators[i]->SetTrigger("jump");
     }
     scene.Step(1 / 60.0f);
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += island::bench::AllocationCount() - before;
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["allocs_per_frame"] =

@@ -3,34 +3,19 @@
 // allocations per frame are counted to show posing allocates nothing in steady state.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <glm/mat4x4.hpp>
 #include <new>
 #include <nlohmann/json.hpp>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/CharacterPoser.h"
 #include "engine/core/Scene.h"
 #include "game/GameComponents.h"
 #include "game/art/CharacterRigs.h"
-
-namespace {
-std::atomic<size_t> gAllocations{0};
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -71,12 +56,12 @@ void BM_PoseCharacters(benchmark::State& state) {
     state.PauseTiming();
     step();
     state.ResumeTiming();
-    const size_t before = gAllocations.load(std::memory_order_relaxed);
+    const size_t before = island::bench::AllocationCount();
     for (engine::Animator* a : animators) {
       poser.Pose(a, joints);
       benchmark::DoNotOptimize(joints.data());
     }
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += island::bench::AllocationCount() - before;
     for (engine::Animator* a : animators) fading += a->fadeFromState() >= 0 ? 1 : 0;
   }
   state.counters["characters"] = double(animators.size());

@@ -3,36 +3,17 @@
 // iteration; a frame's should be none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "game/art/sounds/GameSounds.h"
 #include "game/core/GameEvents.h"
 #include "tests/game/fixture/GameWorld.h"
-
-namespace {
-
-std::atomic<int64_t> g_allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocator. GCC cannot see that the new below pairs with
-// these deletes and warns about malloc/free mixing, which is what they do on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -68,13 +49,14 @@ void BM_MixOneFrame(benchmark::State& state) {
   }
   mixer.PlayMusic(clips.back(), 0.4f, 0.0f);
   std::vector<float> out(kFrameSamples * engine::AudioMixer::kChannels);
-  const int64_t before = g_allocations.load();
+  const int64_t before = island::bench::AllocationCount();
   for (auto _ : state) {
     mixer.Mix(out.data(), kFrameSamples);
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(island::bench::AllocationCount() - before),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MixOneFrame)->Arg(0)->Arg(4)->Arg(10);
 
@@ -91,7 +73,7 @@ void BM_IslandAudioFrame(benchmark::State& state) {
   engine::AudioMixer& mixer = world.scene().Service<engine::AudioSystem>().mixer();
   std::vector<float> out(kFrameSamples * engine::AudioMixer::kChannels);
   int stack = 0;
-  const int64_t before = g_allocations.load();
+  const int64_t before = island::bench::AllocationCount();
   for (auto _ : state) {
     island::GameEvents::Tell(world.scene(), {.type = island::GameEvent::Type::CoconutPicked,
                                              .amount = stack++ % 10 + 1});
@@ -99,8 +81,9 @@ void BM_IslandAudioFrame(benchmark::State& state) {
     mixer.Mix(out.data(), kFrameSamples);
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(island::bench::AllocationCount() - before),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IslandAudioFrame);
 

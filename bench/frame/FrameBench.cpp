@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <random>
 
 #include "app/GameSession.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/SdlWindow.h"
@@ -23,20 +23,6 @@
 #include "game/art/CharacterRigs.h"
 #include "game/art/IslandArt.h"
 #include "game/characters/HelperManager.h"
-
-// Every allocation of the program is counted, so a frame that allocates shows it. (The
-// replacement pair is malloc/free underneath, which the compiler cannot see across calls.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> allocations{0};
-}
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -132,12 +118,12 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
   if (!ready) return;
   Island& w = *ready;
   for (int i = 0; i < 5; ++i) w.view->Draw(w.session->scene(), w.screen);  // warm the buffers
-  const long before = allocations.load();
+  const long before = island::bench::AllocationCount();
   for (auto _ : state) {
     w.view->Submit(w.session->scene(), w.screen);
     benchmark::ClobberMemory();
   }
-  Counters(state, w, allocations.load() - before);
+  Counters(state, w, island::bench::AllocationCount() - before);
 }
 BENCHMARK(BM_BuildAndSubmitFrame)->Unit(benchmark::kMicrosecond);
 
@@ -146,13 +132,13 @@ void BM_DrawFrame(benchmark::State& state) {
   Island* ready = Ready(state);
   if (!ready) return;
   Island& w = *ready;
-  const long before = allocations.load();
+  const long before = island::bench::AllocationCount();
   for (auto _ : state) {
     w.view->Draw(w.session->scene(), w.screen);
     glFinish();
   }
   w.view->Submit(w.session->scene(), w.screen);
-  Counters(state, w, allocations.load() - before);
+  Counters(state, w, island::bench::AllocationCount() - before);
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 
@@ -161,12 +147,12 @@ void BM_StepAndSubmitFrame(benchmark::State& state) {
   Island* ready = Ready(state);
   if (!ready) return;
   Island& w = *ready;
-  const long before = allocations.load();
+  const long before = island::bench::AllocationCount();
   for (auto _ : state) {
     w.session->Step(1.0f / 60.0f);
     w.view->Submit(w.session->scene(), w.screen);
   }
-  Counters(state, w, allocations.load() - before);
+  Counters(state, w, island::bench::AllocationCount() - before);
 }
 BENCHMARK(BM_StepAndSubmitFrame)->Unit(benchmark::kMicrosecond);
 

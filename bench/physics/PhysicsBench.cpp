@@ -4,12 +4,12 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -21,28 +21,13 @@
 
 namespace {
 
-std::atomic<long> g_allocations{0};
-
 void* CountedAlloc(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  island::bench::CountAllocation();
   return std::malloc(size);
 }
 void CountedFree(void* p) { std::free(p); }
 
 }  // namespace
-
-// Every allocation made while frames are timed is counted (the replacement pairs malloc
-// with free on purpose).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace engine {
 namespace {
@@ -121,13 +106,13 @@ void RunFrames(benchmark::State& state, int characters) {
   Island island(characters);
   PhysicsWorld& world = island.scene.Service<PhysicsWorld>();
   btAlignedAllocSetCustom(CountedAlloc, CountedFree);
-  const long before = g_allocations.load();
+  const long before = island::bench::AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
     island.scene.Step(kDt);
     ++frames;
   }
-  const long allocations = g_allocations.load() - before;
+  const long allocations = island::bench::AllocationCount() - before;
   btAlignedAllocSetCustom(std::malloc, std::free);
   state.counters["bodies"] = static_cast<double>(world.bodyCount());
   state.counters["awake"] = static_cast<double>(world.awakeBodyCount());

@@ -4,32 +4,17 @@
 // counts heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <new>
 #include <sstream>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/KeyCode.h"
 #include "engine/core/Log.h"
 #include "game/progress/Extensions.h"
 #include "game/text/WordRoundController.h"
 #include "tests/game/fixture/GameWorld.h"
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -53,10 +38,11 @@ void BM_WordRoundFrame(benchmark::State& state) {
   engine::LogCapture quiet;
   GameWorld world;
   StartRound(world);
-  const int64_t before = g_allocations.load();
+  const int64_t before = island::bench::AllocationCount();
   for (auto _ : state) world.Step();
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(island::bench::AllocationCount() - before),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WordRoundFrame)->Unit(benchmark::kMicrosecond);
 
@@ -65,14 +51,15 @@ void BM_WordRoundFrameTypingAKey(benchmark::State& state) {
   GameWorld world;
   StartRound(world);
   int typed = 0;
-  const int64_t before = g_allocations.load();
+  const int64_t before = island::bench::AllocationCount();
   for (auto _ : state) {
     // Letters, and every 20th key Enter, which sends the answer and empties the text.
     world.scene().input().PushKeyDown(++typed % 20 ? 'a' + typed % 26 : engine::KeyCode::Return);
     world.Step();
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(island::bench::AllocationCount() - before),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WordRoundFrameTypingAKey)->Unit(benchmark::kMicrosecond);
 

@@ -3,11 +3,11 @@
 // four laid-out rows. "allocs" counts heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/InputScript.h"
@@ -24,25 +24,6 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRegistry.h"
-
-namespace {
-
-std::atomic<int64_t> g_allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocator. GCC cannot see that the new below pairs with
-// these deletes and warns about malloc/free mixing, which is what they do on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -125,14 +106,15 @@ void BM_DrawListBuild(benchmark::State& state) {
   BuildScreen(scene);
   UiDrawList list;
   list.Build(scene);
-  const int64_t before = g_allocations.load();
+  const int64_t before = island::bench::AllocationCount();
   for (auto _ : state) {
     list.Build(scene);
     benchmark::DoNotOptimize(list.items().data());
   }
   state.counters["items"] = static_cast<double>(list.items().size());
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(island::bench::AllocationCount() - before),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DrawListBuild);
 
@@ -142,10 +124,11 @@ void BM_RaycastPress(benchmark::State& state) {
   EventSystem& events = scene.Service<EventSystem>();
   glm::vec2 point;
   if (!events.FindTapPoint(*button, point)) state.SkipWithError("button not reachable");
-  const int64_t before = g_allocations.load();
+  const int64_t before = island::bench::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(events.FindPressTarget(point));
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(island::bench::AllocationCount() - before),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RaycastPress);
 
@@ -157,14 +140,15 @@ void BM_FrameWithDrag(benchmark::State& state) {
   scene.input().PushPointer(down);
   scene.Step(1.0f / 60.0f);
   float x = 60;
-  const int64_t before = g_allocations.load();
+  const int64_t before = island::bench::AllocationCount();
   for (auto _ : state) {
     x = x > 1000 ? 60 : x + 3;
     scene.input().PushPointer({PointerEvent::Type::Move, {x, 200}, 0});
     scene.Step(1.0f / 60.0f);
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(island::bench::AllocationCount() - before),
+                         benchmark::Counter::kAvgIterations);
   Receiver* receiver = scene.Find("Canvas/Receiver")->GetComponent<Receiver>();
   if (receiver->last.y != 200) state.SkipWithError("the drags did not reach the receiver");
 }
@@ -173,10 +157,11 @@ BENCHMARK(BM_FrameWithDrag);
 void BM_IdleFrame(benchmark::State& state) {
   Scene scene;
   BuildScreen(scene);
-  const int64_t before = g_allocations.load();
+  const int64_t before = island::bench::AllocationCount();
   for (auto _ : state) scene.Step(1.0f / 60.0f);
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(island::bench::AllocationCount() - before),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IdleFrame);
 
