@@ -1,6 +1,7 @@
 #include "engine/core/JsonFieldReader.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/JsonValues.h"
 
@@ -63,6 +64,8 @@ void JsonFieldReader::CheckAllRead(std::initializer_list<std::string_view> reser
 
 void JsonFieldReader::Fail(std::string_view name, const std::string& what) const {
   host_.Fail(prefix_ + std::string(name), what);
+  // Every host throws; one that returned would let a half-read component load.
+  std::abort();
 }
 
 void JsonFieldReader::Expected(std::string_view name, std::string_view what,

@@ -217,7 +217,7 @@ SceneBuild::ObjectHeader SceneBuild::ReadHeader(const json& node, const std::str
   if (!node.is_object())
     FailAt(file, path, "expected an object, found " + JsonFieldReader::Found(node));
 
-  ObjectHeader header{node};
+  ObjectHeader header{node, {}, {}};
   const auto nameIt = node.find("name");
   const auto templateIt = node.find("template");
   if (templateIt != node.end()) {
