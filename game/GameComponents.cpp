@@ -28,6 +28,7 @@
 #include "game/demo/DemoCameraLogic.h"
 #include "game/demo/DemoCharacterController.h"
 #include "game/demo/DemoUI.h"
+#include "game/demo/TargetMarkerController.h"
 #include "game/progress/AnimationManager.h"
 #include "game/progress/AudioManager.h"
 #include "game/progress/EventSoundController.h"
@@ -116,6 +117,7 @@ void RegisterGameComponents() {
   r.Register<Hand>();
   r.Register<AimPoint>();
   r.Register<CameraLogic>();
+  r.Register<TargetMarkerController>();
   r.Register<DemoCameraLogic>();
   r.Register<Demo>();
   r.Register<DemoUI>();

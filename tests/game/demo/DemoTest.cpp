@@ -77,6 +77,27 @@ class DemoScene : public ::testing::Test {
   GameWorld world;
 };
 
+TEST_F(DemoScene, TheCrownFollowsTheCharacterTheCameraLooksAtAndEveryoneWearsANameBar) {
+  LoadCharacters();
+  world.Step(2);
+  auto& camera = world.Get<CameraLogic>("Camera");
+  const engine::Transform& crown = world.Find("Crown").transform();
+  for (int step = 0; step <= static_cast<int>(camera.targets.size()); ++step) {
+    SCOPED_TRACE(step);
+    const engine::Transform* target = camera.CurrentTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_NEAR(crown.position().x, target->position().x, 1e-4f);
+    EXPECT_NEAR(crown.position().z, target->position().z, 1e-4f);
+    EXPECT_GT(crown.position().y, target->position().y + 1.9f) << "over the head";
+    camera.NextTarget();  // and round again past the last
+    world.Step();
+  }
+  for (const engine::Transform* character : world.Find("Characters").transform().children()) {
+    SCOPED_TRACE(character->gameObject().name());
+    EXPECT_NE(character->Find("NameBar/Bar/Name"), nullptr);
+  }
+}
+
 TEST_F(DemoScene, QAndEInOneFrameGoBackThenForward) {
   world.Load(R"({"objects": [
       {"name": "A"}, {"name": "B"}, {"name": "C"},
