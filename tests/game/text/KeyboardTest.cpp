@@ -56,15 +56,7 @@ class KeyboardTest : public ::testing::Test {
     return world.Find(std::string(kPanel) + "/Specials/" + name);
   }
   /// A tap where a finger would reach `target` (it must not be covered).
-  void Tap(engine::GameObject& target) {
-    glm::vec2 at;
-    ASSERT_TRUE(world.scene().Service<engine::EventSystem>().FindTapPoint(target, at))
-        << target.name();
-    world.Press(at);
-    world.Step();
-    world.Release(at);
-    world.Step();
-  }
+  void Tap(engine::GameObject& target) { ASSERT_TRUE(world.Tap(target)) << target.name(); }
   void TypeOnScreen(const std::string& letters) {
     for (char c : letters) Tap(c == ' ' ? Special("Space") : Key(c));
   }

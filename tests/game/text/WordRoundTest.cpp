@@ -36,15 +36,7 @@ class WordRoundTest : public ::testing::Test {
   const std::string& LabelText(const std::string& path) {
     return world.Get<engine::Label>(path).text();
   }
-  void Tap(engine::GameObject& target) {
-    glm::vec2 at;
-    ASSERT_TRUE(world.scene().Service<engine::EventSystem>().FindTapPoint(target, at))
-        << target.name();
-    world.Press(at);
-    world.Step();
-    world.Release(at);
-    world.Step();
-  }
+  void Tap(engine::GameObject& target) { ASSERT_TRUE(world.Tap(target)) << target.name(); }
   void Type(const std::string& word) {
     for (char c : word) {
       if (c == ' ') {

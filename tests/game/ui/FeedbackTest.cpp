@@ -79,10 +79,7 @@ TEST(Feedback, PayingIntoASpotSendsCoinsFromTheCounterThatLandAndGo) {
     fresh.LoadIsland();
     fresh.Step(2);
     // The first touch of a game closes the start overlay.
-    fresh.Press({540, 900});
-    fresh.Step();
-    fresh.Release({540, 900});
-    fresh.Step();
+    fresh.Tap({540, 900});
     engine::GameObject& player = fresh.Find("Player");
     fresh.Place(player, fresh.Find("Spots/PalmSpot0").transform().position());
     fresh.Step(2);

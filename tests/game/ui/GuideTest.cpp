@@ -17,10 +17,8 @@ class GuideTest : public ::testing::Test {
   void Start() {
     world.LoadIsland();
     world.Step(2);
-    world.Press({540, 900});  // the first touch closes the start overlay
+    world.Tap({540, 900});  // the first touch closes the start overlay
     world.Step();
-    world.Release({540, 900});
-    world.Step(2);
   }
   GuideArrowController& guide() { return world.Get<GuideArrowController>("Guide"); }
   engine::Transform* At(const char* path) { return &world.Find(path).transform(); }

@@ -148,10 +148,8 @@ TEST(Joystick, ShowsWhereTheSteeringFingerWentDownAndGoesOnRelease) {
   auto& ring = world.Get<engine::RectTransform>("Canvas/Joystick/Ring");
   auto& knob = world.Get<engine::RectTransform>("Canvas/Joystick/Knob");
   // The first tap on a fresh device closes the tutorial.
-  world.Press({540, 700});
+  world.Tap({540, 700});
   world.Step();
-  world.Release({540, 700});
-  world.Step(2);
   EXPECT_FALSE(ring.gameObject().activeSelf());
 
   world.Press({540, 700});
