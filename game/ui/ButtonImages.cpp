@@ -13,147 +13,105 @@ struct Rgb {
   float r, g, b;
 };
 
-// A rounded rectangle with a darker rim and a lighter top half, anti-aliased at its edge.
-engine::PixelBuffer RoundedButton(const char* name, Rgb face, Rgb rim, int w, int h, float radius) {
+// One pixel of a picture: colour and coverage, each 0..1.
+struct Paint {
+  Rgb colour;
+  float alpha;
+};
+
+// A w x h picture (rows from the top) whose pixels `paint(px, py)` colours, given each pixel's
+// centre in pixels from the top-left corner.
+template <class Painter>
+engine::PixelBuffer Picture(const char* name, int w, int h, Painter paint) {
   engine::PixelBuffer img;
   img.name = name;
   img.width = w;
   img.height = h;
   img.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+  uint8_t* out = img.pixels.data();
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const float px = x + 0.5f, py = y + 0.5f;
-      const float qx = std::max(std::fabs(px - w * 0.5f) - (w * 0.5f - radius), 0.0f);
-      const float qy = std::max(std::fabs(py - h * 0.5f) - (h * 0.5f - radius), 0.0f);
-      const float dist = std::sqrt(qx * qx + qy * qy) - radius;  // < 0 inside
-      const float alpha = std::clamp(0.5f - dist, 0.0f, 1.0f);
-      const bool inRim = dist > -6.0f || py > h - 10.0f;
-      const float shine = py < h * 0.45f ? 0.12f : 0.0f;
-      Rgb c = inRim ? rim : face;
-      uint8_t* out =
-          &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) *
-                      4];
-      out[0] = static_cast<uint8_t>(std::min(1.0f, c.r + shine) * 255);
-      out[1] = static_cast<uint8_t>(std::min(1.0f, c.g + shine) * 255);
-      out[2] = static_cast<uint8_t>(std::min(1.0f, c.b + shine) * 255);
-      out[3] = static_cast<uint8_t>(alpha * 255);
+    for (int x = 0; x < w; ++x, out += 4) {
+      const Paint p = paint(x + 0.5f, y + 0.5f);
+      out[0] = byte(p.colour.r);
+      out[1] = byte(p.colour.g);
+      out[2] = byte(p.colour.b);
+      out[3] = byte(p.alpha);
     }
   }
   return img;
 }
 
+// A rounded rectangle with a darker rim and a lighter top half, anti-aliased at its edge.
+engine::PixelBuffer RoundedButton(const char* name, Rgb face, Rgb rim, int w, int h, float radius) {
+  return Picture(name, w, h, [=](float px, float py) {
+    const float qx = std::max(std::fabs(px - w * 0.5f) - (w * 0.5f - radius), 0.0f);
+    const float qy = std::max(std::fabs(py - h * 0.5f) - (h * 0.5f - radius), 0.0f);
+    const float dist = std::sqrt(qx * qx + qy * qy) - radius;  // < 0 inside
+    const bool inRim = dist > -6.0f || py > h - 10.0f;
+    const float shine = py < h * 0.45f ? 0.12f : 0.0f;
+    const Rgb c = inRim ? rim : face;
+    return Paint{{c.r + shine, c.g + shine, c.b + shine}, 0.5f - dist};
+  });
+}
+
 engine::PixelBuffer Coin(int size) {
-  engine::PixelBuffer img;
-  img.name = "coin";
-  img.width = img.height = size;
-  img.pixels.resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
   const float c = size * 0.5f;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
-      const float alpha = std::clamp(c - 1.0f - d, 0.0f, 1.0f);
-      const bool inner = d < c * 0.72f;
-      uint8_t* out = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) +
-                                  static_cast<size_t>(x)) *
-                                 4];
-      out[0] = inner ? 255 : 232;
-      out[1] = inner ? 206 : 160;
-      out[2] = inner ? 40 : 20;
-      out[3] = static_cast<uint8_t>(alpha * 255);
-    }
-  }
-  return img;
+  return Picture("coin", size, size, [=](float px, float py) {
+    const float d = std::hypot(px - c, py - c);
+    const bool inner = d < c * 0.72f;
+    const Rgb face =
+        inner ? Rgb{1.0f, 206 / 255.0f, 40 / 255.0f} : Rgb{232 / 255.0f, 160 / 255.0f, 20 / 255.0f};
+    return Paint{face, c - 1.0f - d};
+  });
 }
 
 // A round stick picture of `size` pixels: a soft ring (`ring`) or a filled knob with a light top.
 engine::PixelBuffer StickPicture(const char* name, int size, bool ring) {
-  engine::PixelBuffer img;
-  img.name = name;
-  img.width = img.height = size;
-  img.pixels.resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
   const float c = size * 0.5f;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
-      const float outer = std::clamp(c - 1.0f - d, 0.0f, 1.0f);
-      float alpha = outer;
-      float shade = 1.0f;
-      if (ring) {
-        // A bright rim over a faint disc, so the ring reads on sand and on sea.
-        const float rim = std::clamp(d - (c - 12.0f), 0.0f, 1.0f);
-        alpha = outer * (0.28f + 0.72f * rim);
-      } else {
-        shade = y < size * 0.45f ? 1.0f : 0.86f;
-      }
-      uint8_t* out = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) +
-                                  static_cast<size_t>(x)) *
-                                 4];
-      out[0] = static_cast<uint8_t>(255 * shade);
-      out[1] = static_cast<uint8_t>(255 * shade);
-      out[2] = static_cast<uint8_t>(255 * shade);
-      out[3] = static_cast<uint8_t>(alpha * 255);
+  return Picture(name, size, size, [=](float px, float py) {
+    const float d = std::hypot(px - c, py - c);
+    const float outer = std::clamp(c - 1.0f - d, 0.0f, 1.0f);
+    if (ring) {
+      // A bright rim over a faint disc, so the ring reads on sand and on sea.
+      const float rim = std::clamp(d - (c - 12.0f), 0.0f, 1.0f);
+      return Paint{{1.0f, 1.0f, 1.0f}, outer * (0.28f + 0.72f * rim)};
     }
-  }
-  return img;
+    const float shade = py < size * 0.45f ? 1.0f : 0.86f;
+    return Paint{{shade, shade, shade}, outer};
+  });
 }
 
 // A settings gear: a toothed ring around a hole, in the panel's warm brown.
 engine::PixelBuffer Gear(int size) {
-  engine::PixelBuffer img;
-  img.name = "gear";
-  img.width = img.height = size;
-  img.pixels.resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
   const float c = size * 0.5f;
   constexpr int kTeeth = 8;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const float dx = x + 0.5f - c, dy = y + 0.5f - c;
-      const float d = std::hypot(dx, dy);
-      const float angle = std::atan2(dy, dx);
-      // Rounded teeth: the outer radius rises where a cosine of the tooth count peaks.
-      const float tooth = std::clamp(std::cos(angle * kTeeth) * 2.2f + 0.6f, 0.0f, 1.0f);
-      const float outer = c * (0.72f + 0.22f * tooth);
-      const float hole = c * 0.30f;
-      const float alpha = std::clamp(outer - d, 0.0f, 1.0f) * std::clamp(d - hole, 0.0f, 1.0f);
-      uint8_t* out = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) +
-                                  static_cast<size_t>(x)) *
-                                 4];
-      out[0] = 110;
-      out[1] = 78;
-      out[2] = 40;
-      out[3] = static_cast<uint8_t>(alpha * 255);
-    }
-  }
-  return img;
+  return Picture("gear", size, size, [=](float px, float py) {
+    const float dx = px - c, dy = py - c;
+    const float d = std::hypot(dx, dy);
+    const float angle = std::atan2(dy, dx);
+    // Rounded teeth: the outer radius rises where a cosine of the tooth count peaks.
+    const float tooth = std::clamp(std::cos(angle * kTeeth) * 2.2f + 0.6f, 0.0f, 1.0f);
+    const float outer = c * (0.72f + 0.22f * tooth);
+    const float hole = c * 0.30f;
+    const float alpha = std::clamp(outer - d, 0.0f, 1.0f) * std::clamp(d - hole, 0.0f, 1.0f);
+    return Paint{{110 / 255.0f, 78 / 255.0f, 40 / 255.0f}, alpha};
+  });
 }
 
 // A switch: a pill (green when on, grey when off) with a white knob at its right or left end.
 engine::PixelBuffer Switch(const char* name, bool on, int w, int h) {
-  engine::PixelBuffer img;
-  img.name = name;
-  img.width = w;
-  img.height = h;
-  img.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   const float r = h * 0.5f;
   const Rgb track = on ? Rgb{0.30f, 0.69f, 0.31f} : Rgb{0.70f, 0.70f, 0.72f};
   const float knobX = on ? w - r : r;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const float px = x + 0.5f, py = y + 0.5f;
-      const float qx = std::max(std::fabs(px - w * 0.5f) - (w * 0.5f - r), 0.0f);
-      const float dist = std::hypot(qx, py - r) - r;
-      const float alpha = std::clamp(0.5f - dist, 0.0f, 1.0f);
-      const float knob = std::clamp(r - 6.0f - std::hypot(px - knobX, py - r) + 0.5f, 0.0f, 1.0f);
-      uint8_t* out =
-          &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) *
-                      4];
-      out[0] = static_cast<uint8_t>((track.r + (1.0f - track.r) * knob) * 255);
-      out[1] = static_cast<uint8_t>((track.g + (1.0f - track.g) * knob) * 255);
-      out[2] = static_cast<uint8_t>((track.b + (1.0f - track.b) * knob) * 255);
-      out[3] = static_cast<uint8_t>(alpha * 255);
-    }
-  }
-  return img;
+  return Picture(name, w, h, [=](float px, float py) {
+    const float qx = std::max(std::fabs(px - w * 0.5f) - (w * 0.5f - r), 0.0f);
+    const float dist = std::hypot(qx, py - r) - r;
+    const float knob = std::clamp(r - 6.0f - std::hypot(px - knobX, py - r) + 0.5f, 0.0f, 1.0f);
+    return Paint{{track.r + (1.0f - track.r) * knob, track.g + (1.0f - track.g) * knob,
+                  track.b + (1.0f - track.b) * knob},
+                 0.5f - dist};
+  });
 }
 
 }  // namespace
