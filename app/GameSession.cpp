@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptPlayer.h"
@@ -46,7 +48,7 @@ GameSession::GameSession(const IslandOptions& options, bool headless) : options_
       std::make_unique<GameDevice>(GameDevice::Options{dataDir_, assets}, scene_->wallClock());
   GameSceneOptions sceneOptions;
   sceneOptions.screen = {options.screenWidth, options.screenHeight};
-  // The window opens the sound device itself (OpenSoundDevice), on its own thread.
+  // The window opens the sound device itself, beside its first frames.
   sceneOptions.soundDevice = false;
   SetUpGameScene(*scene_, *device_, sceneOptions);
   // The run report hears the game's events from the first one on (the starting gold).
@@ -120,7 +122,20 @@ void GameSession::Step(float dt, float realDt) {
 
 bool GameSession::SaveProgress() { return device_->preferences().Flush(); }
 
-void GameSession::OpenSoundDevice() { island::OpenSoundDevice(*scene_); }
+void GameSession::OpenSoundDeviceInBackground() {
+  if (!soundOpening_) soundOpening_ = std::make_unique<engine::DeviceAudioOpening>();
+}
+
+void GameSession::AttachSoundDeviceWhenOpen() {
+  if (!soundOpening_ || !soundOpening_->Done()) return;
+  std::string error;
+  if (std::unique_ptr<engine::DeviceAudioOutput> device = soundOpening_->Take(&error)) {
+    scene_->Service<engine::AudioSystem>().SetOutput(std::move(device));
+  } else {
+    engine::LogWarning("no sound device (" + error + "): playing silently");
+  }
+  soundOpening_.reset();
+}
 
 void GameSession::FinishRecording(long frames) {
   if (recorder_) recorder_->Finish(frames);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/IslandOptions.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
 #include "game/setup/GameSetup.h"
@@ -33,9 +34,12 @@ class GameSession {
   /// recording first, stamped with the frame's end time as a replay plays it.
   void Step(float dt, float realDt = -1.0f);
 
-  /// Plays the sound through the device (a window does, on the thread that opened it);
-  /// without this the session is silent.
-  void OpenSoundDevice();
+  /// Starts opening the sound device on a thread of its own (it can take a tenth of a second,
+  /// more where every driver is tried and none answers); the game plays silently until
+  /// AttachSoundDeviceWhenOpen finds it open. Without this the session is silent.
+  void OpenSoundDeviceInBackground();
+  /// Called once a frame by a window: plays the sound through the device once it is open.
+  void AttachSoundDeviceWhenOpen();
   /// Ends a --record recording with the frame count of the run (nothing without --record).
   void FinishRecording(long frames);
 
@@ -67,6 +71,8 @@ class GameSession {
   const int64_t clockStartMs_ = simulatedClock_.NowMs();
   std::unique_ptr<GameDevice> device_;
   std::unique_ptr<engine::Scene> scene_;  // after the device: it goes first
+  // Last, so that it is waited for before the scene and the device go.
+  std::unique_ptr<engine::DeviceAudioOpening> soundOpening_;
   bool saveProblemShown_ = false;
 };
 

@@ -211,6 +211,18 @@ int RunWindow(const IslandOptions& options) {
   // needs the other until the first frame, and each takes a good part of the start-up.
   std::future<std::unique_ptr<GameSession>> loading =
       std::async(std::launch::async, [&] { return std::make_unique<GameSession>(options, false); });
+  // So does the UI font (baked on a first start, read from its cache after): only its texture
+  // needs the context.
+  engine::Renderer::Options rendererOptions;
+  rendererOptions.fontCacheFile = GameSession::FontCacheFile(options).string();
+  std::future<std::shared_ptr<engine::Font>> fontLoading = std::async(
+      std::launch::async, [path = rendererOptions.fontPath, cache = rendererOptions.fontCacheFile] {
+        auto font = std::make_shared<engine::Font>();
+        std::string fontError;
+        if (!font->Load(path, cache, &fontError))
+          throw std::runtime_error("cannot start the renderer: " + fontError);
+        return font;
+      });
   engine::WindowOptions windowOptions;
   windowOptions.title = "Island";
   windowOptions.gles = options.gles;
@@ -218,11 +230,15 @@ int RunWindow(const IslandOptions& options) {
   std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(windowOptions, &error);
   if (!window) throw std::runtime_error("cannot open the game window: " + error);
   engine::Renderer renderer;
-  engine::Renderer::Options rendererOptions;
-  rendererOptions.fontCacheFile = GameSession::FontCacheFile(options).string();
   // A CPU rasteriser pays for every sample of every pixel: without multisampling a frame costs
   // half as much, which is the difference between a laptop's fan and none.
-  if (window->IsSoftwareRasteriser()) rendererOptions.msaaSamples = 0;
+  // For the same reason its shadow map has a quarter of the texels: about one texel to a pixel
+  // of the window.
+  if (window->IsSoftwareRasteriser()) {
+    rendererOptions.msaaSamples = 0;
+    rendererOptions.shadowMapSize = 1024;
+  }
+  rendererOptions.font = fontLoading.get();
   if (!renderer.Init(rendererOptions, &error))
     throw std::runtime_error("cannot start the renderer: " + error);
   const CharacterRigs rigs(GameSession::AssetDir() / "clips");
@@ -240,7 +256,7 @@ int RunWindow(const IslandOptions& options) {
   const std::unique_ptr<GameSession> loaded = loading.get();
   GameSession& session = *loaded;
   session.scene().Service<engine::TextEntry>().SetTextInput(&textInput);
-  session.OpenSoundDevice();
+  session.OpenSoundDeviceInBackground();
   engine::Scene& scene = session.scene();
   std::unique_ptr<Autopilot> bot;
   if (options.autopilot) bot = std::make_unique<Autopilot>(scene, options.seed);
@@ -294,6 +310,7 @@ int RunWindow(const IslandOptions& options) {
       continue;
     }
     scene.input().SetScreenSize(drawable);
+    session.AttachSoundDeviceWhenOpen();
     if (bot) bot->BeforeFrame();
     if (recording) {
       session.Step(options.dt, options.dt);

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -90,6 +91,12 @@ Island& Get() {
   return *made;
 }
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 void Counters(benchmark::State& state, Island& w, long allocs) {
   w.renderer->EndFrame();
   const engine::FrameStats& s = w.renderer->LastFrame();
@@ -97,6 +104,7 @@ void Counters(benchmark::State& state, Island& w, long allocs) {
   state.counters["scene_draws"] = s.sceneDrawCalls;
   state.counters["ui_draws"] = s.uiDrawCalls;
   state.counters["instances"] = s.instances;
+  state.counters["triangles"] = s.triangles;
   state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
   std::vector<engine::GameObject*> helpers;
   w.session->scene().FindAllWithTag("Helper", helpers);
@@ -127,20 +135,33 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndSubmitFrame)->Unit(benchmark::kMicrosecond);
 
-// The same plus drawing it and waiting for the driver (here the CPU rasteriser).
+// The same plus drawing it and waiting for the driver (here the CPU rasteriser), on the
+// phone-sized screen and on the desktop window's default size. The time is the whole process's
+// CPU (the rasteriser's threads too); `cores_at_60hz` is what that costs a second at 60 frames.
 void BM_DrawFrame(benchmark::State& state) {
   Island* ready = Ready(state);
   if (!ready) return;
   Island& w = *ready;
+  const glm::ivec2 screen(state.range(0), state.range(1));
+  for (int i = 0; i < 5; ++i) w.view->Draw(w.session->scene(), screen);
+  glFinish();
   const long before = island::bench::AllocationCount();
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
-    w.view->Draw(w.session->scene(), w.screen);
+    w.view->Draw(w.session->scene(), screen);
     glFinish();
   }
-  w.view->Submit(w.session->scene(), w.screen);
+  const double cpuPerFrame = (ProcessCpuSeconds() - cpuBefore) / double(state.iterations());
+  w.view->Submit(w.session->scene(), screen);
   Counters(state, w, island::bench::AllocationCount() - before);
+  state.counters["cores_at_60hz"] = cpuPerFrame * 60.0;
 }
-BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame)
+    ->Args({1080, 1920})
+    ->Args({540, 960})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A played frame: the game's step and the frame built on it.
 void BM_StepAndSubmitFrame(benchmark::State& state) {

@@ -84,4 +84,30 @@ void DeviceAudioOutput::Callback(void* self, unsigned char* stream, int bytes) {
   out->mixer_->Mix(reinterpret_cast<float*>(stream), frames);
 }
 
+DeviceAudioOpening::DeviceAudioOpening() {
+  thread_ = SDL_CreateThread(&DeviceAudioOpening::Run, "sound-device", this);
+  if (!thread_) Run(this);
+}
+
+DeviceAudioOpening::~DeviceAudioOpening() {
+  if (thread_) SDL_WaitThread(thread_, nullptr);
+}
+
+int DeviceAudioOpening::Run(void* self) {
+  auto* opening = static_cast<DeviceAudioOpening*>(self);
+  opening->device_ = DeviceAudioOutput::Open(&opening->error_);
+  opening->done_.store(true, std::memory_order_release);
+  return 0;
+}
+
+std::unique_ptr<DeviceAudioOutput> DeviceAudioOpening::Take(std::string* error) {
+  if (!Done()) {
+    if (error) *error = "the sound device is still opening";
+    return nullptr;
+  }
+  if (!device_ && error) *error = error_.empty() ? "the sound device was taken already" : error_;
+  error_.clear();
+  return std::move(device_);
+}
+
 }  // namespace engine

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
+
+struct SDL_Thread;
 
 namespace engine {
 
@@ -77,6 +80,32 @@ class DeviceAudioOutput final : public AudioOutput {
   DeviceAudioOutput() = default;
   static void Callback(void* self, unsigned char* stream, int bytes);
   AudioMixer* mixer_ = nullptr;
+};
+
+/// Opens the sound device on a thread of its own: that can take a tenth of a second, more
+/// where every driver is tried and none answers, which a window would otherwise spend before
+/// its first frame. The thread is SDL's, so SDL's per-thread state goes with it. No other
+/// thread may start an SDL subsystem meanwhile.
+class DeviceAudioOpening {
+ public:
+  /// Starts opening (at once, on this thread, if no thread can be made).
+  DeviceAudioOpening();
+  /// Waits for the opening to finish; a device not taken is closed.
+  ~DeviceAudioOpening();
+  DeviceAudioOpening(const DeviceAudioOpening&) = delete;
+  DeviceAudioOpening& operator=(const DeviceAudioOpening&) = delete;
+
+  /// Whether the opening has finished, with a device or without.
+  bool Done() const { return done_.load(std::memory_order_acquire); }
+  /// After Done(): the device, or nullptr with `error` set when none opened (once).
+  std::unique_ptr<DeviceAudioOutput> Take(std::string* error);
+
+ private:
+  static int Run(void* self);
+  SDL_Thread* thread_ = nullptr;
+  std::atomic<bool> done_{false};
+  std::unique_ptr<DeviceAudioOutput> device_;
+  std::string error_;
 };
 
 }  // namespace engine

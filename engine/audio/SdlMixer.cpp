@@ -3,12 +3,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <mutex>
+
 #include "engine/audio/AudioMixer.h"
 
 namespace engine {
 namespace {
 
 SdlMixer::Mode g_mode = SdlMixer::Mode::Closed;
+// A window opens the device on a thread of its own; opening and closing take turns.
+std::mutex g_lock;
 
 // About 21 ms at 48 kHz: short enough that a tap is heard with it, long enough for a phone.
 constexpr int kDeviceFrames = 1024;
@@ -36,14 +40,16 @@ bool Open(const char* driver, std::string* error) {
 }  // namespace
 
 bool SdlMixer::OpenDevice(std::string* error) {
+  const std::lock_guard<std::mutex> hold(g_lock);
   if (g_mode == Mode::Device) return true;
-  Close();
+  CloseLocked();
   if (!Open(nullptr, error)) return false;
   g_mode = Mode::Device;
   return true;
 }
 
 bool SdlMixer::OpenForDecoding(std::string* error) {
+  const std::lock_guard<std::mutex> hold(g_lock);
   if (g_mode != Mode::Closed) return true;
   if (!Open("dummy", error)) return false;
   g_mode = Mode::Decoding;
@@ -51,6 +57,11 @@ bool SdlMixer::OpenForDecoding(std::string* error) {
 }
 
 void SdlMixer::Close() {
+  const std::lock_guard<std::mutex> hold(g_lock);
+  CloseLocked();
+}
+
+void SdlMixer::CloseLocked() {
   if (g_mode == Mode::Closed) return;
   Mix_HookMusic(nullptr, nullptr);
   Mix_CloseAudio();
@@ -58,6 +69,9 @@ void SdlMixer::Close() {
   g_mode = Mode::Closed;
 }
 
-SdlMixer::Mode SdlMixer::mode() { return g_mode; }
+SdlMixer::Mode SdlMixer::mode() {
+  const std::lock_guard<std::mutex> hold(g_lock);
+  return g_mode;
+}
 
 }  // namespace engine

@@ -4,9 +4,10 @@
 
 namespace engine {
 
-/// SDL_mixer is opened once per process, in the mixer's format (float stereo at
-/// AudioMixer::kSampleRate, converted by SDL when the device differs). Either on the sound
-/// device, to play, or on SDL's dummy driver, only to decode files when no device is wanted.
+/// SDL_mixer is opened once per process (from any thread, one opening or closing at a time), in the
+/// mixer's format (float stereo at AudioMixer::kSampleRate, converted by SDL when the device
+/// differs). Either on the sound device, to play, or on SDL's dummy driver, only to decode files
+/// when no device is wanted.
 class SdlMixer {
  public:
   enum class Mode { Closed, Decoding, Device };
@@ -19,6 +20,9 @@ class SdlMixer {
   /// Closes SDL_mixer and the audio subsystem.
   static void Close();
   static Mode mode();
+
+ private:
+  static void CloseLocked();
 };
 
 }  // namespace engine

@@ -8,6 +8,9 @@ namespace engine {
 namespace {
 
 // Per-vertex: position, normal, colour (alpha = tint mask). Per-instance: tint and model matrix.
+// Every face of the game's meshes has its own corners and normal, so the sun and the ambient
+// light are the same all over a face: they are worked out here, per corner, and the pixels
+// only look the shadow up and add the haze. On a CPU rasteriser that is most of a frame saved.
 constexpr std::string_view kLitVertex = R"(
 precision highp float;
 layout(location = 0) in vec3 a_position;
@@ -18,10 +21,15 @@ layout(location = 4) in mat4 a_model;
 uniform mat4 u_viewProjection;
 uniform mat4 u_lightViewProjection;
 uniform float u_normalOffset;
-out vec3 v_world;
-out vec3 v_normal;
-out vec3 v_colour;
-out vec4 v_shadow;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColour;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform float u_shadowStrength;
+out vec3 v_unshadowed;
+out vec3 v_shadowed;
+out vec3 v_shadow;
+out float v_depth;
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
   // The cofactor matrix is the inverse transpose up to a scale (the determinant), so normals
@@ -30,54 +38,45 @@ void main() {
   vec3 c0 = a_model[0].xyz, c1 = a_model[1].xyz, c2 = a_model[2].xyz;
   mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
   float handedness = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
-  v_normal = normalize(cofactor * a_normal) * handedness;
-  v_world = world.xyz;
-  v_colour = a_colour.rgb * mix(vec3(1.0), a_tint.rgb, a_colour.a);
-  // Looking the shadow up a little off the surface removes acne on slopes.
-  v_shadow = u_lightViewProjection * vec4(world.xyz + v_normal * u_normalOffset, 1.0);
+  vec3 n = normalize(cofactor * a_normal) * handedness;
+  vec3 colour = a_colour.rgb * mix(vec3(1.0), a_tint.rgb, a_colour.a);
+  vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+  vec3 direct = u_lightColour * max(dot(n, u_toLight), 0.0);
+  // In shade the sun's light drops by the shadow strength: the pixel adds the dropped part
+  // back as far as it is lit.
+  v_unshadowed = colour * (ambient + direct * (1.0 - u_shadowStrength));
+  v_shadowed = colour * direct * u_shadowStrength;
+  // Looking the shadow up a little off the surface removes acne on slopes. The light's view is
+  // orthographic, so the map coordinates interpolate without a division.
+  vec4 shadow = u_lightViewProjection * vec4(world.xyz + n * u_normalOffset, 1.0);
+  v_shadow = shadow.xyz * 0.5 + 0.5;
   gl_Position = u_viewProjection * world;
+  // The projection puts the view depth in w: the haze grows with it.
+  v_depth = gl_Position.w;
 }
 )";
 
 constexpr std::string_view kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 v_world;
-in vec3 v_normal;
-in vec3 v_colour;
-in vec4 v_shadow;
-uniform vec3 u_toLight;
-uniform vec3 u_lightColour;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientGround;
-uniform float u_shadowStrength;
-uniform vec3 u_cameraPosition;
+in vec3 v_unshadowed;
+in vec3 v_shadowed;
+in vec3 v_shadow;
+in float v_depth;
 uniform vec3 u_fogColour;
 uniform vec2 u_fogRange;
-uniform vec2 u_shadowTexel;
 uniform sampler2DShadow u_shadowMap;
 layout(location = 0) out vec4 o_colour;
 
-float Lit() {
-  vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Four bilinear comparisons: a soft edge for the price of four taps.
-  float sum = 0.0;
-  sum += texture(u_shadowMap, vec3(p.xy + vec2(-0.5, -0.5) * u_shadowTexel, p.z));
-  sum += texture(u_shadowMap, vec3(p.xy + vec2(0.5, -0.5) * u_shadowTexel, p.z));
-  sum += texture(u_shadowMap, vec3(p.xy + vec2(-0.5, 0.5) * u_shadowTexel, p.z));
-  sum += texture(u_shadowMap, vec3(p.xy + vec2(0.5, 0.5) * u_shadowTexel, p.z));
-  return sum * 0.25;
-}
-
 void main() {
-  vec3 n = normalize(v_normal);
-  float facing = max(dot(n, u_toLight), 0.0);
-  float lit = facing > 0.0 ? Lit() : 1.0;
-  vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
-  vec3 direct = u_lightColour * facing * (1.0 - u_shadowStrength * (1.0 - lit));
-  vec3 colour = v_colour * (ambient + direct);
-  float fog = clamp((length(v_world - u_cameraPosition) - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
+  vec3 p = v_shadow;
+  // Linear filtering of the compare texture is a 2x2 percentage-closer filter in one tap: with
+  // a shadow texel about a pixel wide on screen, more taps only cost (each is four compares
+  // on a CPU rasteriser). Outside the map everything is lit.
+  float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
+  float lit = mix(1.0, texture(u_shadowMap, p), inside);
+  vec3 colour = v_unshadowed + v_shadowed * lit;
+  float fog = clamp((v_depth - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
   o_colour = vec4(mix(colour, u_fogColour, fog), 1.0);
 }
 )";

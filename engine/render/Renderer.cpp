@@ -16,7 +16,12 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(const Options& options, std::string* error) {
   options_ = options;
-  if (!font_.Load(options.fontPath, options.fontCacheFile, error)) return false;
+  options_.font.reset();
+  if (options.font) {
+    font_ = std::move(*options.font);
+  } else if (!font_.Load(options.fontPath, options.fontCacheFile, error)) {
+    return false;
+  }
   if (!scene_.Init(options.shadowMapSize, error)) return false;
   if (!ui_.Init(error)) return false;
   atlas_ = ui_.CreateAlphaTexture(font_.AtlasWidth(), font_.AtlasHeight(), font_.Atlas());

@@ -4,6 +4,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ class Renderer {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  ///< UI font
     /// Where the baked font atlas is kept between runs (empty: baked at every start).
     std::string fontCacheFile;
+    /// A font already loaded (on another thread, say, while the window opened): Init takes
+    /// it over instead of loading fontPath.
+    std::shared_ptr<Font> font;
     int shadowMapSize = 2048;  ///< shadow map texels per side
     int msaaSamples = 4;       ///< anti-aliasing samples per pixel (0: draw straight to the window)
   };

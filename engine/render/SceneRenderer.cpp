@@ -16,6 +16,58 @@ constexpr GLuint kModelLocation = 4;  // four columns: 4..7
 
 }  // namespace
 
+SceneRenderer::SkyArea SceneRenderer::SkyAreaOf(const glm::mat4& inverseViewProjection,
+                                                glm::vec3 cameraPosition, glm::vec3 toLight,
+                                                glm::ivec2 viewport) {
+  SkyArea area;
+  area.width = viewport.x;
+  area.height = viewport.y;
+  // A low sun's glow reaches below the horizon: then the sky is drawn everywhere.
+  if (glm::length(toLight) < 1e-6f || glm::normalize(toLight).y < 0.45f) return area;
+  // The far-plane point under screen point (x, y) is h / h.w with h = M (x, y, 1, 1), and
+  // the view ray through it points up exactly when h.y - camera.y h.w > 0: a linear function
+  // of (x, y), so the sky's part of the screen is the square cut by one straight line.
+  const glm::vec4 rowY(inverseViewProjection[0].y, inverseViewProjection[1].y,
+                       inverseViewProjection[2].y, inverseViewProjection[3].y);
+  const glm::vec4 rowW(inverseViewProjection[0].w, inverseViewProjection[1].w,
+                       inverseViewProjection[2].w, inverseViewProjection[3].w);
+  const glm::vec4 line = rowY - cameraPosition.y * rowW;
+  auto above = [&](glm::vec2 ndc) {
+    const glm::vec4 h(ndc, 1.0f, 1.0f);
+    const float w = glm::dot(rowW, h);
+    return glm::dot(line, h) * (w < 0.0f ? -1.0f : 1.0f);
+  };
+  const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  glm::vec2 lo(2.0f), hi(-2.0f);
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 a = corners[i], b = corners[(i + 1) % 4];
+    const float fa = above(a), fb = above(b);
+    if (fa >= 0.0f) {
+      lo = glm::min(lo, a);
+      hi = glm::max(hi, a);
+    }
+    if ((fa < 0.0f) != (fb < 0.0f)) {
+      const glm::vec2 cut = a + (b - a) * (fa / (fa - fb));
+      lo = glm::min(lo, cut);
+      hi = glm::max(hi, cut);
+    }
+  }
+  if (lo.x > hi.x) {
+    area.visible = false;
+    return area;
+  }
+  // Whole pixels around it, a pixel more on each side for the line's rounding.
+  const glm::vec2 size(viewport);
+  const glm::ivec2 from = glm::max(glm::ivec2(glm::floor((lo * 0.5f + 0.5f) * size)) - 1, 0);
+  const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil((hi * 0.5f + 0.5f) * size)) + 1, viewport);
+  area.x = from.x;
+  area.y = from.y;
+  area.width = std::max(to.x - from.x, 0);
+  area.height = std::max(to.y - from.y, 0);
+  area.visible = area.width > 0 && area.height > 0;
+  return area;
+}
+
 SceneRenderer::~SceneRenderer() {
   for (GpuMesh& m : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
@@ -41,8 +93,7 @@ bool SceneRenderer::Init(int shadowMapSize, std::string* error) {
                   lit_.Uniform("u_normalOffset"),   lit_.Uniform("u_toLight"),
                   lit_.Uniform("u_lightColour"),    lit_.Uniform("u_ambientSky"),
                   lit_.Uniform("u_ambientGround"),  lit_.Uniform("u_shadowStrength"),
-                  lit_.Uniform("u_cameraPosition"), lit_.Uniform("u_fogColour"),
-                  lit_.Uniform("u_fogRange"),       lit_.Uniform("u_shadowTexel"),
+                  lit_.Uniform("u_fogColour"),      lit_.Uniform("u_fogRange"),
                   lit_.Uniform("u_shadowMap")};
   depthLightViewProjection_ = depth_.Uniform("u_lightViewProjection");
   skyInverseViewProjection_ = sky_.Uniform("u_inverseViewProjection");
@@ -164,11 +215,17 @@ uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const CameraView& c
   // Main pass.
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, viewport.x, viewport.y);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   const float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.0f;
   const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+  const glm::mat4 inverseViewProjection = glm::inverse(viewProjection);
   const glm::vec3 toLight = -lightDir;
+  // Below the horizon the sky is its horizon colour (the sun's glow never reaches that low
+  // while the sun stands high), so a clear paints it there for free and the sky's shader runs
+  // only on the part of the screen above the horizon: from the game's camera, none.
+  const SkyArea sky = SkyAreaOf(inverseViewProjection, camera.position, toLight, viewport);
+  glDepthMask(GL_TRUE);
+  glClearColor(lighting.skyHorizon.r, lighting.skyHorizon.g, lighting.skyHorizon.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -189,11 +246,9 @@ uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const CameraView& c
   glUniform3fv(u.ambientSky, 1, glm::value_ptr(lighting.ambientSky));
   glUniform3fv(u.ambientGround, 1, glm::value_ptr(lighting.ambientGround));
   glUniform1f(u.shadowStrength, std::clamp(lighting.shadowStrength, 0.0f, 1.0f));
-  glUniform3fv(u.cameraPosition, 1, glm::value_ptr(camera.position));
   glUniform3fv(u.fogColour, 1, glm::value_ptr(lighting.skyHorizon));
   const float fogSpan = std::max(lighting.fogEnd - lighting.fogStart, 1e-3f);
   glUniform2f(u.fogRange, lighting.fogStart, 1.0f / fogSpan);
-  glUniform2f(u.shadowTexel, 1.0f / float(shadow_.Size()), 1.0f / float(shadow_.Size()));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadow_.Texture());
   glUniform1i(u.shadowMap, 0);
@@ -207,20 +262,25 @@ uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const CameraView& c
     ++draws;
   }
   // Sky last, on the far plane, tested but not written: only the pixels no mesh covered pay
-  // for its shading (from the game's camera that is often none).
-  glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  sky_.Use();
-  const glm::mat4 inverseViewProjection = glm::inverse(viewProjection);
-  glUniformMatrix4fv(skyInverseViewProjection_, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
-  glUniform3fv(skyCameraPosition_, 1, glm::value_ptr(camera.position));
-  glUniform3fv(skyZenith_, 1, glm::value_ptr(lighting.skyZenith));
-  glUniform3fv(skyHorizon_, 1, glm::value_ptr(lighting.skyHorizon));
-  glUniform3fv(skyToLight_, 1, glm::value_ptr(toLight));
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++draws;
+  // for its shading.
+  if (sky.visible) {
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(sky.x, sky.y, sky.width, sky.height);
+    sky_.Use();
+    glUniformMatrix4fv(skyInverseViewProjection_, 1, GL_FALSE,
+                       glm::value_ptr(inverseViewProjection));
+    glUniform3fv(skyCameraPosition_, 1, glm::value_ptr(camera.position));
+    glUniform3fv(skyZenith_, 1, glm::value_ptr(lighting.skyZenith));
+    glUniform3fv(skyHorizon_, 1, glm::value_ptr(lighting.skyHorizon));
+    glUniform3fv(skyToLight_, 1, glm::value_ptr(toLight));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
+    ++draws;
+  }
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

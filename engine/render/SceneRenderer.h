@@ -38,6 +38,15 @@ class SceneRenderer {
   uint32_t Render(const InstanceBatcher& batch, const CameraView& camera,
                   const SceneLighting& lighting, glm::ivec2 viewport, unsigned target);
 
+  /// The pixels of a `viewport` where the sky differs from its horizon colour (those whose
+  /// view ray points above the horizon), as a rectangle; not visible when there are none.
+  struct SkyArea {
+    bool visible = true;
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  static SkyArea SkyAreaOf(const glm::mat4& inverseViewProjection, glm::vec3 cameraPosition,
+                           glm::vec3 toLight, glm::ivec2 viewport);
+
  private:
   struct GpuMesh {
     unsigned vao = 0, vertices = 0, indices = 0;
@@ -46,7 +55,7 @@ class SceneRenderer {
   };
   struct LitUniforms {
     int viewProjection, lightViewProjection, normalOffset, toLight, lightColour, ambientSky,
-        ambientGround, shadowStrength, cameraPosition, fogColour, fogRange, shadowTexel, shadowMap;
+        ambientGround, shadowStrength, fogColour, fogRange, shadowMap;
   };
 
   void UploadInstances(const InstanceBatcher& batch);

@@ -93,7 +93,35 @@ void UiRenderer::Upload(const Slot& slot, std::span<const uint8_t> rgba) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, slot.size.x, slot.size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                scratch_.data());
-  if (slot.smooth) glGenerateMipmap(GL_TEXTURE_2D);
+  if (!slot.smooth) return;
+  // The smaller levels are averaged here rather than by glGenerateMipmap: a driver may draw
+  // them with a shader it builds on first use (on a CPU rasteriser that costs more than the
+  // whole first frame), and the pictures are small. Averaging premultiplied pixels keeps
+  // transparent edges clean.
+  glm::ivec2 size = slot.size;
+  int level = 0;
+  while (size.x > 1 || size.y > 1) {
+    const glm::ivec2 next = glm::max(size / 2, glm::ivec2(1));
+    mipScratch_.resize(size_t(next.x) * size_t(next.y) * 4);
+    for (int y = 0; y < next.y; ++y) {
+      // Each texel averages two by two; an odd size leaves its last row or column out, and a
+      // side of one pixel is read twice.
+      const int y0 = std::min(2 * y, size.y - 1), y1 = std::min(2 * y + 1, size.y - 1);
+      for (int x = 0; x < next.x; ++x) {
+        const int x0 = std::min(2 * x, size.x - 1), x1 = std::min(2 * x + 1, size.x - 1);
+        const uint8_t* a = &scratch_[(size_t(y0) * size_t(size.x) + size_t(x0)) * 4];
+        const uint8_t* b = &scratch_[(size_t(y0) * size_t(size.x) + size_t(x1)) * 4];
+        const uint8_t* c = &scratch_[(size_t(y1) * size_t(size.x) + size_t(x0)) * 4];
+        const uint8_t* d = &scratch_[(size_t(y1) * size_t(size.x) + size_t(x1)) * 4];
+        uint8_t* out = &mipScratch_[(size_t(y) * size_t(next.x) + size_t(x)) * 4];
+        for (int k = 0; k < 4; ++k) out[k] = uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+      }
+    }
+    scratch_.swap(mipScratch_);
+    size = next;
+    glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 scratch_.data());
+  }
 }
 
 TextureId UiRenderer::CreateTexture(int width, int height, std::span<const uint8_t> rgba,

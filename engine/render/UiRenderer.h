@@ -60,6 +60,7 @@ class UiRenderer {
   unsigned white_ = 0;
   std::vector<Slot> slots_;
   std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> mipScratch_;  // the next smaller level while mipmaps are averaged
 };
 
 }  // namespace engine

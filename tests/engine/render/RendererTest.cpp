@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "ShowcaseScene.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderShaders.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderProgram.h"
 #include "game/art/IslandMeshes.h"
@@ -338,6 +340,68 @@ TEST_F(RendererTest, StretchedMeshesAreLitLikeTheirShape) {
       << "the two slopes must look different for this to test anything";
 }
 
+// The sky's shader runs only where a view ray points above the horizon; below it the clear's
+// horizon colour is the sky.
+TEST(SkyArea, CoversTheScreenAboveTheHorizon) {
+  struct Case {
+    const char* what;
+    float pitchDegrees;  // + looks up
+    float sunHeight;     // y of the direction to the sun (its other part points along +x)
+    bool visible;
+    int from, to;  // rows of the 960 the area spans (bottom row 0), within 3
+  };
+  const Case cases[] = {
+      {"straight down", -90.0f, 0.9f, false, 0, 0},
+      {"the game's steep view: the top edge is below the horizon", -50.0f, 0.9f, false, 0, 0},
+      {"level: the upper half", 0.0f, 0.9f, true, 480, 960},
+      // The horizon is 20 degrees above the middle: tan 20 / tan 30 of the upper half up.
+      {"a little down: a band at the top", -20.0f, 0.9f, true, 783, 960},
+      {"up: all of it", 60.0f, 0.9f, true, 0, 960},
+      {"a low sun glows below the horizon: all of it", -50.0f, 0.2f, true, 0, 960},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CameraView camera;
+    camera.position = {0.0f, 5.0f, 0.0f};
+    camera.fovYDegrees = 60.0f;
+    const float pitch = glm::radians(c.pitchDegrees);
+    camera.rotation = CameraView::LookRotation(
+        {0.0f, std::sin(pitch), std::cos(pitch)},
+        c.pitchDegrees == -90.0f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+    const glm::mat4 inverse =
+        glm::inverse(camera.ProjectionMatrix(540.0f / 960.0f) * camera.ViewMatrix());
+    const glm::vec3 toSun =
+        glm::normalize(glm::vec3(std::sqrt(1.0f - c.sunHeight * c.sunHeight), c.sunHeight, 0.0f));
+    const SceneRenderer::SkyArea area =
+        SceneRenderer::SkyAreaOf(inverse, camera.position, toSun, {540, 960});
+    ASSERT_EQ(area.visible, c.visible);
+    if (!c.visible) continue;
+    EXPECT_EQ(area.x, 0);
+    EXPECT_EQ(area.width, 540);
+    EXPECT_NEAR(area.y, c.from, 3);
+    EXPECT_NEAR(area.y + area.height, c.to, 3);
+  }
+}
+
+TEST_F(RendererTest, BelowTheHorizonTheSkyIsItsHorizonColour) {
+  SKIP_WITHOUT_GL();
+  // Level with the horizon, nothing in the world: the gradient above, one colour below.
+  const Image image = Frame([&](Renderer& r) { PlainCamera(r); });
+  const SceneLighting light;
+  const glm::ivec4 horizon(glm::round(light.skyHorizon * 255.0f), 255);
+  for (int y : {10, 200, 470}) {
+    for (int x : {5, 270, 535}) {
+      const glm::ivec4 p(PixelUp(image, x, y));
+      EXPECT_NEAR(p.r, horizon.r, 1) << x << "," << y;
+      EXPECT_NEAR(p.g, horizon.g, 1) << x << "," << y;
+      EXPECT_NEAR(p.b, horizon.b, 1) << x << "," << y;
+    }
+  }
+  // Towards the zenith the sky deepens into its blue.
+  const glm::ivec4 high(PixelUp(image, 270, 950));
+  EXPECT_LT(high.r, horizon.r - 20);
+}
+
 TEST_F(RendererTest, FullIslandStaysWithinTheDrawCallBudget) {
   SKIP_WITHOUT_GL();
   const auto catalog = island::IslandMeshes::Catalog();
@@ -368,8 +432,8 @@ TEST_F(RendererTest, FullIslandStaysWithinTheDrawCallBudget) {
   EXPECT_EQ(s.meshBatches, kinds.size());
   uint32_t casters = 0;
   for (const auto& entry : catalog) casters += entry.castsShadow ? 1 : 0;
-  EXPECT_EQ(s.sceneDrawCalls, 1 + kinds.size() + casters)
-      << "sky + one draw per mesh + shadow casters";
+  // The view looks down at the ground: no sky shows, so none is drawn.
+  EXPECT_EQ(s.sceneDrawCalls, kinds.size() + casters) << "one draw per mesh + shadow casters";
   EXPECT_LE(s.uiDrawCalls, 2u) << "rectangles and text share the glyph atlas draw";
   EXPECT_EQ(s.drawCalls, s.sceneDrawCalls + s.uiDrawCalls);
   EXPECT_LE(s.drawCalls, 100u);
