@@ -277,7 +277,18 @@ int RunWindow(const IslandOptions& options) {
     engine::AppLifecycleListener* listener;
     ~Unlisten() { scene.RemoveLifecycleListener(listener); }
   } unlisten{scene, &viewMemory};
-  engine::FramePacer pacer(window->RefreshRate());
+  // A CPU rasteriser draws every pixel on the cores the game runs on, so the window draws at
+  // half the display's rate there (30 frames a second at 60 Hz, as casual games do on a
+  // phone's battery saver): that halves what the window costs. A recorded run keeps the full
+  // rate, as it steps by a fixed step each frame.
+  int frameRate =
+      window->RefreshRate() > 0 ? window->RefreshRate() : engine::FramePacer::kDefaultRate;
+  if (window->IsSoftwareRasteriser() && !recording) {
+    frameRate = std::max(frameRate / 2, 1);
+    engine::LogInfo("software rasteriser: drawing " + std::to_string(frameRate) +
+                    " frames a second");
+  }
+  engine::FramePacer pacer(frameRate);
   std::vector<engine::WindowEvent> events;
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();

@@ -161,12 +161,16 @@ uniform sampler2D u_texture;
 layout(location = 0) out vec4 o_colour;
 void main() {
   vec4 colour = vec4(v_colour.rgb * v_colour.a, v_colour.a);
+  // One lookup for every kind of quad, outside the branches: texture filtering and fwidth need
+  // their neighbours' values, which divergent branches do not promise, and a rasteriser that
+  // shades pixels in groups would pay for a lookup in each branch.
+  vec4 texel = texture(u_texture, v_uv);
+  float d = texel.r;
+  float w = max(fwidth(d) * 0.6, 0.001);
   vec4 result;
   if (v_params.x < 0.5) {
-    result = texture(u_texture, v_uv) * colour;
+    result = texel * colour;
   } else if (v_params.x < 1.5) {
-    float d = texture(u_texture, v_uv).r;
-    float w = max(fwidth(d) * 0.6, 0.001);
     float fill = smoothstep(0.5 - w, 0.5 + w, d);
     float reach = v_params.z;
     float edge = smoothstep(0.5 - reach - w, 0.5 - reach + w, d);

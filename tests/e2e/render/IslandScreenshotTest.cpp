@@ -90,6 +90,15 @@ TEST_F(IslandScreenshotTest, InAWindowAfterTheGameTimeAsked) {
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.output.find("headless"), std::string::npos) << r.output;
   ExpectAGameFrame(OffscreenGame::ReadPng(shot), 540, 960);
+  // The offscreen driver draws on the CPU: half the display's rate, so a second of game time
+  // is at most about thirty frames, not sixty (fewer on a slow machine).
+  ASSERT_NE(r.output.find("software rasteriser: drawing 30 frames a second"), std::string::npos)
+      << r.output;
+  const size_t drew = r.output.find("drew ");
+  ASSERT_NE(drew, std::string::npos) << r.output;
+  const int frames = std::atoi(r.output.c_str() + drew + 5);
+  EXPECT_GT(frames, 0) << r.output;
+  EXPECT_LE(frames, 36) << r.output;
 }
 
 TEST_F(IslandScreenshotTest, AnUnwritablePathIsOneLineAndLeavesNothing) {
