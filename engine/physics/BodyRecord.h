@@ -53,6 +53,8 @@ struct BodyRecord {
   std::unique_ptr<btRigidBody> body;
 
   bool solid() const { return !trigger; }
+  /// Whether the body is in Bullet's world (a carried thing may be left out of it).
+  bool inBulletWorld() const { return body && body->getBroadphaseHandle() != nullptr; }
   bool moving() const { return kind == BodyKind::Dynamic || kind == BodyKind::Mover; }
 };
 

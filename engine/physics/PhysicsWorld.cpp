@@ -10,6 +10,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeDistance.h"
 
 namespace engine {
 namespace {
@@ -60,7 +61,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
 PhysicsWorld::~PhysicsWorld() {
   scene_.RemovePhaseHook(this);
   for (BodyRecord& r : records_) {
-    if (r.body) world_->removeRigidBody(r.body.get());
+    if (r.inBulletWorld()) world_->removeRigidBody(r.body.get());
     if (r.collider) {
       r.collider->world_ = nullptr;
       r.collider->slot_ = -1;
@@ -110,7 +111,7 @@ bool PhysicsWorld::LayersInteract(int a, int b) const {
 
 size_t PhysicsWorld::bodyCount() const {
   size_t n = 0;
-  for (const BodyRecord& r : records_) n += r.body ? 1 : 0;
+  for (const BodyRecord& r : records_) n += r.inBulletWorld() ? 1 : 0;
   return n;
 }
 
@@ -287,38 +288,6 @@ void PhysicsWorld::QueueChanges(bool withEvents) {
 
 namespace {
 
-// Closest point of a box (half extents `h`, centred at the origin) to `p`.
-btVector3 ClosestInBox(const btVector3& p, const btVector3& h) {
-  return btVector3(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()),
-                   btClamped(p.z(), -h.z(), h.z()));
-}
-
-// Distance from the segment a..b to a box at the origin: the distance along the segment is
-// convex, so a ternary search finds its least value to well under a millimetre.
-btScalar SegmentToBox(const btVector3& a, const btVector3& b, const btVector3& h) {
-  auto at = [&](btScalar t) {
-    const btVector3 p = a.lerp(b, t);
-    return (p - ClosestInBox(p, h)).length();
-  };
-  btScalar lo = 0, hi = 1;
-  for (int i = 0; i < 24; ++i) {
-    const btScalar m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-    if (at(m1) < at(m2)) {
-      hi = m2;
-    } else {
-      lo = m1;
-    }
-  }
-  return std::min({at(lo), at(0), at(1)});
-}
-
-btScalar SegmentToPoint(const btVector3& a, const btVector3& b, const btVector3& p) {
-  const btVector3 ab = b - a;
-  const btScalar len2 = ab.length2();
-  const btScalar t = len2 > 0 ? btClamped((p - a).dot(ab) / len2, btScalar(0), btScalar(1)) : 0;
-  return (a + ab * t - p).length();
-}
-
 // A sphere or a capsule as a segment (a point for a sphere) and a radius, in world space.
 bool AsSegment(const btCollisionObject& o, btVector3& a, btVector3& b, btScalar& radius) {
   const btCollisionShape* shape = o.getCollisionShape();
@@ -354,13 +323,17 @@ std::optional<bool> PhysicsWorld::TriggerOverlap(const btCollisionObject& a,
   const btCollisionShape* shape = volume.getCollisionShape();
   const btTransform& x = volume.getWorldTransform();
   if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-    const btTransform toBox = x.inverse();
-    return SegmentToBox(toBox * p0, toBox * p1, h) < radius;
+    const glm::vec3 h = ToGlm(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+    // Into the box's frame (a rigid transform: its inverse is the transposed turn).
+    const btVector3 a0 = (p0 - x.getOrigin()) * x.getBasis();
+    const float r2 = radius * radius;
+    if (p0 == p1) return PointBoxDistance2(ToGlm(a0), h) < r2;
+    const btVector3 a1 = (p1 - x.getOrigin()) * x.getBasis();
+    return SegmentBoxDistance2(ToGlm(a0), ToGlm(a1), h) < r2;
   }
   if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-    const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
-    return SegmentToPoint(p0, p1, x.getOrigin()) < r + radius;
+    const btScalar reach = static_cast<const btSphereShape*>(shape)->getRadius() + radius;
+    return SegmentPointDistance2(ToGlm(p0), ToGlm(p1), ToGlm(x.getOrigin())) < reach * reach;
   }
   return std::nullopt;
 }

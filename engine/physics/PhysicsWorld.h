@@ -55,7 +55,8 @@ struct BodyRecord;
 ///
 /// Layers: see LayerMatrix; what does not interact is invisible to each other everywhere.
 /// Carried things (kinematic colliders below a character mover) take part in nothing: no
-/// contacts, no trigger events, until they are put down (see SetLeanNarrowPhase).
+/// contacts, no trigger events, no rays or character sweeps (another character walks through
+/// a carried stack), until they are put down (see SetLeanNarrowPhase).
 class PhysicsWorld final : public SceneSystem {
  public:
   static constexpr uint32_t kAllLayers = 0xffffffffu;
@@ -111,7 +112,7 @@ class PhysicsWorld final : public SceneSystem {
 
   /// Steps run in the last physics phase.
   int stepsLastFrame() const { return stepsLastFrame_; }
-  /// Colliders taking part in the simulation right now.
+  /// Colliders taking part in the simulation right now (carried things do not).
   size_t bodyCount() const;
   /// Moving bodies that are awake (not resting).
   size_t awakeBodyCount() const;

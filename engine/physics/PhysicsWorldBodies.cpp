@@ -314,6 +314,9 @@ void PhysicsWorld::Build(int32_t slot) {
 }
 
 void PhysicsWorld::AddToWorld(BodyRecord& r) {
+  // What a character carries rides along outside Bullet's world: it has no pairs to find,
+  // and moving it with its carrier every frame would only churn the broadphase.
+  if (leanNarrowPhase_ && r.carried) return;
   // Filtering is done by our own pair filter; group and mask only keep Bullet's default
   // filter out of the way.
   world_->addRigidBody(r.body.get(), btBroadphaseProxy::DefaultFilter,
@@ -340,7 +343,7 @@ void PhysicsWorld::Wake(int32_t slot) {
 void PhysicsWorld::DestroyBody(int32_t slot) {
   BodyRecord& r = records_[slot];
   if (r.body) {
-    world_->removeRigidBody(r.body.get());
+    if (r.inBulletWorld()) world_->removeRigidBody(r.body.get());
     r.body.reset();
   }
   r.btShape.reset();
@@ -449,7 +452,7 @@ void PhysicsWorld::ApplyScale(BodyRecord& r, const glm::vec3& scale) {
   r.scale = scale;
   if (r.body) {
     if (r.kind == BodyKind::Dynamic) ApplyBodySettings(r);
-    world_->updateSingleAabb(r.body.get());
+    if (r.inBulletWorld()) world_->updateSingleAabb(r.body.get());
   }
 }
 
@@ -489,6 +492,11 @@ void PhysicsWorld::Push(BodyRecord& r) {
     }
     return;
   }
+  if (!r.inBulletWorld()) {
+    // Carried: only putting it down (a new parent, above) brings it back.
+    r.stamp = t.changeStamp();
+    return;
+  }
   const glm::vec3 scale = AbsScale(t);
   if (scale != r.scale) {
     if (r.shape.type == ColliderShape::Type::Mesh) {
@@ -520,7 +528,7 @@ void PhysicsWorld::SyncRecords(bool full) {
     // Pairs are filtered when they appear: put every body back so all pairs are filtered anew.
     layersChanged_ = false;
     for (BodyRecord& r : records_) {
-      if (!r.body) continue;
+      if (!r.inBulletWorld()) continue;
       world_->removeRigidBody(r.body.get());
       AddToWorld(r);
       Wake(r.body->getUserIndex());
