@@ -54,18 +54,20 @@ void BM_LateGameFrame(benchmark::State& state) {
   physics.SetLeanNarrowPhase(state.range(0) != 0);
   world.Run(600);
   if (island::HelperManager::Instance()->helperCount() != 9) state.SkipWithError("not 9 helpers");
-  double shapeTests = 0, triggerContacts = 0, solidContacts = 0, steps = 0;
+  double shapeTests = 0, triggerContacts = 0, solidShapeTests = 0, solidContacts = 0, steps = 0;
   for (auto _ : state) {
     world.Step();
     const engine::PhysicsWorld::NarrowPhaseCounts& n = physics.narrowPhaseLastStep();
     shapeTests += n.triggerShapeTests;
     triggerContacts += n.triggerContacts;
+    solidShapeTests += n.solidShapeTests;
     solidContacts += n.solidContacts;
     steps += physics.stepsLastFrame();
   }
   steps = std::max(steps, 1.0);
   state.counters["trigger_shape_tests"] = shapeTests / steps;
   state.counters["trigger_manifolds"] = triggerContacts / steps;
+  state.counters["solid_shape_tests"] = solidShapeTests / steps;
   state.counters["solid_manifolds"] = solidContacts / steps;
   state.counters["awake_bodies"] = double(physics.awakeBodyCount());
   state.counters["bodies"] = double(physics.bodyCount());

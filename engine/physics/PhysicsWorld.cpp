@@ -245,7 +245,7 @@ void PhysicsWorld::CollectPairs() {
     const btManifoldPoint& point = m->getContactPoint(deepest);
     const float distance = point.getDistance();
     if (a.trigger || b.trigger) {
-      // With shape tests on, the pairs carry the answer (AddTriggerOverlaps, below).
+      // With shape tests on, the pairs carry the answer (AddShapeTestedPairs, below).
       if (!leanNarrowPhase_ && distance < 0) pairs_.Add(a.serial, slotA, b.serial, slotB, true);
       continue;
     }
@@ -258,7 +258,7 @@ void PhysicsWorld::CollectPairs() {
       if (b.kind == BodyKind::Mover && a.kind != BodyKind::Dynamic) b.depenetration -= push;
     }
   }
-  if (leanNarrowPhase_) AddTriggerOverlaps();
+  if (leanNarrowPhase_) AddShapeTestedPairs();
   changes_.clear();
   pairs_.EndStep(changes_);
   QueueChanges(true);
@@ -356,6 +356,16 @@ void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
       return;
     }
   }
+  if (!trigger && world.leanNarrowPhase_ && slotA >= 0 && slotB >= 0) {
+    // A character standing on the ground or brushing a wall only needs to know that they
+    // touch; Bullet's contact points are only wanted to push it out of something it is in.
+    if (const std::optional<bool> touching = world.MoverTouchesStaticBox(*a, *b)) {
+      pair.m_internalTmpValue = *touching ? 1 : 0;
+      ++world.narrow_.solidShapeTests;
+      return;
+    }
+    pair.m_internalTmpValue = 0;
+  }
   ++(trigger ? world.narrow_.triggerContacts : world.narrow_.solidContacts);
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   if (trigger && world.leanNarrowPhase_) {
@@ -374,7 +384,37 @@ void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
   }
 }
 
-void PhysicsWorld::AddTriggerOverlaps() {
+std::optional<bool> PhysicsWorld::MoverTouchesStaticBox(const btCollisionObject& a,
+                                                        const btCollisionObject& b) const {
+  const BodyRecord& ra = records_[a.getUserIndex()];
+  const BodyRecord& rb = records_[b.getUserIndex()];
+  const bool aIsMover = ra.kind == BodyKind::Mover;
+  if (!(aIsMover ? rb.kind == BodyKind::Static
+                 : ra.kind == BodyKind::Static && rb.kind == BodyKind::Mover))
+    return std::nullopt;
+  const btCollisionObject& mover = aIsMover ? a : b;
+  const btCollisionObject& box = aIsMover ? b : a;
+  if (box.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return std::nullopt;
+  btVector3 p0, p1;
+  btScalar radius = 0;
+  if (!AsSegment(mover, p0, p1, radius)) return std::nullopt;
+  const btTransform& x = box.getWorldTransform();
+  const glm::vec3 h =
+      ToGlm(static_cast<const btBoxShape*>(box.getCollisionShape())->getHalfExtentsWithMargin());
+  const float d2 = SegmentBoxDistance2(ToGlm((p0 - x.getOrigin()) * x.getBasis()),
+                                       ToGlm((p1 - x.getOrigin()) * x.getBasis()), h);
+  const float gap = std::sqrt(d2) - radius;
+  // In deeper than a push would undo: let the contact points say which way out.
+  if (d2 == 0 || gap < -kPenetrationSlop) return std::nullopt;
+  // Touching as far as Bullet would keep a contact point, and no farther than we count.
+  const float reach =
+      std::min({kTouchDistance,
+                a.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                b.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold)});
+  return gap <= reach;
+}
+
+void PhysicsWorld::AddShapeTestedPairs() {
   btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
     const btBroadphasePair& pair = pairs[i];
@@ -385,8 +425,8 @@ void PhysicsWorld::AddTriggerOverlaps() {
     if (slotA < 0 || slotB < 0) continue;
     const BodyRecord& ra = records_[slotA];
     const BodyRecord& rb = records_[slotB];
-    if (!ra.collider || !rb.collider || !(ra.trigger || rb.trigger)) continue;
-    pairs_.Add(ra.serial, slotA, rb.serial, slotB, true);
+    if (!ra.collider || !rb.collider) continue;
+    pairs_.Add(ra.serial, slotA, rb.serial, slotB, ra.trigger || rb.trigger);
   }
 }
 

@@ -100,13 +100,15 @@ class PhysicsWorld final : public SceneSystem {
   struct NarrowPhaseCounts {
     uint32_t triggerShapeTests = 0;  ///< Trigger pairs settled by a plain shape test.
     uint32_t triggerContacts = 0;    ///< Trigger pairs that needed Bullet's contact generation.
-    uint32_t solidContacts = 0;      ///< Pairs of solids (contacts and pushes).
+    uint32_t solidShapeTests = 0;    ///< A character against a static box, by a shape test.
+    uint32_t solidContacts = 0;      ///< Pairs of solids that needed contact points.
   };
   const NarrowPhaseCounts& narrowPhaseLastStep() const { return narrow_; }
   /// Whether the narrow phase skips the contacts nothing reads (default: on): trigger overlaps
   /// are found by plain shape tests (a sphere or capsule against a box or sphere trigger)
-  /// instead of contact manifolds, and carried things take part in no pair. Off is the older,
-  /// slower path, kept to measure the two side by side; set it before the first step.
+  /// instead of contact manifolds, so is a character touching a static box (unless it is in
+  /// deep enough to be pushed out), and carried things stay out of Bullet's world. Off is the
+  /// older, slower path, kept to measure the two side by side; set it before the first step.
   void SetLeanNarrowPhase(bool on) { leanNarrowPhase_ = on; }
   bool leanNarrowPhase() const { return leanNarrowPhase_; }
 
@@ -188,7 +190,9 @@ class PhysicsWorld final : public SceneSystem {
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info);
   std::optional<bool> TriggerOverlap(const btCollisionObject& a, const btCollisionObject& b) const;
-  void AddTriggerOverlaps();
+  std::optional<bool> MoverTouchesStaticBox(const btCollisionObject& a,
+                                            const btCollisionObject& b) const;
+  void AddShapeTestedPairs();
   std::unique_ptr<ManifoldScratch> manifoldScratch_;  // reused by ForgetStaleContacts
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btConstraintSolver> solver_;
