@@ -40,10 +40,11 @@ void BM_IslandFrameWith50Helpers(benchmark::State& state) {
 }
 BENCHMARK(BM_IslandFrameWith50Helpers)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// Late in the game: every spot bought, nine helpers, ten minutes of play behind it. Run with
-// Bullet's contact manifolds for every trigger pair and carried coconuts in the pairs (0), and
-// with plain shape tests and carried coconuts out (1), side by side; the counters say how many
-// pairs reached the narrow phase per physics step.
+// Late in the game: every spot bought, nine helpers, ten minutes of play behind it. Run the old
+// way (0: Bullet's contact manifolds for every trigger pair and for characters on the ground,
+// carried coconuts in Bullet's world, bodies sleeping after two still seconds), and the lean
+// way (1: plain shape tests, carried coconuts out of the world, sleep after one second), side
+// by side; the counters say how many pairs reached the narrow phase per physics step, by kind.
 void BM_LateGameFrame(benchmark::State& state) {
   GameWorld world;
   world.preferences().SetInt("helper_hire_level", 10);
@@ -52,6 +53,7 @@ void BM_LateGameFrame(benchmark::State& state) {
   world.LoadIsland();
   engine::PhysicsWorld& physics = world.scene().Service<engine::PhysicsWorld>();
   physics.SetLeanNarrowPhase(state.range(0) != 0);
+  if (state.range(0) == 0) physics.SetSleepDelay(2);  // Bullet's own delay, as it was
   world.Run(600);
   if (island::HelperManager::Instance()->helperCount() != 9) state.SkipWithError("not 9 helpers");
   double shapeTests = 0, triggerContacts = 0, solidShapeTests = 0, solidContacts = 0, steps = 0;

@@ -87,6 +87,10 @@ void PhysicsWorld::SetFixedTimeStep(float seconds) {
 
 void PhysicsWorld::SetMaxStepsPerFrame(int steps) { maxSteps_ = std::max(1, steps); }
 
+void PhysicsWorld::SetSleepDelay(float seconds) {
+  if (seconds > 0 && std::isfinite(seconds)) sleepDelay_ = seconds;
+}
+
 void PhysicsWorld::SetGravity(const glm::vec3& g) {
   gravity_ = g;
   world_->setGravity(ToBullet(g));
@@ -148,6 +152,8 @@ void PhysicsWorld::RunPhase(FramePhase phase) {
 void PhysicsWorld::StepOnce() {
   narrow_ = NarrowPhaseCounts{};
   ForgetStaleContacts();
+  // Bullet keeps the sleep delay in a global: set this world's before its step.
+  gDeactivationTime = sleepDelay_;
   world_->stepSimulation(fixedStep_, 0, fixedStep_);
   for (int32_t slot : wokenStatics_) {
     BodyRecord& r = records_[slot];

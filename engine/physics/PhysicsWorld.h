@@ -76,6 +76,11 @@ class PhysicsWorld final : public SceneSystem {
   int maxStepsPerFrame() const { return maxSteps_; }
   /// Sets the most steps run in one frame (>= 1).
   void SetMaxStepsPerFrame(int steps);
+  /// How long a moving body must stay nearly still (under 0.8 units/s and 1 radian/s) before
+  /// it sleeps, seconds (default 1). A resting pile of coconuts costs nothing once asleep.
+  float sleepDelay() const { return sleepDelay_; }
+  /// Sets the sleep delay, seconds (> 0).
+  void SetSleepDelay(float seconds);
   /// Gravity, units per second squared (default 9.81 down).
   glm::vec3 gravity() const { return gravity_; }
   void SetGravity(const glm::vec3& g);
@@ -219,6 +224,7 @@ class PhysicsWorld final : public SceneSystem {
   bool layersChanged_ = false;
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   float fixedStep_ = 1.0f / 60.0f;
+  float sleepDelay_ = 1.0f;
   int maxSteps_ = 4;
   double accumulator_ = 0;
   int stepsLastFrame_ = 0;

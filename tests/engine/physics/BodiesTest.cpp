@@ -107,6 +107,30 @@ TEST_F(PhysicsTest, TakenBodyIsCarriedAndDroppedBodyFallsAgain) {
   EXPECT_EQ(Count("coconut contact ground"), 1);
 }
 
+// A pile of resting coconuts must cost nothing: bodies sleep once still for the sleep delay.
+TEST(SleepDelayTest, StillBodiesSleepAfterTheDelayAndNotBefore) {
+  for (float delay : {1.0f, 2.0f}) {
+    SCOPED_TRACE(::testing::Message() << "delay " << delay);
+    Scene scene;
+    PhysicsWorld& world = scene.Service<PhysicsWorld>();
+    world.SetSleepDelay(delay);
+    GameObject* ground = scene.CreateObject("ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+    for (int i = 0; i < 3; ++i) {
+      GameObject* ball = scene.CreateObject("ball");
+      ball->transform().SetPosition({float(i) * 0.6f, 0.25f, 0});
+      ball->AddComponent<SphereCollider>()->radius = 0.25f;
+      ball->AddComponent<Rigidbody>();
+    }
+    const int frames = static_cast<int>(delay * 60);
+    for (int i = 0; i < frames - 15; ++i) scene.Step(1.0f / 60.0f);
+    EXPECT_EQ(world.awakeBodyCount(), 3u) << "asleep too soon";
+    for (int i = 0; i < 45; ++i) scene.Step(1.0f / 60.0f);
+    EXPECT_EQ(world.awakeBodyCount(), 0u) << "still awake";
+  }
+}
+
 TEST_F(PhysicsTest, AwakeBodiesFallWhenTheirSupportGoes) {
   GameObject* shelf = Object("shelf", {0, 1, 0});
   shelf->AddComponent<BoxCollider>()->size = {2, 0.2f, 2};
