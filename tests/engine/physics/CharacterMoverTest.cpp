@@ -155,21 +155,41 @@ TEST_F(MoverTest, CapsuleColliderBesideItGivesItsShapeAndStandsAside) {
   EXPECT_FALSE(world.Raycast({0, 0.5f, -3}, {0, 0, 1}, 6));
 }
 
-TEST_F(MoverTest, BackedOutWhenSomethingIsPushedIntoIt) {
+// A door slammed into the capsule, moved by a kinematic body or as a plain static collider
+// (a building placed on the character): its next move backs out of it.
+class PushedIntoTest : public MoverTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PushedIntoTest, BackedOutWhenSomethingIsPushedIntoIt) {
   Walk({0, 0, 0}, 5);
   GameObject* door = Object("door", {3, 1, 0});
   door->AddComponent<BoxCollider>()->size = {1, 2, 4};
-  door->AddComponent<Rigidbody>()->isKinematic = true;
+  if (GetParam()) door->AddComponent<Rigidbody>()->isKinematic = true;
   Frames(1);
   door->transform().SetPosition({0.6f, 1, 0});  // slams into the capsule (0.4 deep)
   Frames(1);
   Walk({0, 0, 0}, 3);
   // The door's face is at x = 0.1: the capsule (radius 0.5) backs out to -0.4.
   EXPECT_NEAR(Feet().x, -0.4f, 0.03f);
+  EXPECT_EQ(Count("hero contact door"), 1);
   auto hit = world.Raycast({-5, 1, 0}, {1, 0, 0}, 10);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider, hero);
 }
+
+TEST_P(PushedIntoTest, GrazedButNotPushed) {
+  Walk({0, 0, 0}, 5);
+  GameObject* door = Object("door", {3, 1, 0});
+  door->AddComponent<BoxCollider>()->size = {1, 2, 4};
+  if (GetParam()) door->AddComponent<Rigidbody>()->isKinematic = true;
+  Frames(1);
+  door->transform().SetPosition({1.002f, 1, 0});  // its face 2 mm into the capsule
+  Frames(1);
+  Walk({0, 0, 0}, 3);
+  EXPECT_NEAR(Feet().x, 0.0f, 1e-4f);
+  EXPECT_EQ(Count("hero contact door"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(KinematicOrStatic, PushedIntoTest, ::testing::Bool());
 
 TEST_F(MoverTest, MovingCharactersDoNotWakeOrPushSleepingBalls) {
   GameObject* ball = Ball("ball", {0, 0.25f, 4});
