@@ -412,6 +412,11 @@ TEST_F(PhysicsTest, CarriedThingsTakePartInNothingUntilPutDown) {
   }
   for (const std::string& line : log) EXPECT_EQ(line.find("load"), std::string::npos) << line;
   EXPECT_LT(glm::distance(ball->transform().position(), ballAt), 0.01f) << "the ball was pushed";
+  // Not even a ray finds it (down through the load, past the carrier's capsule).
+  const glm::vec3 loadAt = load->transform().position();
+  auto hit = scene.Service<PhysicsWorld>().Raycast(loadAt + glm::vec3(0, 2, 0), {0, -1, 0}, 5);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->gameObject().name(), "ground");
   // Put down inside the zone: it is there.
   log.clear();
   load->transform().SetParent(nullptr, true);
