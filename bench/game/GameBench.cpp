@@ -44,7 +44,8 @@ BENCHMARK(BM_IslandFrameWith50Helpers)->Unit(benchmark::kMillisecond)->MinTime(3
 // way (0: Bullet's contact manifolds for every trigger pair and for characters on the ground,
 // carried coconuts in Bullet's world, bodies sleeping after two still seconds), and the lean
 // way (1: plain shape tests, carried coconuts out of the world, sleep after one second), side
-// by side; the counters say how many pairs reached the narrow phase per physics step, by kind.
+// by side; the counters say how many pairs reached the narrow phase per physics step, by kind,
+// and how many bodies, awake bodies and touching pairs the island has at the end.
 void BM_LateGameFrame(benchmark::State& state) {
   GameWorld world;
   world.preferences().SetInt("helper_hire_level", 10);
@@ -73,8 +74,11 @@ void BM_LateGameFrame(benchmark::State& state) {
   state.counters["solid_manifolds"] = solidContacts / steps;
   state.counters["awake_bodies"] = double(physics.awakeBodyCount());
   state.counters["bodies"] = double(physics.bodyCount());
+  state.counters["pairs"] = double(physics.pairCount());
 }
-BENCHMARK(BM_LateGameFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
+// Both ways play the same 200 s of game after the warm-up: with a minimum time instead, the
+// faster way would play longer and be timed on a fuller island.
+BENCHMARK(BM_LateGameFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(12000);
 
 // Start-up: loading the island and its first two frames (where every behaviour starts and every
 // bought spot is built, with its navigation-mesh rebuild), on a fresh store or one with every
