@@ -31,7 +31,13 @@ float SegmentBoxDistance2(const glm::vec3& a, const glm::vec3& b, const glm::vec
       if (at > 0 && at < 1) t[n++] = at;
     }
   }
-  std::sort(t, t + n);
+  // Eight at most: an insertion sort (std::sort's unrolled start trips a bounds warning here).
+  for (int k = 1; k < n; ++k) {
+    const float v = t[k];
+    int j = k;
+    for (; j > 0 && t[j - 1] > v; --j) t[j] = t[j - 1];
+    t[j] = v;
+  }
   for (int k = 0; k + 1 < n; ++k) {
     const float t0 = t[k], t1 = t[k + 1];
     if (!(t1 > t0)) continue;
