@@ -300,6 +300,7 @@ int RunWindow(const IslandOptions& options) {
     return options.seconds && scene.time().time >= *options.seconds - 1e-9;
   };
   bool saved = false;
+  bool waited = false;  // the last turn of the loop waited in the background
   while (true) {
     events.clear();
     window->PollEvents(events);
@@ -308,8 +309,6 @@ int RunWindow(const IslandOptions& options) {
     const Clock::time_point now = Clock::now();
     const double real = std::chrono::duration<double>(now - last).count();
     last = now;
-    // From the second frame on: the first one's time is the window opening.
-    if (frames > 0) frameTimes.Add(real);
     const glm::ivec2 drawable = window->DrawableSize();
     textInput.SetWindowScale(drawable.y, window->WindowSize().y > 0
                                              ? float(drawable.y) / float(window->WindowSize().y)
@@ -318,8 +317,13 @@ int RunWindow(const IslandOptions& options) {
       // Minimised: no game time passes and nothing is drawn; wait for the window to return.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       pacer.Reset();
+      waited = true;
       continue;
     }
+    // Frame times are the drawn frames': the waits in the background, and the first frame's
+    // time (the window opening), are not frames a player saw.
+    if (frames > 0 && !waited) frameTimes.Add(real);
+    waited = false;
     scene.input().SetScreenSize(drawable);
     session.AttachSoundDeviceWhenOpen();
     if (bot) bot->BeforeFrame();
