@@ -200,6 +200,9 @@ int RunWindow(const IslandOptions& options) {
     throw std::invalid_argument(
         "--autopilot and --input cannot be used together: the bot has the only finger");
   }
+  // Two drawing threads hold 30 frames a second of the window on a CPU rasteriser with room
+  // to spare.
+  engine::SoftwareGlDriver::LimitThreads(2);
 #if defined(__SANITIZE_ADDRESS__)
   // Checked builds run the window on the software driver too; see KeepLoaded for why.
   engine::SoftwareGlDriver::KeepLoaded();

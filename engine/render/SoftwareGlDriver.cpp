@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace engine {
@@ -15,6 +16,10 @@ void SoftwareGlDriver::KeepLoaded() {
     const std::string path = std::string(dir) + "/swrast_dri.so";
     if (dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE)) return;
   }
+}
+
+void SoftwareGlDriver::LimitThreads(int threads) {
+  if (threads > 0) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), /*overwrite=*/0);
 }
 
 }  // namespace engine
