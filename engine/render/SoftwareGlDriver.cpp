@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -19,6 +21,9 @@ void SoftwareGlDriver::KeepLoaded() {
 }
 
 void SoftwareGlDriver::LimitThreads(int threads) {
+  // Never more than the driver would start by itself (one per core).
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores > 0) threads = std::min(threads, static_cast<int>(cores));
   if (threads > 0) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), /*overwrite=*/0);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <string>
 
 #include "RenderTestWindow.h"
 #include "ShowcaseScene.h"
@@ -20,6 +21,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/SoftwareGlDriver.h"
 #include "game/art/IslandMeshes.h"
 
 // Static, so this test never clashes with a library that compiles stb_image itself.
@@ -338,6 +340,26 @@ TEST_F(RendererTest, StretchedMeshesAreLitLikeTheirShape) {
   EXPECT_NEAR(stretched.r, built.r, 4);
   EXPECT_GT(std::abs(flat.r - built.r), 10)
       << "the two slopes must look different for this to test anything";
+}
+
+// The software rasteriser's thread count: capped for the window unless the user chose one.
+TEST(SoftwareGlDriverTest, LimitThreadsLeavesTheUsersChoice) {
+  const char* before = std::getenv("LP_NUM_THREADS");
+  const std::string kept = before ? before : "";
+  unsetenv("LP_NUM_THREADS");
+  SoftwareGlDriver::LimitThreads(2);
+  ASSERT_NE(std::getenv("LP_NUM_THREADS"), nullptr);
+  const int set = std::atoi(std::getenv("LP_NUM_THREADS"));
+  EXPECT_GE(set, 1);
+  EXPECT_LE(set, 2);
+  setenv("LP_NUM_THREADS", "7", 1);
+  SoftwareGlDriver::LimitThreads(2);
+  EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "7");
+  if (before) {
+    setenv("LP_NUM_THREADS", kept.c_str(), 1);
+  } else {
+    unsetenv("LP_NUM_THREADS");
+  }
 }
 
 // The sky's shader runs only where a view ray points above the horizon; below it the clear's
