@@ -4,8 +4,6 @@
 
 #include <stdexcept>
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptPlayer.h"
@@ -129,11 +127,8 @@ void GameSession::OpenSoundDeviceInBackground() {
 void GameSession::AttachSoundDeviceWhenOpen() {
   if (!soundOpening_ || !soundOpening_->Done()) return;
   std::string error;
-  if (std::unique_ptr<engine::DeviceAudioOutput> device = soundOpening_->Take(&error)) {
-    scene_->Service<engine::AudioSystem>().SetOutput(std::move(device));
-  } else {
-    engine::LogWarning("no sound device (" + error + "): playing silently");
-  }
+  std::unique_ptr<engine::DeviceAudioOutput> device = soundOpening_->Take(&error);
+  UseSoundDevice(*scene_, std::move(device), error);
   soundOpening_.reset();
 }
 

@@ -237,7 +237,8 @@ int RunWindow(const IslandOptions& options) {
   // half as much, which is the difference between a laptop's fan and none.
   // For the same reason its shadow map has a quarter of the texels: about one texel to a pixel
   // of the window.
-  if (window->IsSoftwareRasteriser()) {
+  const bool softwareRasteriser = window->IsSoftwareRasteriser();
+  if (softwareRasteriser) {
     rendererOptions.msaaSamples = 0;
     rendererOptions.shadowMapSize = 1024;
   }
@@ -286,7 +287,7 @@ int RunWindow(const IslandOptions& options) {
   // rate, as it steps by a fixed step each frame.
   int frameRate =
       window->RefreshRate() > 0 ? window->RefreshRate() : engine::FramePacer::kDefaultRate;
-  if (window->IsSoftwareRasteriser() && !recording) {
+  if (softwareRasteriser && !recording) {
     frameRate = std::max(frameRate / 2, 1);
     engine::LogInfo("software rasteriser: drawing " + std::to_string(frameRate) +
                     " frames a second");

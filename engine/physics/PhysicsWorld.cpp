@@ -315,6 +315,19 @@ bool AsSegment(const btCollisionObject& o, btVector3& a, btVector3& b, btScalar&
   return false;
 }
 
+// Squared distance from the world-space segment p0..p1 (a point when they are equal) to a
+// box-shaped collision object.
+float SegmentToBoxDistance2(const btVector3& p0, const btVector3& p1,
+                            const btCollisionObject& box) {
+  const btTransform& x = box.getWorldTransform();
+  const glm::vec3 h =
+      ToGlm(static_cast<const btBoxShape*>(box.getCollisionShape())->getHalfExtentsWithMargin());
+  // Into the box's frame (a rigid transform: its inverse is the transposed turn).
+  const glm::vec3 a = ToGlm((p0 - x.getOrigin()) * x.getBasis());
+  if (p0 == p1) return PointBoxDistance2(a, h);
+  return SegmentBoxDistance2(a, ToGlm((p1 - x.getOrigin()) * x.getBasis()), h);
+}
+
 }  // namespace
 
 std::optional<bool> PhysicsWorld::TriggerOverlap(const btCollisionObject& a,
@@ -327,19 +340,12 @@ std::optional<bool> PhysicsWorld::TriggerOverlap(const btCollisionObject& a,
   btScalar radius = 0;
   if (!AsSegment(other, p0, p1, radius)) return std::nullopt;
   const btCollisionShape* shape = volume.getCollisionShape();
-  const btTransform& x = volume.getWorldTransform();
-  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    const glm::vec3 h = ToGlm(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
-    // Into the box's frame (a rigid transform: its inverse is the transposed turn).
-    const btVector3 a0 = (p0 - x.getOrigin()) * x.getBasis();
-    const float r2 = radius * radius;
-    if (p0 == p1) return PointBoxDistance2(ToGlm(a0), h) < r2;
-    const btVector3 a1 = (p1 - x.getOrigin()) * x.getBasis();
-    return SegmentBoxDistance2(ToGlm(a0), ToGlm(a1), h) < r2;
-  }
+  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+    return SegmentToBoxDistance2(p0, p1, volume) < radius * radius;
   if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
     const btScalar reach = static_cast<const btSphereShape*>(shape)->getRadius() + radius;
-    return SegmentPointDistance2(ToGlm(p0), ToGlm(p1), ToGlm(x.getOrigin())) < reach * reach;
+    const btVector3& centre = volume.getWorldTransform().getOrigin();
+    return SegmentPointDistance2(ToGlm(p0), ToGlm(p1), ToGlm(centre)) < reach * reach;
   }
   return std::nullopt;
 }
@@ -404,11 +410,7 @@ std::optional<bool> PhysicsWorld::MoverTouchesStaticBox(const btCollisionObject&
   btVector3 p0, p1;
   btScalar radius = 0;
   if (!AsSegment(mover, p0, p1, radius)) return std::nullopt;
-  const btTransform& x = box.getWorldTransform();
-  const glm::vec3 h =
-      ToGlm(static_cast<const btBoxShape*>(box.getCollisionShape())->getHalfExtentsWithMargin());
-  const float d2 = SegmentBoxDistance2(ToGlm((p0 - x.getOrigin()) * x.getBasis()),
-                                       ToGlm((p1 - x.getOrigin()) * x.getBasis()), h);
+  const float d2 = SegmentToBoxDistance2(p0, p1, box);
   const float gap = std::sqrt(d2) - radius;
   // In deeper than a push would undo: let the contact points say which way out.
   if (d2 == 0 || gap < -kPenetrationSlop) return std::nullopt;

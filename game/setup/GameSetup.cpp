@@ -88,7 +88,11 @@ void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOpt
 
 void OpenSoundDevice(engine::Scene& scene) {
   std::string error;
-  std::unique_ptr<engine::DeviceAudioOutput> device = engine::DeviceAudioOutput::Open(&error);
+  UseSoundDevice(scene, engine::DeviceAudioOutput::Open(&error), error);
+}
+
+void UseSoundDevice(engine::Scene& scene, std::unique_ptr<engine::DeviceAudioOutput> device,
+                    const std::string& error) {
   if (device) {
     scene.Service<engine::AudioSystem>().SetOutput(std::move(device));
   } else {

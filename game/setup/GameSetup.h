@@ -8,6 +8,7 @@
 #include "engine/storage/CredentialStore.h"
 
 namespace engine {
+class DeviceAudioOutput;
 class MaterialLibrary;
 class Scene;
 class WallClock;
@@ -97,6 +98,10 @@ void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOpt
 /// where none opens, says so once and stays silent. On the thread that runs the window: SDL
 /// starts its subsystems one thread at a time.
 void OpenSoundDevice(engine::Scene& scene);
+/// Plays the scene's sound through `device`, opened elsewhere (on a thread of its own, say);
+/// without one, says why (`error`) once and stays silent.
+void UseSoundDevice(engine::Scene& scene, std::unique_ptr<engine::DeviceAudioOutput> device,
+                    const std::string& error);
 
 /// Enters the game's shared materials (the supporters' shirt colours) in `library`; part of
 /// SetUpGameScene.
