@@ -14,238 +14,108 @@ using synth::NoiseBurst;
 using synth::Note;
 using synth::Wave;
 
-std::shared_ptr<const engine::AudioClip> Clip(const char* name, std::vector<float> samples,
-                                              float peak) {
-  synth::Normalize(samples, peak);
-  synth::FadeEdges(samples, 0.001f, 0.004f);
-  return std::make_shared<engine::AudioClip>(name, 1, std::move(samples));
-}
+// One sound effect as data: how long it is, the level it is normalised to, and the notes
+// and noise bursts laid into it (in this order; each keeps its own start time).
+struct Effect {
+  const char* name;
+  double seconds;
+  float peak;
+  std::vector<Note> notes;
+  std::vector<NoiseBurst> noise;
+};
 
-// A soft, round pop: a sine that drops quickly in pitch, with a breath of noise on top.
-std::shared_ptr<const engine::AudioClip> CoconutPop() {
-  std::vector<float> s = synth::Silence(0.14);
-  Note body;
-  body.length = 0.14;
-  body.freq = 720.0f;
-  body.freqEnd = 260.0f;
-  body.glide = 0.06f;
-  body.gain = 0.8f;
-  body.attack = 0.002f;
-  body.decay = 0.035f;
-  body.release = 0.03f;
-  synth::AddNote(s, body);
-  NoiseBurst puff;
-  puff.length = 0.03;
-  puff.gain = 0.25f;
-  puff.decay = 0.008f;
-  puff.lowpassHz = 3000.0f;
-  puff.highpassHz = 400.0f;
-  puff.seed = 7;
-  synth::AddNoise(s, puff);
-  return Clip("coconut_pop", std::move(s), 0.55f);
+// clang-format off
+std::vector<Effect> Effects() {
+  using synth::Midi;
+  const Wave Tri = Wave::Triangle, Sq = Wave::Square;
+  return {
+    // A soft, round pop: a sine that drops quickly in pitch, with a breath of noise on top.
+    {"coconut_pop", 0.14, 0.55f,
+     {{.length = 0.14, .freq = 720, .freqEnd = 260, .glide = 0.06f, .gain = 0.8f,
+       .attack = 0.002f, .decay = 0.035f, .release = 0.03f}},
+     {{.length = 0.03, .gain = 0.25f, .decay = 0.008f, .lowpassHz = 3000, .highpassHz = 400,
+       .seed = 7}}},
+    // A hollow wooden knock: low sine thump plus a band of noise around 900 Hz.
+    {"coconut_drop", 0.2, 0.5f,
+     {{.length = 0.2, .freq = 210, .freqEnd = 140, .glide = 0.08f, .gain = 0.9f,
+       .attack = 0.001f, .decay = 0.05f, .release = 0.05f,
+       .partial = 2.3f, .partialGain = 0.35f, .partialDecay = 0.02f}},
+     {{.length = 0.05, .gain = 0.5f, .decay = 0.012f, .lowpassHz = 1400, .highpassHz = 600,
+       .seed = 11}}},
+    // Two soft falling notes, E5 then B4: the arms are full.
+    {"stack_full", 0.42, 0.45f,
+     {{.start = 0.00, .length = 0.26, .freq = Midi(76), .wave = Tri, .gain = 0.6f,
+       .attack = 0.004f, .decay = 0.09f, .release = 0.06f},
+      {.start = 0.13, .length = 0.26, .freq = Midi(71), .wave = Tri, .gain = 0.6f,
+       .attack = 0.004f, .decay = 0.09f, .release = 0.06f}}, {}},
+    // The coin: a bright two-step chime (B5 then E6), bell partials, quick to fade so a run
+    // of nuggets stays light.
+    {"coin", 0.4, 0.4f,
+     {{.start = 0.00, .length = 0.09, .freq = Midi(83), .wave = Sq, .gain = 0.35f,
+       .attack = 0.001f, .decay = 0.05f, .release = 0.02f,
+       .partial = 2, .partialGain = 0.3f, .partialDecay = 0.04f},
+      {.start = 0.07, .length = 0.33, .freq = Midi(88), .wave = Sq, .gain = 0.35f,
+       .attack = 0.001f, .decay = 0.12f, .release = 0.1f,
+       .partial = 2, .partialGain = 0.3f, .partialDecay = 0.04f}}, {}},
+    // Gold paid into a spot: a short metallic clink.
+    {"spot_pay", 0.16, 0.4f,
+     {{.length = 0.16, .freq = 1480, .gain = 0.5f, .attack = 0.001f, .decay = 0.04f,
+       .release = 0.05f, .partial = 2.76f, .partialGain = 0.4f, .partialDecay = 0.02f}}, {}},
+    // A spot bought: C major climbing (C5 E5 G5) to a held C6 with a little vibrato, doubled
+    // an octave lower: fuller, still short.
+    {"spot_bought", 1.05, 0.55f,
+     {{.start = 0.00, .length = 0.16, .freq = Midi(72), .wave = Sq, .gain = 0.4f,
+       .attack = 0.006f, .decay = 0.08f, .release = 0.04f},
+      {.start = 0.09, .length = 0.16, .freq = Midi(76), .wave = Sq, .gain = 0.4f,
+       .attack = 0.006f, .decay = 0.08f, .release = 0.04f},
+      {.start = 0.18, .length = 0.16, .freq = Midi(79), .wave = Sq, .gain = 0.4f,
+       .attack = 0.006f, .decay = 0.08f, .release = 0.04f},
+      {.start = 0.27, .length = 0.75, .freq = Midi(84), .wave = Sq, .gain = 0.4f,
+       .attack = 0.006f, .decay = 0.35f, .sustain = 0.35f, .release = 0.3f,
+       .vibratoHz = 5.5f, .vibratoDepth = 0.006f},
+      {.start = 0.27, .length = 0.75, .freq = Midi(72), .wave = Tri, .gain = 0.3f,
+       .attack = 0.006f, .decay = 0.35f, .sustain = 0.35f, .release = 0.3f,
+       .vibratoHz = 5.5f, .vibratoDepth = 0.006f}}, {}},
+    // An upgrade bought: three rising bell tones, G5 C6 E6, each ringing to the end.
+    {"upgrade", 0.75, 0.5f,
+     {{.start = 0.00, .length = 0.75, .freq = Midi(79), .gain = 0.45f, .attack = 0.002f,
+       .decay = 0.18f, .release = 0.2f, .partial = 2.76f, .partialGain = 0.25f,
+       .partialDecay = 0.06f},
+      {.start = 0.07, .length = 0.68, .freq = Midi(84), .gain = 0.45f, .attack = 0.002f,
+       .decay = 0.18f, .release = 0.2f, .partial = 2.76f, .partialGain = 0.25f,
+       .partialDecay = 0.06f},
+      {.start = 0.14, .length = 0.61, .freq = Midi(88), .gain = 0.45f, .attack = 0.002f,
+       .decay = 0.18f, .release = 0.2f, .partial = 2.76f, .partialGain = 0.25f,
+       .partialDecay = 0.06f}}, {}},
+    // A panel sliding open: a soft rising swoosh of filtered noise under a faint sine lift.
+    {"panel_open", 0.24, 0.35f,
+     {{.length = 0.2, .freq = 520, .freqEnd = 780, .glide = 0.2f, .gain = 0.12f,
+       .attack = 0.05f, .release = 0.1f}},
+     {{.length = 0.24, .gain = 0.6f, .attack = 0.08f, .decay = 0, .release = 0.12f,
+       .lowpassHz = 500, .lowpassEndHz = 3500, .highpassHz = 250, .seed = 23}}},
+    // A button tap: a tiny, dry click with a pitched body.
+    {"tap", 0.06, 0.35f,
+     {{.length = 0.06, .freq = 1100, .freqEnd = 800, .glide = 0.02f, .gain = 0.7f,
+       .attack = 0.0005f, .decay = 0.012f, .release = 0.02f}}, {}},
+    // A helper hired: a cheerful "hey-ho", two triangle notes scooping up to E5 and A5.
+    {"helper_hired", 0.62, 0.5f,
+     {{.start = 0.00, .length = 0.18, .freq = Midi(74), .freqEnd = Midi(76), .glide = 0.04f,
+       .wave = Tri, .gain = 0.5f, .attack = 0.01f, .decay = 0.2f, .sustain = 0.3f,
+       .release = 0.05f, .vibratoHz = 6, .vibratoDepth = 0.008f},
+      {.start = 0.15, .length = 0.47, .freq = Midi(79), .freqEnd = Midi(81), .glide = 0.04f,
+       .wave = Tri, .gain = 0.5f, .attack = 0.01f, .decay = 0.2f, .sustain = 0.3f,
+       .release = 0.2f, .vibratoHz = 6, .vibratoDepth = 0.008f}}, {}},
+  };
 }
+// clang-format on
 
-// A hollow wooden knock: low sine thump plus a band of noise around 900 Hz.
-std::shared_ptr<const engine::AudioClip> CoconutDrop() {
-  std::vector<float> s = synth::Silence(0.2);
-  Note thump;
-  thump.length = 0.2;
-  thump.freq = 210.0f;
-  thump.freqEnd = 140.0f;
-  thump.glide = 0.08f;
-  thump.gain = 0.9f;
-  thump.attack = 0.001f;
-  thump.decay = 0.05f;
-  thump.release = 0.05f;
-  thump.partial = 2.3f;
-  thump.partialGain = 0.35f;
-  thump.partialDecay = 0.02f;
-  synth::AddNote(s, thump);
-  NoiseBurst knock;
-  knock.length = 0.05;
-  knock.gain = 0.5f;
-  knock.decay = 0.012f;
-  knock.lowpassHz = 1400.0f;
-  knock.highpassHz = 600.0f;
-  knock.seed = 11;
-  synth::AddNoise(s, knock);
-  return Clip("coconut_drop", std::move(s), 0.5f);
-}
-
-// Two soft falling notes: the arms are full.
-std::shared_ptr<const engine::AudioClip> StackFull() {
-  std::vector<float> s = synth::Silence(0.42);
-  for (int i = 0; i < 2; ++i) {
-    Note n;
-    n.start = 0.13 * i;
-    n.length = 0.26;
-    n.freq = synth::Midi(i == 0 ? 76 : 71);  // E5, B4
-    n.wave = Wave::Triangle;
-    n.gain = 0.6f;
-    n.attack = 0.004f;
-    n.decay = 0.09f;
-    n.release = 0.06f;
-    synth::AddNote(s, n);
-  }
-  return Clip("stack_full", std::move(s), 0.45f);
-}
-
-// The coin: a bright two-step chime (B5 then E6), bell partials, quick to fade so a run of
-// nuggets stays light.
-std::shared_ptr<const engine::AudioClip> Coin() {
-  std::vector<float> s = synth::Silence(0.4);
-  const std::array<std::pair<double, int>, 2> steps{{{0.0, 83}, {0.07, 88}}};
-  for (const auto& [start, midi] : steps) {
-    Note n;
-    n.start = start;
-    n.length = start == 0.0 ? 0.09 : 0.33;
-    n.freq = synth::Midi(midi);
-    n.wave = Wave::Square;
-    n.gain = 0.35f;
-    n.attack = 0.001f;
-    n.decay = start == 0.0 ? 0.05f : 0.12f;
-    n.release = start == 0.0 ? 0.02f : 0.1f;
-    n.partial = 2.0f;
-    n.partialGain = 0.3f;
-    n.partialDecay = 0.04f;
-    synth::AddNote(s, n);
-  }
-  return Clip("coin", std::move(s), 0.4f);
-}
-
-// Gold paid into a spot: a short metallic clink.
-std::shared_ptr<const engine::AudioClip> SpotPay() {
-  std::vector<float> s = synth::Silence(0.16);
-  Note n;
-  n.length = 0.16;
-  n.freq = 1480.0f;
-  n.gain = 0.5f;
-  n.attack = 0.001f;
-  n.decay = 0.04f;
-  n.release = 0.05f;
-  n.partial = 2.76f;
-  n.partialGain = 0.4f;
-  n.partialDecay = 0.02f;
-  synth::AddNote(s, n);
-  return Clip("spot_pay", std::move(s), 0.4f);
-}
-
-// A spot bought: a short fanfare, C major climbing to a held top note with a little vibrato.
-std::shared_ptr<const engine::AudioClip> SpotBought() {
-  std::vector<float> s = synth::Silence(1.05);
-  const std::array<int, 4> arpeggio{72, 76, 79, 84};  // C5 E5 G5 C6
-  for (size_t i = 0; i < arpeggio.size(); ++i) {
-    const bool last = i + 1 == arpeggio.size();
-    Note n;
-    n.start = 0.09 * static_cast<double>(i);
-    n.length = last ? 0.75 : 0.16;
-    n.freq = synth::Midi(arpeggio[i]);
-    n.wave = Wave::Square;
-    n.gain = 0.4f;
-    n.attack = 0.006f;
-    n.decay = last ? 0.35f : 0.08f;
-    n.sustain = last ? 0.35f : 0.0f;
-    n.release = last ? 0.3f : 0.04f;
-    n.vibratoHz = last ? 5.5f : 0.0f;
-    n.vibratoDepth = last ? 0.006f : 0.0f;
-    synth::AddNote(s, n);
-    // A lower voice doubles the held note: fuller, still short.
-    if (last) {
-      Note low = n;
-      low.freq = synth::Midi(arpeggio[i] - 12);
-      low.wave = Wave::Triangle;
-      low.gain = 0.3f;
-      synth::AddNote(s, low);
-    }
-  }
-  return Clip("spot_bought", std::move(s), 0.55f);
-}
-
-// An upgrade bought: three rising bell tones.
-std::shared_ptr<const engine::AudioClip> Upgrade() {
-  std::vector<float> s = synth::Silence(0.75);
-  const std::array<int, 3> notes{79, 84, 88};  // G5 C6 E6
-  for (size_t i = 0; i < notes.size(); ++i) {
-    Note n;
-    n.start = 0.07 * static_cast<double>(i);
-    n.length = 0.75 - n.start;
-    n.freq = synth::Midi(notes[i]);
-    n.gain = 0.45f;
-    n.attack = 0.002f;
-    n.decay = 0.18f;
-    n.release = 0.2f;
-    n.partial = 2.76f;
-    n.partialGain = 0.25f;
-    n.partialDecay = 0.06f;
-    synth::AddNote(s, n);
-  }
-  return Clip("upgrade", std::move(s), 0.5f);
-}
-
-// A panel sliding open: a soft rising swoosh of filtered noise under a faint sine lift.
-std::shared_ptr<const engine::AudioClip> PanelOpen() {
-  std::vector<float> s = synth::Silence(0.24);
-  NoiseBurst swoosh;
-  swoosh.length = 0.24;
-  swoosh.gain = 0.6f;
-  swoosh.attack = 0.08f;
-  swoosh.decay = 0.0f;
-  swoosh.release = 0.12f;
-  swoosh.lowpassHz = 500.0f;
-  swoosh.lowpassEndHz = 3500.0f;
-  swoosh.highpassHz = 250.0f;
-  swoosh.seed = 23;
-  synth::AddNoise(s, swoosh);
-  Note lift;
-  lift.length = 0.2;
-  lift.freq = 520.0f;
-  lift.freqEnd = 780.0f;
-  lift.glide = 0.2f;
-  lift.gain = 0.12f;
-  lift.attack = 0.05f;
-  lift.release = 0.1f;
-  synth::AddNote(s, lift);
-  return Clip("panel_open", std::move(s), 0.35f);
-}
-
-// A button tap: a tiny, dry click with a pitched body.
-std::shared_ptr<const engine::AudioClip> Tap() {
-  std::vector<float> s = synth::Silence(0.06);
-  Note n;
-  n.length = 0.06;
-  n.freq = 1100.0f;
-  n.freqEnd = 800.0f;
-  n.glide = 0.02f;
-  n.gain = 0.7f;
-  n.attack = 0.0005f;
-  n.decay = 0.012f;
-  n.release = 0.02f;
-  synth::AddNote(s, n);
-  return Clip("tap", std::move(s), 0.35f);
-}
-
-// A helper hired: a cheerful "hey-ho", two triangle notes up a fourth with vibrato.
-std::shared_ptr<const engine::AudioClip> HelperHired() {
-  std::vector<float> s = synth::Silence(0.62);
-  const std::array<int, 2> notes{76, 81};  // E5 A5
-  for (size_t i = 0; i < notes.size(); ++i) {
-    Note n;
-    n.start = 0.15 * static_cast<double>(i);
-    n.length = i == 0 ? 0.18 : 0.47;
-    n.freq = synth::Midi(notes[i] - 2);
-    n.freqEnd = synth::Midi(notes[i]);
-    n.glide = 0.04f;
-    n.wave = Wave::Triangle;
-    n.gain = 0.5f;
-    n.attack = 0.01f;
-    n.decay = 0.2f;
-    n.sustain = 0.3f;
-    n.release = i == 0 ? 0.05f : 0.2f;
-    n.vibratoHz = 6.0f;
-    n.vibratoDepth = 0.008f;
-    synth::AddNote(s, n);
-  }
-  return Clip("helper_hired", std::move(s), 0.5f);
+std::shared_ptr<const engine::AudioClip> RenderEffect(const Effect& effect) {
+  std::vector<float> s = synth::Silence(effect.seconds);
+  for (const Note& n : effect.notes) synth::AddNote(s, n);
+  for (const NoiseBurst& b : effect.noise) synth::AddNoise(s, b);
+  synth::Normalize(s, effect.peak);
+  synth::FadeEdges(s, 0.001f, 0.004f);
+  return std::make_shared<engine::AudioClip>(effect.name, 1, std::move(s));
 }
 
 // --- Music -----------------------------------------------------------------------------------
@@ -262,6 +132,19 @@ constexpr std::array<std::array<int, 3>, 4> kChords{{{60, 64, 67},    // C
                                                      {59, 62, 67}}};  // G (B D G)
 constexpr std::array<int, 5> kPentatonic{72, 74, 76, 79, 81};         // C5 D5 E5 G5 A5
 
+// The loop's instruments: each of its notes is one of these at its own time and pitch.
+// clang-format off
+const Note kPad{.length = kBar + 0.6, .wave = Wave::Triangle, .gain = 0.09f, .attack = 0.6f,
+                .release = 0.9f, .vibratoDepth = 0.002f};
+const Note kBass{.length = 1.6 * kBeat, .gain = 0.22f, .attack = 0.01f, .decay = 0.5f,
+                 .sustain = 0.3f, .release = 0.25f};
+// Marimba-like: a quick decay and a fourth-harmonic knock.
+const Note kPluck{.length = 0.9, .gain = 0.16f, .attack = 0.003f, .decay = 0.22f,
+                  .release = 0.3f, .partial = 4, .partialGain = 0.25f, .partialDecay = 0.03f};
+const NoiseBurst kShaker{.length = 0.09, .gain = 0.05f, .attack = 0.01f, .decay = 0.03f,
+                         .release = 0.03f, .lowpassHz = 9000, .highpassHz = 4000};
+// clang-format on
+
 std::shared_ptr<const engine::AudioClip> RenderCalmLoop() {
   std::vector<float> s = synth::Silence(kBars * kBar);
   uint32_t melodySeed = 0x5eed;
@@ -277,28 +160,16 @@ std::shared_ptr<const engine::AudioClip> RenderCalmLoop() {
     part = synth::Silence(kBar + 0.6);
     // Pad: the chord held across the bar, slow in and out, overlapping the next bar's.
     for (int note : kChords[chord]) {
-      Note pad;
-      pad.length = kBar + 0.6;
+      Note pad = kPad;
       pad.freq = synth::Midi(note);
-      pad.wave = Wave::Triangle;
-      pad.gain = 0.09f;
-      pad.attack = 0.6f;
-      pad.release = 0.9f;
       pad.vibratoHz = 0.3f + 0.05f * static_cast<float>(note % 3);
-      pad.vibratoDepth = 0.002f;
       synth::AddNote(part, pad);
     }
     // Bass: the root on beats 1 and 3, round and soft.
     for (int beat : {0, 2}) {
-      Note bass;
+      Note bass = kBass;
       bass.start = beat * kBeat;
-      bass.length = 1.6 * kBeat;
       bass.freq = synth::Midi(kRoots[chord] - (beat == 2 ? 0 : 12) + 12);
-      bass.gain = 0.22f;
-      bass.attack = 0.01f;
-      bass.decay = 0.5f;
-      bass.sustain = 0.3f;
-      bass.release = 0.25f;
       synth::AddNote(part, bass);
     }
   }
@@ -311,31 +182,16 @@ std::shared_ptr<const engine::AudioClip> RenderCalmLoop() {
     if (bar % 4 != 3) {
       for (int eighth = 0; eighth < 8; ++eighth) {
         if (nextRandom() % 100 > (eighth % 2 == 0 ? 55u : 20u)) continue;
-        Note pluck;
+        Note pluck = kPluck;
         pluck.start = t0 + eighth * kBeat / 2;
-        pluck.length = 0.9;
         pluck.freq = synth::Midi(kPentatonic[nextRandom() % kPentatonic.size()]);
-        pluck.gain = 0.16f;
-        pluck.attack = 0.003f;
-        pluck.decay = 0.22f;
-        pluck.release = 0.3f;
-        pluck.partial = 4.0f;
-        pluck.partialGain = 0.25f;
-        pluck.partialDecay = 0.03f;
         synth::AddNote(s, pluck, true);
       }
     }
     // A soft shaker on the off-beats.
     for (int beat = 0; beat < 4; ++beat) {
-      NoiseBurst shaker;
+      NoiseBurst shaker = kShaker;
       shaker.start = t0 + (beat + 0.5) * kBeat;
-      shaker.length = 0.09;
-      shaker.gain = 0.05f;
-      shaker.attack = 0.01f;
-      shaker.decay = 0.03f;
-      shaker.release = 0.03f;
-      shaker.lowpassHz = 9000.0f;
-      shaker.highpassHz = 4000.0f;
       shaker.seed = static_cast<uint32_t>(101 + bar * 4 + beat);
       synth::AddNoise(s, shaker, true);
     }
@@ -352,8 +208,10 @@ double GameSounds::CalmLoopSeconds() { return kBars * kBar; }
 std::shared_ptr<const engine::AudioClip> GameSounds::CalmLoop() { return RenderCalmLoop(); }
 
 std::vector<std::shared_ptr<const engine::AudioClip>> GameSounds::Render() {
-  return {CoconutPop(), CoconutDrop(), StackFull(), Coin(),        SpotPay(),       SpotBought(),
-          Upgrade(),    PanelOpen(),   Tap(),       HelperHired(), RenderCalmLoop()};
+  std::vector<std::shared_ptr<const engine::AudioClip>> clips;
+  for (const Effect& effect : Effects()) clips.push_back(RenderEffect(effect));
+  clips.push_back(RenderCalmLoop());
+  return clips;
 }
 
 const std::vector<std::shared_ptr<const engine::AudioClip>>& GameSounds::Shared() {
