@@ -118,7 +118,13 @@ void GameSession::Step(float dt, float realDt) {
   simulatedClock_.Set(clockStartMs_ + static_cast<int64_t>(scene_->time().time * 1000.0 + 0.5));
 }
 
-bool GameSession::SaveProgress() { return device_->preferences().Flush(); }
+bool GameSession::SaveProgress() {
+  if (!device_->preferences().Flush()) return false;
+  // Committed. Folding the log into the main file leaves one file that holds it all; a log
+  // left beside it (a reader in the way) loses nothing, so that is no failure to save.
+  device_->preferences().Save();
+  return true;
+}
 
 void GameSession::OpenSoundDeviceInBackground() {
   if (!soundOpening_) soundOpening_ = std::make_unique<engine::DeviceAudioOpening>();

@@ -50,8 +50,9 @@ class GameSession {
   const std::filesystem::path& dataDir() const { return dataDir_; }
   /// A sentence for the player when a damaged store had to be moved aside.
   const std::optional<std::string>& storeNotice() const;
-  /// Writes what the store still holds in memory because the disk refused it. False when the
-  /// progress of this run could not be saved (the store has said why in the log).
+  /// Writes what the store still holds in memory because the disk refused it, and folds the
+  /// store's log into its file. False when the progress of this run could not be saved (the
+  /// store has said why in the log).
   bool SaveProgress();
 
   /// Where the renderer keeps the baked UI font between runs: in the data directory's cache.

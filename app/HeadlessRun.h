@@ -1,12 +1,30 @@
 #pragma once
 
+#include <chrono>
+
+#include "app/GameRun.h"
 #include "app/IslandOptions.h"
+#include "engine/platform/RunLoop.h"
 
 namespace island {
 
-/// Exit code of a run whose progress could not be saved (the disk was full or the store locked
-/// to the end); 2 is for bad flags and files.
-constexpr int kExitNotSaved = 3;
+/// A run without a window: every frame is the fixed step (--dt) whatever the clock says, as
+/// many frames as --frames or --seconds ask for (10 game seconds without either).
+class HeadlessGame final : public engine::FrameStepper {
+ public:
+  /// Loads the session (the store, the scene). Throws for unusable inputs.
+  explicit HeadlessGame(const IslandOptions& options);
+
+  bool Step(double nowSeconds) override;
+  /// The run's finish (GameRun::Finish), the screenshot drawn offscreen.
+  int Finish();
+
+  GameRun& run() { return run_; }
+
+ private:
+  GameRun run_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
 
 /// Runs the game without a window at the fixed frame time: loads the scene, steps the frames
 /// asked for (with the autopilot playing when asked), writes the report, the timeline and the

@@ -121,6 +121,8 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
     Fail("--seconds " + Number(*o.seconds) + " at --dt " + Number(o.dt) +
          " would be more than the " + std::to_string(kMaxFrames) + " frames a run can have");
   }
+  if (o.autopilot && !o.inputFile.empty())
+    Fail("--autopilot and --input cannot be used together: the bot has the only finger");
   if (!o.recordFile.empty() && o.recordFile == o.inputFile)
     Fail("--record and --input name the same file: the recording would overwrite the script");
   return o;

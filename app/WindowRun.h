@@ -1,72 +1,69 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <glm/vec2.hpp>
-#include <span>
+#include <chrono>
+#include <memory>
+#include <vector>
 
+#include "app/FrameTimeStats.h"
+#include "app/GameRun.h"
 #include "app/IslandOptions.h"
+#include "engine/platform/RunLoop.h"
+#include "engine/platform/SdlTextInput.h"
 #include "engine/platform/SdlWindow.h"
-
-namespace engine {
-class Scene;
-}
+#include "engine/platform/WindowInput.h"
 
 namespace island {
 
-/// Opens the game in a real window (portrait 540 x 960, resizable, HiDPI-aware, vsync) and
-/// plays it in real time until the window is closed or Escape is pressed, then saves. With
-/// --seconds or --frames it stops after that much game time, with --screenshot it writes the
-/// last frame as PNG; --input and --autopilot play as they do headless. Returns the exit code;
-/// throws std::runtime_error (one line) when the window, the renderer or the session cannot start.
-int RunWindow(const IslandOptions& options);
-
-/// What the window's events do to a scene: mouse and fingers become the pointer events of the
-/// UI event system, keys reach the input state, focus changes reach the behaviours, minimising
-/// pauses the game and closing asks to quit. Kept apart from the loop so it can be driven by
-/// any list of events.
-class WindowRun {
+/// The game in a real window (portrait 540 x 960, resizable, HiDPI-aware, vsync), played in real
+/// time until the window is closed or Escape is pressed. With --seconds or --frames it stops
+/// after that much game time; --input and --autopilot play as they do headless. A desktop drives
+/// it with engine::RunDesktopLoop, a browser from its frame callback; either way Finish ends it.
+class WindowGame final : public engine::FrameStepper {
  public:
-  /// Feeds `scene`, which must outlive this.
-  explicit WindowRun(engine::Scene& scene);
+  /// Start-up: loads the game while the window and its renderer open. Throws std::runtime_error
+  /// (one line) when the window, the renderer or the session cannot start.
+  explicit WindowGame(const IslandOptions& options);
+  ~WindowGame() override;
 
-  /// Applies a frame's events, in order, to the scene's input (call before the frame's Step).
-  void Handle(std::span<const engine::WindowEvent> events);
+  /// One frame: the window's events, then (unless the window is in the background) the game's
+  /// step and the drawing, shown at once. False once the window was closed or the time asked
+  /// for was played (that frame is kept unshown, for the screenshot).
+  bool Step(double nowSeconds) override;
+  bool idle() const override { return idle_; }
+  /// The rate the window draws at (half the display's on a CPU rasteriser).
+  int frameRate() const { return frameRate_; }
 
-  /// Whether the window was closed (or Escape / the back key pressed).
-  bool quitRequested() const { return quit_; }
-  /// Whether the game is in the background: the window minimised or without the focus, or
-  /// the phone's app sent away. No game time passes, nothing is drawn, touches are dropped;
-  /// going there ends every held touch and sends the scene's app pause (behaviours save).
-  bool paused() const { return paused_; }
-  /// Whether the sound is held (minimised or without the focus): the same as paused().
-  bool audioPaused() const { return paused_; }
+  /// The run's finish (GameRun::Finish): the screenshot is the last frame drawn, or the game as
+  /// it was left when the window was closed; the report has the real frame times.
+  int Finish();
 
-  /// The game time step for `realSeconds` of real time: the same, clamped to 0..kMaxFrameTime,
-  /// so a long stall (a dragged window, a debugger) does not jump the game ahead.
-  static float FrameTime(double realSeconds);
-  /// The longest game step of a frame, seconds.
-  static constexpr float kMaxFrameTime = 0.1f;
+  GameRun& run() { return *run_; }
 
  private:
-  struct Finger {
-    int64_t id = 0;
-    int pointer = 0;  // 0: free slot
-    glm::vec2 position{0.0f};
-  };
+  struct Gpu;
 
-  void Pointer(const engine::WindowEvent& event);
-  void ReleaseAll();
-  void UpdateBackground();
+  void Present();
+  void Shoot(const std::string& path);
 
-  engine::Scene& scene_;
-  bool quit_ = false;
-  bool paused_ = false;
-  bool focused_ = true;  // until the window says otherwise
-  bool minimised_ = false;
-  bool mouseDown_ = false;
-  glm::vec2 mousePosition_{0.0f};
-  std::array<Finger, 10> fingers_{};
+  IslandOptions options_;
+  std::unique_ptr<Gpu> gpu_;
+  // Text fields type through SDL's text input (the system keyboard on a phone); it must outlive
+  // the scene.
+  engine::SdlTextInput textInput_;
+  std::unique_ptr<GameRun> run_;  // after the drawing: the scene goes first
+  std::unique_ptr<engine::WindowInput> input_;
+  engine::FrameClock clock_;
+  FrameTimeStats frameTimes_;
+  std::vector<engine::WindowEvent> events_;
+  std::chrono::steady_clock::time_point opened_;
+  int frameRate_ = 0;
+  bool idle_ = false;
+  bool waited_ = false;     // the last frame was a wait in the background
+  bool frameHeld_ = false;  // the last frame was drawn and not shown: the screenshot
 };
+
+/// Opens the game in a window and plays it on the desktop's loop until it is over, then
+/// finishes it. Returns the exit code (0, or kExitNotSaved); throws like WindowGame.
+int RunWindow(const IslandOptions& options);
 
 }  // namespace island

@@ -8,10 +8,13 @@ namespace engine {
 AudioSystem::AudioSystem(Scene& scene) : scene_(scene) {
   SetOutput(nullptr);
   scene_.AddPhaseHook(FramePhase::Audio, this);
+  scene_.AddLifecycleListener(this);
+  if (scene_.appPaused()) SetPaused(true);
   lastTime_ = scene_.time().time;
 }
 
 AudioSystem::~AudioSystem() {
+  scene_.RemoveLifecycleListener(this);
   // The device's thread must stop reading the mixer before it goes.
   if (output_) output_->Detach();
   output_.reset();

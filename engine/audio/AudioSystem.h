@@ -16,8 +16,9 @@ class AudioOutput;
 /// The scene's sound: the mixer, the output it plays through (silent until the program sets
 /// one), and the clips known by name, which scene files name in their fields. Reached as
 /// scene.Service<AudioSystem>(); moves silent and capture outputs on with game time after each
-/// frame's late updates (the audio phase).
-class AudioSystem final : public SceneSystem {
+/// frame's late updates (the audio phase). The mix holds while the app is in the background
+/// (the scene's app pause) and resumes where it was.
+class AudioSystem final : public SceneSystem, public AppLifecycleListener {
  public:
   explicit AudioSystem(Scene& scene);
   ~AudioSystem() override;
@@ -38,6 +39,7 @@ class AudioSystem final : public SceneSystem {
   void SetPaused(bool paused) { mixer_.SetPaused(paused); }
 
   void RunPhase(FramePhase phase) override;
+  void OnAppPause(bool paused) override { SetPaused(paused); }
 
  private:
   Scene& scene_;

@@ -1,5 +1,6 @@
 #include "engine/platform/FramePacer.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace engine {
@@ -8,6 +9,11 @@ FramePacer::FramePacer(int refreshRate)
     : rate_(refreshRate > 0 ? refreshRate : kDefaultRate),
       interval_(
           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0) / rate_)) {
+}
+
+int FramePacer::RateFor(int refreshRate, bool softwareRasteriser, bool fixedStep) {
+  const int rate = refreshRate > 0 ? refreshRate : kDefaultRate;
+  return softwareRasteriser && !fixedStep ? std::max(rate / 2, 1) : rate;
 }
 
 FramePacer::Clock::duration FramePacer::Next(Clock::time_point now) {

@@ -14,6 +14,13 @@ class FramePacer {
   /// Frames per second when the display does not say its refresh rate.
   static constexpr int kDefaultRate = 60;
 
+  /// The rate a window draws at on a display of `refreshRate` Hz (0: unknown). A CPU rasteriser
+  /// draws every pixel on the cores the game runs on, so there the window draws at half the
+  /// display's rate (30 frames a second at 60 Hz, as casual games do on a phone's battery
+  /// saver): that halves what the window costs. A run stepped by a fixed step each frame
+  /// (`fixedStep`, a recording) keeps the full rate.
+  static int RateFor(int refreshRate, bool softwareRasteriser, bool fixedStep);
+
   /// Paces at `refreshRate` frames per second (kDefaultRate when not above 0).
   explicit FramePacer(int refreshRate = kDefaultRate);
 

@@ -194,16 +194,14 @@ TEST_F(AutopilotTest, TwoRunsWithTheSameSeedAndStepAreTheSame) {
 }
 
 TEST_F(AutopilotTest, TheProgramRefusesFlagsThatDoNotGoTogether) {
-  IslandOptions withScript;
-  withScript.autopilot = true;
-  withScript.inputFile = (dataDir / "touches.txt").string();
-  withScript.dataDir = dataDir.string();
-  EXPECT_THROW(RunHeadless(withScript), std::invalid_argument);
+  EXPECT_THROW(IslandOptions::Parse({"--autopilot", "--input", (dataDir / "touches.txt").string()}),
+               std::invalid_argument);
   IslandOptions chartWithoutBot;
   chartWithoutBot.chartFile = (dataDir / "gold.svg").string();
   chartWithoutBot.dataDir = dataDir.string();
   EXPECT_THROW(RunHeadless(chartWithoutBot), std::invalid_argument);
   EXPECT_FALSE(fs::exists(dataDir / "gold.svg"));
+  EXPECT_FALSE(fs::exists(dataDir / "progress.db")) << "refused before anything was made";
 }
 
 TEST_F(AutopilotTest, WithoutADisplayTheBotPlaysTwoMinutesOnADataDirectoryOfItsOwn) {

@@ -10,7 +10,7 @@ namespace {
 TEST(IslandOptionsTest, ReadsEveryFlag) {
   const IslandOptions o = IslandOptions::Parse(
       {"--headless", "--frames", "120",     "--dt",         "0.02",     "--seed",      "7",
-       "--data-dir", "/tmp/x",   "--scene", "island",       "--screen", "720x1280",    "--input",
+       "--data-dir", "/tmp/x",   "--scene", "island",       "--screen", "720x1280",    "--record",
        "in.txt",     "--report", "r.json",  "--screenshot", "s.png",    "--autopilot", "--timeline",
        "t.csv",      "--chart",  "c.svg",   "--fps"});
   EXPECT_TRUE(o.headless);
@@ -21,7 +21,8 @@ TEST(IslandOptionsTest, ReadsEveryFlag) {
   EXPECT_EQ(o.dataDir, "/tmp/x");
   EXPECT_EQ(o.screenWidth, 720);
   EXPECT_EQ(o.screenHeight, 1280);
-  EXPECT_EQ(o.inputFile, "in.txt");
+  EXPECT_EQ(o.recordFile, "in.txt");
+  EXPECT_EQ(IslandOptions::Parse({"--input", "in.txt"}).inputFile, "in.txt");
   EXPECT_EQ(o.reportFile, "r.json");
   EXPECT_EQ(o.screenshotFile, "s.png");
   EXPECT_TRUE(o.autopilot);
@@ -51,6 +52,8 @@ TEST(IslandOptionsTest, BadFlagsAndValuesSayWhatIsWrong) {
       {{"--screen", "8x8"}, "--screen sizes must be between 16 and 16384"},
       {{"--scene", "../secrets"}, "--scene expects a scene name"},
       {{"--seconds", "1", "--frames", "2"}, "cannot be used together"},
+      {{"--autopilot", "--input", "touches.txt"},
+       "--autopilot and --input cannot be used together"},
       {{"--seconds", "1e30"}, "--seconds must be above 0 and at most 1000000"},
       {{"--seconds", "1e17", "--autopilot"}, "--seconds must be above 0 and at most 1000000"},
       {{"--frames", "9223372036854775807"}, "--frames must be at least 1 and at most 100000000"},

@@ -1,11 +1,13 @@
 // `island --screenshot`: the frame after some game time, as a PNG, headless or in a window.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "OffscreenGame.h"
@@ -99,6 +101,36 @@ TEST_F(IslandScreenshotTest, InAWindowAfterTheGameTimeAsked) {
   const int frames = std::atoi(r.output.c_str() + drew + 5);
   EXPECT_GT(frames, 0) << r.output;
   EXPECT_LE(frames, 36) << r.output;
+}
+
+// A window run ends as a headless one does: another program holds the store's write lock for
+// the whole run, so the progress cannot be saved; the window says so and fails, and its report
+// says it too.
+TEST_F(IslandScreenshotTest, AWindowRunWhoseProgressCannotBeSavedSaysSoAndFails) {
+  const std::filesystem::path data = dir / "data";
+  const std::string window =
+      "DISPLAY=:render-test SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS;
+  ASSERT_EQ(RunIsland("--frames 2 --data-dir " + data.string(), window).code, 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "progress.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::filesystem::path report = dir / "r.json";
+  const std::filesystem::path shot = dir / "window.png";
+  const Result r = RunIsland("--autopilot --seconds 3 --data-dir " + data.string() + " --report " +
+                                 report.string() + " --screenshot " + shot.string(),
+                             window);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(r.code, 3) << r.output;
+  EXPECT_EQ(r.output.find("headless"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("the progress of this run could not be saved"), std::string::npos)
+      << r.output;
+  std::ifstream in(report);
+  const nlohmann::json j = nlohmann::json::parse(in);
+  EXPECT_EQ(j["progress_saved"], false);
+  EXPECT_TRUE(j.contains("wall_frame_ms")) << "the window's own figures are still there";
+  EXPECT_TRUE(j.contains("autopilot")) << "the bot's figures are reported in a window too";
+  EXPECT_TRUE(std::filesystem::exists(shot)) << "the screenshot is still taken";
 }
 
 TEST_F(IslandScreenshotTest, AnUnwritablePathIsOneLineAndLeavesNothing) {

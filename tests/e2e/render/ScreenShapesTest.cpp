@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "OffscreenGame.h"
-#include "app/WindowRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/WindowInput.h"
 #include "engine/ui/RectTransform.h"
 #include "game/progress/UserManager.h"
 #include "game/ui/InGameUIController.h"
@@ -42,7 +42,7 @@ class ScreenShapesTest : public ::testing::Test {
     // The game opens in the default portrait window, then goes from shape to shape.
     OffscreenGame::Window()->SetSize(OffscreenGame::kScreen.x, OffscreenGame::kScreen.y);
     session = OffscreenGame::NewSession();
-    run = std::make_unique<WindowRun>(session->scene());
+    run = std::make_unique<engine::WindowInput>(session->scene());
   }
   engine::Scene& scene() { return session->scene(); }
   // One frame as the window loop plays it.
@@ -80,7 +80,7 @@ class ScreenShapesTest : public ::testing::Test {
   }
 
   std::unique_ptr<GameSession> session;
-  std::unique_ptr<WindowRun> run;
+  std::unique_ptr<engine::WindowInput> run;
   std::vector<WindowEvent> events;
 };
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "OffscreenGame.h"
-#include "app/WindowRun.h"
+#include "app/GameSession.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/RunLoop.h"
+#include "engine/platform/WindowInput.h"
 #include "game/characters/PlayerController.h"
 #include "game/progress/UserManager.h"
 #include "game/world/SpotController.h"
@@ -115,7 +117,7 @@ TEST(WindowRunTest, MouseAndFingersBecomePointerEvents) {
   };
   for (const PointerCase& c : cases) {
     engine::Scene scene;
-    WindowRun run(scene);
+    engine::WindowInput run(scene);
     run.Handle(c.events);
     const auto& got = scene.input().pointerEvents();
     ASSERT_EQ(got.size(), c.expected.size()) << c.name;
@@ -130,7 +132,7 @@ TEST(WindowRunTest, MouseAndFingersBecomePointerEvents) {
 TEST(WindowRunTest, KeysFocusMinimiseAndQuit) {
   engine::Scene scene;
   FocusProbe* probe = scene.CreateObject("probe")->AddComponent<FocusProbe>();
-  WindowRun run(scene);
+  engine::WindowInput run(scene);
   run.Handle(std::vector<WindowEvent>{Key('a'), Key('a', true), Key(SDLK_SPACE)});
   EXPECT_TRUE(scene.input().GetKeyDown('a'));
   EXPECT_TRUE(scene.input().GetKeyDown(SDLK_SPACE));
@@ -168,7 +170,7 @@ TEST(WindowRunTest, KeysFocusMinimiseAndQuit) {
 TEST(WindowRunTest, SoundHoldsWhileTheWindowIsMinimisedOrWithoutTheFocus) {
   engine::Scene scene;
   engine::AudioMixer& mixer = scene.Service<engine::AudioSystem>().mixer();
-  WindowRun run(scene);
+  engine::WindowInput run(scene);
   struct Step {
     WindowEventType event;
     bool paused;
@@ -180,7 +182,7 @@ TEST(WindowRunTest, SoundHoldsWhileTheWindowIsMinimisedOrWithoutTheFocus) {
   for (const Step& step : steps) {
     run.Handle(std::vector<WindowEvent>{Plain(step.event)});
     EXPECT_EQ(mixer.paused(), step.paused) << static_cast<int>(step.event);
-    EXPECT_EQ(run.audioPaused(), step.paused);
+    EXPECT_EQ(run.paused(), step.paused);
   }
 }
 
@@ -196,7 +198,7 @@ TEST(WindowRunTest, TheBackgroundSavesAndPausesAndTheGameGoesOnAfter) {
   auto session = OffscreenGame::NewSession();
   engine::Scene& scene = session->scene();
   PauseProbe* probe = scene.CreateObject("probe")->AddComponent<PauseProbe>();
-  WindowRun run(scene);
+  engine::WindowInput run(scene);
   OffscreenGame::Run(*session, 0.5);
   UserManager::Instance()->AddGoldNuggets(3);
   ASSERT_GT(WalSize(*session), 0u) << "the gain is committed to the store's log first";
@@ -242,7 +244,7 @@ TEST(WindowRunTest, TheBackgroundSavesAndPausesAndTheGameGoesOnAfter) {
 TEST(WindowRunTest, ASecondFingerMovesTheTouchDownPointAndItsReleaseStopsThePlayer) {
   auto session = OffscreenGame::NewSession();
   engine::Scene& scene = session->scene();
-  WindowRun run(scene);
+  engine::WindowInput run(scene);
   auto frames = [&](std::vector<WindowEvent> events, int n = 1) {
     run.Handle(events);
     for (int i = 0; i < n; ++i) session->Step(1.0f / 60.0f);
@@ -289,7 +291,8 @@ TEST(WindowRunTest, FrameTimeFollowsRealTimeWithinLimits) {
                {0.0, 0.0f},
                {-0.2, 0.0f},
                {std::nan(""), 0.0f}};
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(WindowRun::FrameTime(c.real), c.game) << c.real;
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(engine::FrameClock::GameStep(c.real), c.game) << c.real;
 }
 
 // SDL mouse events in window coordinates (from the top-left), as a desktop sends them.
@@ -313,7 +316,7 @@ TEST(WindowRunTest, MousePlaysFromTheFirstTouchToTheFirstPurchase) {
   auto session = OffscreenGame::NewSession();
   engine::Scene& scene = session->scene();
   engine::SdlWindow& window = *OffscreenGame::Window();
-  WindowRun run(scene);
+  engine::WindowInput run(scene);
   std::vector<WindowEvent> events;
   auto frame = [&] {
     events.clear();
