@@ -575,7 +575,10 @@ bool PreferenceStore::Put(std::string_view key, Value value) {
     // The usual case: one statement, its own commit, nothing kept in memory.
     FaultPoint::Reached("store write");
     const int rc = StepOne(key, value);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+      if (commitListener_) commitListener_();
+      return true;
+    }
     const std::string reason = OneLine(sqlite3_errmsg(db_));
     unsaved_.insert_or_assign(std::string(key), std::move(value));
     NoteWriteFailure(key, reason);
@@ -656,6 +659,7 @@ bool PreferenceStore::FlushNow() {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     LogInfo("preference store " + path_.string() + ": progress is being saved again");
   }
+  if (commitListener_) commitListener_();
   return true;
 }
 

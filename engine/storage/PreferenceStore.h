@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,6 +113,9 @@ class PreferenceStore {
   const std::optional<std::string>& recoveryNotice() const { return recoveryNotice_; }
   /// The store's file.
   const std::filesystem::path& path() const { return path_; }
+  /// Called after every commit that reached the file (a browser copies the file to its own
+  /// storage then); an empty function removes it.
+  void SetCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
 
  private:
   // One value as SQLite holds it.
@@ -170,6 +174,7 @@ class PreferenceStore {
   bool clearAll_ = false;  // DeleteAll is waiting to be committed
   int transactionDepth_ = 0;
   std::chrono::steady_clock::time_point nextRetry_{};
+  std::function<void()> commitListener_;
 };
 
 }  // namespace engine

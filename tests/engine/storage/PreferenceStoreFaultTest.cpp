@@ -228,6 +228,37 @@ TEST(PreferenceStoreWrite, RefusedWritesAreKeptRetriedCoalescedAndSaidOnce) {
   EXPECT_EQ(again.GetString("user_name"), "ana");
 }
 
+// A browser copies the store to its own storage after each commit: the listener hears each
+// commit that reached the file once, a Transaction's at its end, and none that the disk refused.
+TEST(PreferenceStoreWrite, TheCommitListenerHearsEveryCommitThatReachedTheFile) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  FaultyVfs vfs;
+  LogCapture log;
+  PreferenceStore store(file);
+  int commits = 0;
+  store.SetCommitListener([&] { ++commits; });
+  ASSERT_TRUE(store.SetInt("gold_nuggets", 20));
+  EXPECT_EQ(commits, 1);
+  {
+    PreferenceStore::Transaction purchase(store);
+    store.SetInt("gold_nuggets", 0);
+    store.SetInt("factory-1", 1);
+    EXPECT_EQ(commits, 1);
+  }
+  EXPECT_EQ(commits, 2);
+
+  vfs.writeError = SQLITE_FULL;
+  EXPECT_FALSE(store.SetInt("gold_nuggets", 1));
+  EXPECT_FALSE(store.SetInt("gold_nuggets", 2));
+  EXPECT_EQ(commits, 2);
+  vfs.Heal();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(commits, 3);
+  EXPECT_EQ(OnDisk(file, "gold_nuggets"), 2);
+}
+
 TEST(PreferenceStoreWrite, AStoreLockedByAnotherProgramGetsTheWritesOnceItIsFree) {
   TempDir dir;
   const fs::path file = dir / "progress.db";
