@@ -21,6 +21,21 @@ TEST(HapticVibration, OneLightPulsePerCallAndNothingWithoutHaptics) {
   EXPECT_EQ(haptics.pulses(), 2);
 }
 
+// A phone's motor gets every pulse that is counted, and none while the game is away.
+TEST(HapticVibration, CountedPulsesReachTheDeviceAndNoneInTheBackground) {
+  engine::RecordingHaptics haptics, device;
+  haptics.ForwardTo(&device);
+  engine::Scene scene;
+  GameServices::Of(scene).haptics = &haptics;
+  Utility::HapticVibration(scene);
+  haptics.OnAppPause(true);
+  Utility::HapticVibration(scene);
+  haptics.OnAppPause(false);
+  Utility::HapticVibration(scene);
+  EXPECT_EQ(haptics.pulses(), 2);
+  EXPECT_EQ(device.pulses(), 2);
+}
+
 TEST(Angle, SignedAboutTheVerticalAxis) {
   struct Case {
     glm::vec3 a, b;
