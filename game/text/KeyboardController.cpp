@@ -8,6 +8,7 @@
 #include "engine/core/KeyCode.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -51,6 +52,8 @@ void KeyboardController::Describe(engine::FieldVisitor& v) {
   v.Field("spaceButton", spaceButton);
   v.Field("backspaceButton", backspaceButton);
   v.Field("view", view);
+  v.Field("maxWidth", maxWidth);
+  v.Field("maxScreenShare", maxScreenShare);
 }
 
 const engine::InvokeTable& KeyboardController::Invocables() const {
@@ -65,8 +68,20 @@ const engine::InvokeTable& KeyboardController::Invocables() const {
 }
 
 void KeyboardController::OnStart() {
-  if (auto* rt = gameObject().GetComponent<engine::RectTransform>())
+  if (auto* rt = gameObject().GetComponent<engine::RectTransform>()) {
     shownY_ = rt->anchoredPosition.y;
+    designHeight_ = rt->sizeDelta.y;
+  }
+  // The bottom row's keys are drawn for a keyboard as wide as the canvas's reference.
+  engine::GameObject* space = spaceButton.get();
+  engine::Transform* specials = space ? space->transform().parent() : nullptr;
+  if (specials) {
+    for (engine::Transform* child : specials->children()) {
+      if (auto* rt = child->gameObject().GetComponent<engine::RectTransform>())
+        specialWidths_.emplace_back(engine::Ref<engine::RectTransform>(rt), rt->sizeDelta.x);
+    }
+  }
+  FitToParent();
   slide_ = keyboardState == KeyboardState::Shown ? 1.0f : 0.0f;
   PlaceSlide();
   StartCoroutine(WaitUntilEndOfFrame());
@@ -78,6 +93,7 @@ engine::Routine KeyboardController::WaitUntilEndOfFrame() {
   InitKeyboardLetters();
   CreateKeyboardButtons();
   built_ = true;
+  FitKeys();
 }
 
 void KeyboardController::InitKeyboardLetters() {
@@ -269,7 +285,59 @@ void KeyboardController::OnUpdate() {
         break;
     }
   }
+  FitToParent();
   Slide(scene().time().deltaTime);
+}
+
+void KeyboardController::FitToParent() {
+  auto* rt = gameObject().GetComponent<engine::RectTransform>();
+  engine::Transform* parent = transform().parent();
+  if (!rt || !parent) return;
+  const glm::vec2 size = engine::RectTransform::PlacementOf(parent->gameObject()).localSize();
+  if (size != fittedParent_) {
+    fittedParent_ = size;
+    // Stretched across the parent, as the scene lays it out, unless that is wider than the
+    // cap or taller than the share: then narrower, or scaled down as a whole about its pivot.
+    float scale = 1.0f;
+    if (maxScreenShare > 0.0f && designHeight_ > maxScreenShare * size.y && size.y > 0.0f)
+      scale = maxScreenShare * size.y / designHeight_;
+    const float stretch = (rt->anchorMax.x - rt->anchorMin.x) * size.x;
+    float width = size.x / scale;
+    if (maxWidth > 0.0f) width = std::min(width, maxWidth);
+    rt->sizeDelta.x = width - stretch;
+    if (transform().localScale() != glm::vec3(scale, scale, 1.0f))
+      transform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
+    PlaceSlide();
+  }
+  FitKeys();
+}
+
+void KeyboardController::FitKeys() {
+  if (!built_ || keyboardRows.empty()) return;
+  const engine::RectTransform* first = nullptr;
+  for (const auto& row : keyboardRows)
+    if (row.get() && row->gameObject().activeSelf() && !first) first = row.get();
+  if (!first) return;
+  const float rowWidth = first->rect().width;
+  if (rowWidth == fittedRowWidth_) return;
+  fittedRowWidth_ = rowWidth;
+  bool fits = true;
+  const float width = DetermineSmallestButtonWidth(12.0f, fits);
+  if (!fits) return;
+  for (const auto& row : keyboardRows) {
+    if (!row.get()) continue;
+    for (engine::Transform* key : row->transform().children()) {
+      if (auto* keyRect = key->gameObject().GetComponent<engine::RectTransform>())
+        keyRect->SetWidth(width);
+    }
+  }
+  // The bottom row's keys widen with the rows, in the proportions the scene drew them in.
+  const engine::Canvas* canvas = first->canvas();
+  const float reference = canvas ? canvas->referenceResolution.x : rowWidth;
+  const float factor = reference > 0.0f ? std::max(1.0f, rowWidth / reference) : 1.0f;
+  for (const auto& [ref, designWidth] : specialWidths_) {
+    if (engine::RectTransform* rt = ref.get()) rt->SetWidth(designWidth * factor);
+  }
 }
 
 void KeyboardController::Slide(float dt) {
@@ -301,7 +369,7 @@ void KeyboardController::PlaceSlide() {
   auto* rt = gameObject().GetComponent<engine::RectTransform>();
   if (!rt) return;
   // Hidden is one whole keyboard height below where the scene put it.
-  const float height = rt->rect().height;
+  const float height = rt->rect().height * transform().localScale().y;
   rt->anchoredPosition.y = shownY_ - height * (1.0f - Smooth(slide_));
   if (keyboardState == KeyboardState::Hidden) {
     if (engine::GameObject* v = view.get(); v && v->activeSelf()) v->SetActive(false);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/text/KeyboardEvent.h"
@@ -60,6 +61,12 @@ class KeyboardController final : public engine::Behaviour {
   engine::Ref<engine::GameObject> spaceButton;      ///< The Space key; may be missing.
   engine::Ref<engine::GameObject> backspaceButton;  ///< The erase key; may be missing.
   engine::Ref<engine::GameObject> view;             ///< What is drawn; switched off while Hidden.
+  /// Widest the keyboard grows, canvas units: on a wider screen it stands centred and its keys
+  /// keep a phone keyboard's shape instead of stretching across a landscape window. 0: no cap.
+  float maxWidth = 2000.0f;
+  /// Largest share of its parent's height the keyboard covers (0..1; 0: no bound); a screen
+  /// too short for it gets the whole keyboard scaled down, keys and labels alike.
+  float maxScreenShare = 0.42f;
 
   // --- Runtime state -------------------------------------------------------------------------
   bool isUpperCase = true;                   ///< Letter case of the key labels.
@@ -106,10 +113,17 @@ class KeyboardController final : public engine::Behaviour {
   void SimulateClick(engine::GameObject* object);
   void Slide(float dt);
   void PlaceSlide();
+  void FitToParent();
+  void FitKeys();
 
   bool built_ = false;
   float slide_ = 0.0f;
   float shownY_ = 0.0f;
+  float designHeight_ = 0.0f;      // the scene's height, own units
+  glm::vec2 fittedParent_{-1.0f};  // the parent size the keyboard was last fitted to
+  float fittedRowWidth_ = -1.0f;   // the letter rows' width the keys were last sized for
+  std::vector<std::pair<engine::Ref<engine::RectTransform>, float>>
+      specialWidths_;  // the bottom row's keys and their widths at the reference width
   engine::RoutineId previewHide_ = 0;
 };
 

@@ -79,6 +79,7 @@ void WordRoundController::Describe(engine::FieldVisitor& v) {
   v.Field("gameOver", gameOver);
   v.Field("roundSeconds", roundSeconds);
   v.Field("loadingSeconds", loadingSeconds);
+  v.Field("opponents", opponents);
 }
 
 const engine::InvokeTable& WordRoundController::Invocables() const {
@@ -147,13 +148,20 @@ void WordRoundController::BeginLoading() {
   me.name = "You";
   me.local = true;
   me.bubble = localBubble;
+  // The player's own place is labelled as the others are, without a picture.
+  if (BubbleAnswerController* b = localBubble.get()) {
+    if (engine::Label* name = LabelAt(b->gameObject(), "Name")) name->SetText(me.name);
+    if (engine::Image* avatar = ImageAt(b->gameObject(), "Avatar"))
+      avatar->gameObject().SetActive(false);
+  }
   players_.push_back(me);
-  const int opponents = std::min(static_cast<int>(opponentSlots.size()), random.Range(2, 5));
+  const int count = std::min(static_cast<int>(opponentSlots.size()),
+                             opponents > 0 ? opponents : random.Range(2, 5));
   for (size_t i = 0; i < opponentSlots.size(); ++i) {
     engine::GameObject* slot = opponentSlots[i].get();
     if (!slot) continue;
-    slot->SetActive(static_cast<int>(i) < opponents);
-    if (static_cast<int>(i) >= opponents) continue;
+    slot->SetActive(static_cast<int>(i) < count);
+    if (static_cast<int>(i) >= count) continue;
     Player p;
     p.name = Utility::GetRandomUsername(scene());
     p.avatar = Utility::GetRandomAvatar(scene());
@@ -173,8 +181,10 @@ void WordRoundController::BeginRound() {
   phaseStart_ = scene().time().time;
   shownSeconds_ = -1;
   engine::Random& random = scene().random();
-  for (Player& p : players_)
+  for (Player& p : players_) {
     if (!p.local) p.nextAnswerAt = phaseStart_ + random.Range(2.5f, 7.0f);
+    ShowPlayerScore(p);
+  }
   if (engine::Label* l = categoryText.get()) l->SetText(categoryTitle_);
   if (engine::Label* l = scoreText.get()) l->SetText("0 points");
   if (BubbleAnswerController* b = localBubble.get()) b->SetIsCurrentPlayer(true);
@@ -226,6 +236,7 @@ void WordRoundController::SubmitLocal(const std::string& text) {
   me.answers.emplace_back(text, points);
   me.score += points;
   if (BubbleAnswerController* b = localBubble.get()) b->ShowAnswer(text, points);
+  ShowPlayerScore(me);
   if (engine::Label* l = scoreText.get())
     l->SetText(std::to_string(me.score) + (me.score == 1 ? " point" : " points"));
   if (OmbrelInputField* f = inputField.get()) f->SetText("");
@@ -261,10 +272,17 @@ void WordRoundController::OpponentAnswer(Player& player) {
   const int points = Score(player, word);
   player.answers.emplace_back(word, points);
   player.score += points;
-  if (BubbleAnswerController* b = player.bubble.get()) {
-    b->ShowAnswer(word, points);
-    if (points > 0) b->HideAnswer(3.0f);
-  }
+  // A scored answer stays in its bubble until the next one, so every player's latest answer
+  // can be read; a wrong one pops out by itself.
+  if (BubbleAnswerController* b = player.bubble.get()) b->ShowAnswer(word, points);
+  ShowPlayerScore(player);
+}
+
+void WordRoundController::ShowPlayerScore(const Player& player) {
+  BubbleAnswerController* b = player.bubble.get();
+  if (!b) return;
+  if (engine::Label* l = LabelAt(b->gameObject(), "Score"))
+    l->SetText(std::to_string(player.score));
 }
 
 void WordRoundController::ShowCountdown() {

@@ -59,11 +59,14 @@ class WordRoundController final : public engine::Behaviour {
   engine::Ref<engine::Label> countdownText;          ///< Time left.
   engine::Ref<engine::Label> scoreText;              ///< The local player's points.
   engine::Ref<OmbrelInputField> inputField;          ///< Where the keyboard writes.
-  engine::Ref<BubbleAnswerController> localBubble;   ///< The local player's bubble.
-  std::vector<engine::Ref<engine::GameObject>> opponentSlots;  ///< Up to four computer players.
-  engine::Ref<GameOverUIController> gameOver;                  ///< The game-over screen's labels.
-  float roundSeconds = 60.0f;                                  ///< Length of a round, seconds.
-  float loadingSeconds = 1.5f;  ///< Time on the loading screen, seconds.
+  engine::Ref<BubbleAnswerController> localBubble;   ///< The local player's place and bubble.
+  /// Up to four computer players' places. Every place (the local one too) has a "Name" and a
+  /// "Score" label (the player's points so far) and may have an "Avatar" image.
+  std::vector<engine::Ref<engine::GameObject>> opponentSlots;
+  engine::Ref<GameOverUIController> gameOver;  ///< The game-over screen's labels.
+  float roundSeconds = 60.0f;                  ///< Length of a round, seconds.
+  float loadingSeconds = 1.5f;                 ///< Time on the loading screen, seconds.
+  int opponents = 0;  ///< Computer players in a round; 0: two to four at random.
 
   /// One player of the round.
   struct Player {
@@ -110,6 +113,7 @@ class WordRoundController final : public engine::Behaviour {
   void BeginRound();
   void OpponentAnswer(Player& player);
   void ShowCountdown();
+  void ShowPlayerScore(const Player& player);
   void ShowHomeScores();
   void StoreRound();
 

@@ -10,6 +10,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/Utility.h"
 #include "game/text/WordRoundController.h"
@@ -91,7 +92,8 @@ TEST_F(WordRoundTest, ARoundPlayedByTouchScoresAndRanksAndTheBestScoreIsKept) {
   Enter();
   EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Answer"),
             *Extensions::ToUpperFirstLetter(regular[0]));
-  EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Marker/Points"), "+1");
+  EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Points"), "+1");
+  EXPECT_EQ(LabelText("Canvas/InGame/Me/Score"), "1");
   for (const std::string& w : {regular[1], typo, regular[0], std::string("qqqq")}) {
     Type(w);
     Enter();
@@ -135,6 +137,91 @@ TEST_F(WordRoundTest, ARoundPlayedByTouchScoresAndRanksAndTheBestScoreIsKept) {
             "Best score: 4\nLast round: " + round().storedRound().Category + ", 4 points");
   ASSERT_EQ(round().storedRound().Answers.size(), 5u);
   EXPECT_EQ(round().storedRound().Answers[2].Points, 2);
+}
+
+// Every shape the island is tried on: phones, a tablet, desktop windows in landscape.
+constexpr glm::ivec2 kShapes[] = {{1080, 1920}, {720, 1280},  {1080, 2400},
+                                  {1536, 2048}, {1920, 1080}, {2400, 1080}};
+
+// What must be readable on a screen: each named rect on the screen and clear of the others,
+// of the keyboard and of its message line above it; and the keyboard itself a bounded share of
+// the screen with keys of a size a thumb can hit.
+void ExpectLaidOutOn(testing::GameWorld& world, glm::ivec2 shape,
+                     const std::vector<std::string>& content) {
+  SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y));
+  auto rectOf = [&](const std::string& path) {
+    return world.Get<engine::RectTransform>(path).screenRect().Normalized();
+  };
+  const engine::UiRect keyboard = rectOf("Canvas/Keyboard");
+  const engine::UiRect infos = rectOf("Canvas/Keyboard/Panel/Infos");
+  EXPECT_LE(keyboard.height, 0.45f * shape.y) << "the keyboard leaves most of the screen";
+  const engine::UiRect key = rectOf("Canvas/Keyboard/Panel/Row1/Key_q");
+  EXPECT_GE(key.height, 0.04f * shape.y) << "keys stay big enough to hit";
+  EXPECT_GE(key.width, 0.6f * key.height);
+  EXPECT_LE(key.width, 2.0f * key.height) << "keys keep a key's shape";
+  for (size_t i = 0; i < content.size(); ++i) {
+    const engine::UiRect r = rectOf(content[i]);
+    EXPECT_TRUE(r.width > 0 && r.height > 0 && r.x >= -0.5f && r.y >= -0.5f &&
+                r.xMax() <= shape.x + 0.5f && r.yMax() <= shape.y + 0.5f)
+        << content[i] << " is off the screen: " << r.x << ", " << r.y << " size " << r.width
+        << " x " << r.height;
+    for (const auto& [cover, name] : {std::pair{keyboard, "the keyboard"}, {infos, "its message"}})
+      EXPECT_EQ(
+          engine::UiRect::Intersect(r, cover).width * engine::UiRect::Intersect(r, cover).height,
+          0.0f)
+          << content[i] << " lies under " << name;
+    for (size_t j = 0; j < i; ++j) {
+      const engine::UiRect both = engine::UiRect::Intersect(r, rectOf(content[j]));
+      EXPECT_EQ(both.width * both.height, 0.0f) << content[i] << " covers " << content[j];
+    }
+  }
+}
+
+TEST_F(WordRoundTest, EveryPlayerHasALabelledPlaceClearOfTheKeyboardOnEveryShape) {
+  for (int opponents = 2; opponents <= 4; ++opponents) {
+    SCOPED_TRACE(std::to_string(opponents) + " computer players");
+    world.Restart();
+    world.Load(ReadFile(testing::GameWorld::AssetDir() / "scenes" / "words.json"));
+    round().opponents = opponents;
+    ASSERT_TRUE(
+        world.RunUntil([&] { return round().phase() == WordRoundController::Phase::Playing; }, 3));
+    ASSERT_EQ(round().players().size(), static_cast<size_t>(opponents) + 1);
+    std::vector<std::string> places = {"Canvas/InGame/Me"};
+    for (int i = 0; i < opponents; ++i)
+      places.push_back("Canvas/InGame/Players/Slot" + std::to_string(i));
+    for (size_t i = 0; i < places.size(); ++i) {
+      const std::string& name = LabelText(places[i] + "/Name");
+      EXPECT_EQ(name, round().players()[i].name) << places[i];
+      EXPECT_FALSE(name.empty());
+    }
+    std::vector<std::string> content = {"Canvas/InGame/Category", "Canvas/InGame/Countdown",
+                                        "Canvas/InGame/Score", "Canvas/InGame/Answer"};
+    content.insert(content.end(), places.begin(), places.end());
+    for (const glm::ivec2 shape : kShapes) {
+      world.scene().input().SetScreenSize(shape);
+      world.Run(0.3);  // the keyboard is up, fitted to the screen
+      ExpectLaidOutOn(world, shape, content);
+    }
+    // Every answer reads with its player: the latest one and the points so far.
+    world.RunUntil([&] { return round().players()[1].score > 0; }, 40);
+    const WordRoundController::Player& first = round().players()[1];
+    EXPECT_EQ(LabelText("Canvas/InGame/Players/Slot0/Score"), std::to_string(first.score));
+    EXPECT_EQ(LabelText("Canvas/InGame/Players/Slot0/Bubble/Answer"),
+              *Extensions::ToUpperFirstLetter(first.answers.back().Value));
+    EXPECT_TRUE(world.Find("Canvas/InGame/Players/Slot0/Bubble").activeInHierarchy());
+  }
+}
+
+TEST(TypingDemoTest, TheTitleAndTheFieldStayClearOfTheKeyboardOnEveryShape) {
+  engine::LogCapture quiet;
+  testing::GameWorld world;
+  world.Load(ReadFile(testing::GameWorld::AssetDir() / "scenes" / "keyboard.json"));
+  world.Run(0.5);
+  for (const glm::ivec2 shape : kShapes) {
+    world.scene().input().SetScreenSize(shape);
+    world.Run(0.1);
+    ExpectLaidOutOn(world, shape, {"Canvas/Title", "Canvas/Answer"});
+  }
 }
 
 TEST_F(WordRoundTest, ADamagedStoredRoundIsReportedAndLeftForTheNextRoundToReplace) {
