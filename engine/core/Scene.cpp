@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -10,9 +11,58 @@
 
 namespace engine {
 
-Scene::Scene(uint64_t seed) : random_(seed) {}
+namespace {
+
+// The scenes alive, oldest first: where the current scene comes from when the current one goes.
+std::vector<Scene*>& LiveScenes() {
+  static std::vector<Scene*> scenes;
+  return scenes;
+}
+
+}  // namespace
+
+Scene::Scene(uint64_t seed) : random_(seed) {
+  // A scene being built and loaded is the one its managers register in and are found in.
+  LiveScenes().push_back(this);
+  current_ = this;
+}
+
+Scene::CurrentScope::CurrentScope(Scene& scene) : previous_(current_) { current_ = &scene; }
+
+Scene::CurrentScope::~CurrentScope() {
+  // The scene before may have gone meanwhile (a scene destroyed while another was current).
+  const std::vector<Scene*>& live = LiveScenes();
+  if (std::find(live.begin(), live.end(), previous_) != live.end()) {
+    current_ = previous_;
+  } else if (std::find(live.begin(), live.end(), current_) == live.end()) {
+    current_ = live.empty() ? nullptr : live.back();
+  }
+}
+
+size_t Scene::NewSingletonSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
+bool Scene::ClaimSingleton(size_t slot, Behaviour& behaviour) {
+  if (slot >= singletons_.size()) singletons_.resize(slot + 1);
+  Component* held = singletons_[slot].get();
+  if (held && held != &behaviour) return false;
+  singletons_[slot] = Ref<Component>(&behaviour);
+  return true;
+}
 
 Scene::~Scene() {
+  {
+    CurrentScope current(*this);
+    DestroyEverything();
+  }
+  std::vector<Scene*>& live = LiveScenes();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (current_ == this) current_ = live.empty() ? nullptr : live.back();
+}
+
+void Scene::DestroyEverything() {
   // Objects go first (their OnDestroy may still talk to systems), then the systems, newest first.
   for (Transform* root : std::vector<Transform*>(roots_)) Destroy(&root->gameObject());
   for (Transform* root : std::vector<Transform*>(dormantRoots_)) Destroy(&root->gameObject());
@@ -62,6 +112,7 @@ void Scene::OnComponentAttached(Component& c) {
 
 void Scene::CreateComponent(Component& c) {
   if (c.created_ || c.destroyed_) return;
+  CurrentScope current(*this);
   c.created_ = true;
   c.OnCreate();
   c.UpdateLiveness();
@@ -245,6 +296,9 @@ void Scene::RunStarts() {
 }
 
 void Scene::Step(float dt, float realDt) {
+  // The scene stepped last stays current: what a program does between two steps (a bot's
+  // touches, a test's checks) is about it.
+  current_ = this;
   inFrame_ = true;
   // 1. time
   time_.deltaTime = dt;
@@ -298,6 +352,7 @@ void Scene::RemovePhaseHook(SceneSystem* system) {
 }
 
 void Scene::SendAppFocus(bool focused) {
+  CurrentScope current(*this);
   for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
     Behaviour* b = behaviours_[i];
     if (b && b->isLive()) b->OnAppFocus(focused);
@@ -306,6 +361,7 @@ void Scene::SendAppFocus(bool focused) {
 
 void Scene::SendAppPause(bool paused) {
   if (paused == appPaused_) return;
+  CurrentScope current(*this);
   appPaused_ = paused;
   for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
     Behaviour* b = behaviours_[i];
@@ -316,6 +372,7 @@ void Scene::SendAppPause(bool paused) {
 }
 
 void Scene::SendLowMemory() {
+  CurrentScope current(*this);
   for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
     Behaviour* b = behaviours_[i];
     if (b && b->isLive()) b->OnLowMemory();

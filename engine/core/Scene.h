@@ -10,6 +10,7 @@
 
 #include "engine/core/AppLifecycleListener.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InputState.h"
 #include "engine/core/Random.h"
@@ -131,6 +132,36 @@ class Scene {
   void AddLifecycleListener(AppLifecycleListener* listener);
   void RemoveLifecycleListener(AppLifecycleListener* listener);
 
+  // --- The current scene and its singletons --------------------------------------------------
+  /// The scene whose managers Singleton<T>::Instance() answers with. A new scene is current
+  /// from its construction (while it is built and loaded) and a stepped one from its step on;
+  /// a scene told of an app event, creating or destroying objects, is current for that call
+  /// and the one before it afterwards. When the current scene goes, the newest scene still
+  /// alive is current (nullptr when none is).
+  static Scene* Current() { return current_; }
+  /// Makes this the current scene (a program moving between scenes, a test working on one).
+  void MakeCurrent() { current_ = this; }
+  /// Makes `scene` current while it lives; the scene current before is current again after.
+  class CurrentScope {
+   public:
+    explicit CurrentScope(Scene& scene);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    Scene* previous_;
+  };
+  /// The scene's singleton in `slot` (each Singleton<T> type has a slot), or nullptr.
+  Component* FindSingleton(size_t slot) const {
+    return slot < singletons_.size() ? singletons_[slot].get() : nullptr;
+  }
+  /// Stores `behaviour` as the scene's singleton in `slot` unless another live one is there;
+  /// whether it is the scene's singleton now.
+  bool ClaimSingleton(size_t slot, Behaviour& behaviour);
+  /// A slot for a new Singleton<T> type (the same for every scene).
+  static size_t NewSingletonSlot();
+
   // --- Systems -----------------------------------------------------------------------------
   /// The scene's instance of system S, created on first use as S(Scene&).
   template <class S>
@@ -168,6 +199,7 @@ class Scene {
   void RunStarts();
   void RunPhase(FramePhase phase);
   void FlushDestroyed();
+  void DestroyEverything();
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* component);
   void StopRoutinesBelow(GameObject& object);
@@ -197,6 +229,8 @@ class Scene {
 
   int batchDepth_ = 0;
   std::vector<Ref<Component>> batchPending_;
+  std::vector<Ref<Component>> singletons_;  // by Singleton<T> slot
+  static inline Scene* current_ = nullptr;
 
   struct PhaseHook {
     FramePhase phase;

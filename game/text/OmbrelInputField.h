@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/InputField.h"
 
 namespace island {
@@ -21,7 +22,11 @@ class OmbrelInputField final : public engine::InputField {
   bool onlyManualKeyboardHide = false;  ///< While focused, taps outside keep the focus.
 
   /// The object of the field holding the focus, or nullptr; one for all fields.
-  static engine::GameObject* FocusedOmbrelInputField() { return focused_.get(); }
+  static engine::GameObject* FocusedOmbrelInputField() {
+    // One field has the focus in the process; it counts in its own scene only.
+    engine::GameObject* field = focused_.get();
+    return field && &field->scene() == engine::Scene::Current() ? field : nullptr;
+  }
   /// Whether this field holds the focus.
   bool IsSelected() const { return isSelected_; }
 
