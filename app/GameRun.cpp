@@ -13,6 +13,7 @@
 #include "bot/RunPacing.h"
 #include "bot/Timeline.h"
 #include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
 #include "game/progress/RunStats.h"
 
 namespace island {
@@ -107,6 +108,10 @@ nlohmann::json GameRun::Report(double wallSeconds, bool saved) {
                            allSpots, AllUpgradesDone(report));
   }
   return report;
+}
+
+nlohmann::json GameRun::ReportSoFar(double wallSeconds) {
+  return Report(wallSeconds, !session_->device().preferences().HasUnsavedChanges());
 }
 
 void GameRun::WriteReport(const nlohmann::json& report) const {

@@ -61,6 +61,9 @@ class GameRun {
   /// kExitNotSaved (said in the log) when the progress could not reach the disk. Throws
   /// std::runtime_error (one line) for a file that cannot be written.
   int Finish(double wallSeconds, const Shooter& shoot, const ReportExtras& extras = {});
+  /// The report of the run so far, as Finish would write it now; "progress_saved" says whether
+  /// every change has reached the store's file. For a platform that shows it while playing.
+  nlohmann::json ReportSoFar(double wallSeconds);
 
  private:
   nlohmann::json Report(double wallSeconds, bool saved);

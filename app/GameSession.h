@@ -44,6 +44,8 @@ class GameSession {
   void FinishRecording(long frames);
 
   engine::Scene& scene() { return *scene_; }
+  /// The device's services the session runs on (stores, haptics, analytics).
+  GameDevice& device() { return *device_; }
   const IslandOptions& options() const { return options_; }
   int hapticPulses() const;
   int analyticsEvents() const;

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/TreeWalk.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "game/characters/HelperManager.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameManager.h"
@@ -80,6 +81,21 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
   if (InGameUIController* hud = InGameUIController::Instance()) {
     r["panels"] = {{"manager", hud->managerShown()}, {"hr", hud->hrShown()}};
   }
+  // Where the screen's main pieces are (pixels, origin bottom-left) and whether they show, so a
+  // run on another screen shape can be checked for what the player sees.
+  nlohmann::json ui = nlohmann::json::object();
+  ui["screen"] = {scene.input().screenSize().x, scene.input().screenSize().y};
+  for (const char* path :
+       {"Canvas/InGame/Gold", "Canvas/InGame/SettingsButton", "Canvas/InGame/ManagerPanel",
+        "Canvas/InGame/HRPanel", "Canvas/Tutorial"}) {
+    const engine::GameObject* object = scene.Find(path);
+    const auto* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) continue;
+    const engine::UiRect on = rect->screenRect().Normalized();
+    ui[path] = {{"shown", object->activeInHierarchy()},
+                {"rect", {on.x, on.y, on.width, on.height}}};
+  }
+  r["ui"] = ui;
   // Sounds started, per configured name (the first of two equal names is the one that plays).
   nlohmann::json played = nlohmann::json::object();
   if (AudioManager* audio = AudioManager::Instance()) {

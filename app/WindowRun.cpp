@@ -11,6 +11,9 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/TextEntry.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/WebPage.h"
+#endif
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneView.h"
@@ -58,6 +61,17 @@ std::unique_ptr<engine::SdlWindow> OpenWindow(const IslandOptions& options) {
   engine::WindowOptions windowOptions;
   windowOptions.title = "Island";
   windowOptions.gles = options.gles;
+#if defined(__EMSCRIPTEN__)
+  // A browser speaks WebGL 2 (OpenGL ES 3.0). The page sizes the canvas (its CSS size at a
+  // capped pixel ratio) and the window follows it frame by frame, in canvas pixels, so SDL must
+  // neither scale it for the display nor resize it itself.
+  const glm::ivec2 canvas = engine::WebPage::CanvasSize();
+  windowOptions.gles = true;
+  windowOptions.highDpi = false;
+  windowOptions.resizable = false;
+  windowOptions.width = canvas.x;
+  windowOptions.height = canvas.y;
+#endif
   std::string error;
   std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open(windowOptions, &error);
   if (!window) throw std::runtime_error("cannot open the game window: " + error);
@@ -155,14 +169,17 @@ WindowGame::~WindowGame() {
 bool WindowGame::Step(double nowSeconds) {
   events_.clear();
   gpu_->window->PollEvents(events_);
+  PageEvents();
   input_->Handle(events_);
   if (input_->quitRequested()) return false;
   const double real = clock_.Tick(nowSeconds);
   engine::Scene& scene = run_->session().scene();
   const glm::ivec2 drawable = gpu_->window->DrawableSize();
+#if !defined(__EMSCRIPTEN__)
   const glm::ivec2 windowSize = gpu_->window->WindowSize();
   textInput_.SetWindowScale(drawable.y,
                             windowSize.y > 0 ? float(drawable.y) / float(windowSize.y) : 1.0f);
+#endif
   idle_ = input_->paused() || drawable.x <= 0 || drawable.y <= 0;
   if (idle_) {
     // Minimised: no game time passes and nothing is drawn until the window returns.
@@ -189,6 +206,40 @@ bool WindowGame::Step(double nowSeconds) {
   return true;
 }
 
+void WindowGame::PageEvents() {
+#if defined(__EMSCRIPTEN__)
+  // What was typed into the page's hidden field, as a keyboard would have typed it.
+  textInput_.Poll(events_);
+  // A page is left, never closed by a key: Escape or a back key must not end the game in it.
+  std::erase_if(events_, [](const engine::WindowEvent& e) {
+    return e.type == engine::WindowEventType::Quit;
+  });
+  // The canvas follows the page: a turned phone or a resized browser window is laid out anew.
+  const glm::ivec2 canvas = engine::WebPage::CanvasSize();
+  if (canvas != gpu_->window->WindowSize()) {
+    gpu_->window->SetSize(canvas.x, canvas.y);
+    engine::WindowEvent resized;
+    resized.type = engine::WindowEventType::Resized;
+    resized.size = gpu_->window->DrawableSize();
+    events_.push_back(resized);
+  }
+#endif
+}
+
+void WindowGame::SetBackground(bool background) {
+  engine::WindowEvent event;
+  event.type = background ? engine::WindowEventType::Minimised : engine::WindowEventType::Restored;
+  input_->Handle(std::span<const engine::WindowEvent>(&event, 1));
+}
+
+nlohmann::json WindowGame::Report() {
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
+  nlohmann::json report = run_->ReportSoFar(wall);
+  report["wall_frame_ms"] = frameTimes_.Report();
+  return report;
+}
+
 void WindowGame::Present() {
   gpu_->window->SwapBuffers();
   if (run_->frames() == 1) {
@@ -196,6 +247,9 @@ void WindowGame::Present() {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart)
             .count();
     engine::LogInfo("first frame shown " + std::to_string(std::lround(ms)) + " ms after start");
+#if defined(__EMSCRIPTEN__)
+    engine::WebPage::FirstFrameShown();
+#endif
   }
 }
 

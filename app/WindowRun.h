@@ -10,6 +10,9 @@
 #include "engine/platform/RunLoop.h"
 #include "engine/platform/SdlTextInput.h"
 #include "engine/platform/SdlWindow.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/WebTextInput.h"
+#endif
 #include "engine/platform/WindowInput.h"
 
 namespace island {
@@ -32,6 +35,12 @@ class WindowGame final : public engine::FrameStepper {
   bool idle() const override { return idle_; }
   /// The rate the window draws at (half the display's on a CPU rasteriser).
   int frameRate() const { return frameRate_; }
+  /// The platform says, outside any frame, that the game went to the background or came back
+  /// (a browser's page hidden or shown: a hidden page gets no frames to say it in). The scene
+  /// hears it at once, as from the window's own events: it saves, its sound holds.
+  void SetBackground(bool background);
+  /// The run report so far, as Finish writes it (with the real frame times).
+  nlohmann::json Report();
 
   /// The run's finish (GameRun::Finish): the screenshot is the last frame drawn, or the game as
   /// it was left when the window was closed; the report has the real frame times.
@@ -43,13 +52,18 @@ class WindowGame final : public engine::FrameStepper {
   struct Gpu;
 
   void Present();
+  void PageEvents();
   void Shoot(const std::string& path);
 
   IslandOptions options_;
   std::unique_ptr<Gpu> gpu_;
-  // Text fields type through SDL's text input (the system keyboard on a phone); it must outlive
-  // the scene.
+  // Text fields type through SDL's text input (the system keyboard on a phone), in a browser
+  // through the page's hidden text field; it must outlive the scene.
+#if defined(__EMSCRIPTEN__)
+  engine::WebTextInput textInput_;
+#else
   engine::SdlTextInput textInput_;
+#endif
   std::unique_ptr<GameRun> run_;  // after the drawing: the scene goes first
   std::unique_ptr<engine::WindowInput> input_;
   engine::FrameClock clock_;

@@ -7,6 +7,10 @@
 #include "app/HeadlessRun.h"
 #include "app/IslandOptions.h"
 #include "app/WindowRun.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/WebRun.h"
+#include "engine/platform/WebPage.h"
+#endif
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptError.h"
 #include "engine/scene_io/SceneError.h"
@@ -14,6 +18,10 @@
 namespace {
 
 bool DisplayAvailable() {
+#if defined(__EMSCRIPTEN__)
+  // In a browser the page's canvas is the display; under node there is none.
+  if (engine::WebPage::InBrowser()) return true;
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
@@ -53,6 +61,9 @@ int main(int argc, char** argv) {
         std::chrono::system_clock::now().time_since_epoch().count());
   }
   try {
+#if defined(__EMSCRIPTEN__)
+    if (!headless && engine::WebPage::InBrowser()) return island::RunWeb(options);
+#endif
     if (!headless) return island::RunWindow(options);
     return island::RunHeadless(
         headless && !options.headless ? island::WithoutDisplayDefaults(options) : options);

@@ -3,14 +3,23 @@
 // bar and the service worker) and sw.js (the service worker with that list inside, so that
 // every build is a new worker with a cache of its own).
 //
-//   node web/finish-build.mjs WEB_SOURCE_DIR BUILD_DIR
+// The icons are the game's own art: the native program renders the icon scene
+// (assets/scenes/icon.json: the island, a palm, a coconut and a nugget) with its software
+// renderer at each size.
+//
+//   node web/finish-build.mjs WEB_SOURCE_DIR BUILD_DIR --native-island PATH
+import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { copyFileSync, existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, relative, sep } from 'node:path';
 
 const PAGE_FILES = ['index.html', 'page.js', 'page.css', 'manifest.webmanifest'];
 // What the page needs to run; a build without one of them is not a build.
-const REQUIRED = ['island.js', 'island.wasm', 'island.data', 'icons/icon-192.png', 'icons/icon-512.png'];
+const REQUIRED = ['island.js', 'island.wasm', 'island.data'];
+// Icon file -> size in pixels. The maskable one is the same picture: its sea reaches every edge,
+// and what matters sits inside the middle 80% that a launcher's mask keeps.
+const ICONS = { 'icons/icon-192.png': 192, 'icons/icon-512.png': 512, 'icons/icon-maskable-512.png': 512 };
 // Written here, or only for the server: not part of what is cached.
 const GENERATED = new Set(['build.json', 'sw.js']);
 
@@ -19,9 +28,38 @@ function die(message) {
   process.exit(2);
 }
 
-const [source, out] = process.argv.slice(2);
-if (!source || !out) die('usage: node finish-build.mjs WEB_SOURCE_DIR BUILD_DIR');
+const args = process.argv.slice(2);
+const nativeAt = args.indexOf('--native-island');
+const native = nativeAt >= 0 ? args[nativeAt + 1] : '';
+if (nativeAt >= 0) args.splice(nativeAt, 2);
+const [source, out] = args;
+if (!source || !out || !native || args.length !== 2)
+  die('usage: node finish-build.mjs WEB_SOURCE_DIR BUILD_DIR --native-island PATH');
 if (!existsSync(out)) die(`no build folder ${out}`);
+if (!existsSync(native)) die(`no native island program at ${native}: build it first`);
+
+// Renders the icons, unless they are newer than the icon scene and the program.
+function renderIcons() {
+  const scene = join(source, '..', 'assets', 'scenes', 'icon.json');
+  const since = Math.max(statSync(scene).mtimeMs, statSync(native).mtimeMs);
+  mkdirSync(join(out, 'icons'), { recursive: true });
+  const data = mkdtempSync(join(tmpdir(), 'island-icons-'));
+  try {
+    for (const [file, size] of Object.entries(ICONS)) {
+      const path = join(out, file);
+      if (existsSync(path) && statSync(path).mtimeMs >= since) continue;
+      const run = spawnSync(
+        native,
+        ['--headless', '--scene', 'icon', '--screen', `${size}x${size}`, '--frames', '1', '--screenshot', path, '--data-dir', data],
+        { encoding: 'utf8' }
+      );
+      if (run.status !== 0) die(`cannot render ${file}: ${(run.stderr || run.error || '').toString().trim()}`);
+    }
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+}
+renderIcons();
 
 for (const file of PAGE_FILES) copyFileSync(join(source, file), join(out, file));
 for (const file of REQUIRED) {

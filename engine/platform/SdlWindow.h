@@ -63,6 +63,9 @@ struct WindowOptions {
   bool vsync = true;       ///< wait for the display's refresh on SwapBuffers (where supported)
   bool resizable = true;   ///< the player may resize the window
   bool gles = kGlesByDefault;  ///< an OpenGL ES 3.0 context instead of desktop GL 3.3 core
+  /// A drawable at the display's pixel density (more pixels than the window's size on HiDPI
+  /// screens); off where the platform sizes the drawable itself (a browser page's canvas).
+  bool highDpi = true;
 };
 
 /// Why Open failed, so callers (and tests) can tell "no display here" from a real fault.

@@ -13,6 +13,7 @@
 // handling (SDL listens on the window) never sees them as well.
 // clang-format off
 EM_JS(void, island_text_install, (), {
+  if (typeof document === 'undefined') return;
   var input = document.getElementById('text-entry');
   if (!input || Module['islandText']) return;
   var state = { input: input, queue: [], wanted: false };
