@@ -330,6 +330,8 @@
     progress.setStage(3, 'Ready');
     loading.classList.add('done');
     setTimeout(() => (loading.hidden = true), 300);
+    if (island.writer === false)
+      showNotice('Island is open in another tab: this one plays, but saves nothing.', { seconds: 10 });
     registerServiceWorker();
   };
 
