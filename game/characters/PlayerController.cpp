@@ -83,12 +83,12 @@ void PlayerController::OnUpdate() {
 
 // --- Steering -------------------------------------------------------------------------------
 
-void PlayerController::HandleTouchDown(glm::vec2 position) {
+void PlayerController::HandleTouchDown(glm::vec2 position, bool closePanels) {
   if (isHelper) return;
   hasTouchDown = true;
   startTouchPosition = position;
   lastTouchPosition = position;
-  if (InGameUIController* ui = InGameUIController::Instance()) {
+  if (InGameUIController* ui = InGameUIController::Instance(); ui && closePanels) {
     ui->ShowManagerUI(false);
     ui->ShowHrUI(false);
   }
@@ -324,7 +324,19 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
 void PlayerController::OnTriggerLeave(engine::Collider& other) {
   if (isHelper) return;
   engine::GameObject& go = other.gameObject();
-  if (go.CompareTag(TagManager::MANAGER) || go.CompareTag(TagManager::HR)) canSeeUpgrade = true;
+  const bool manager = go.CompareTag(TagManager::MANAGER);
+  const bool hr = go.CompareTag(TagManager::HR);
+  if (!manager && !hr) return;
+  canSeeUpgrade = true;
+  // A player steering from the panel's background walks out with it open: it goes with the
+  // zone it belongs to.
+  if (InGameUIController* ui = InGameUIController::Instance()) {
+    if (manager) {
+      ui->ShowManagerUI(false);
+    } else {
+      ui->ShowHrUI(false);
+    }
+  }
 }
 
 // --- Helper destinations ----------------------------------------------------------------------

@@ -39,7 +39,9 @@ class PlayerController final : public engine::Behaviour, public IUpgradeListener
   bool isHelper = false;  ///< A helper rather than the player.
 
   // --- Steering (player) ---
-  void HandleTouchDown(glm::vec2 position);
+  /// Records where the steering finger went down; unless `closePanels` is false (a press on
+  /// an open panel's background) it also closes the upgrade panels.
+  void HandleTouchDown(glm::vec2 position, bool closePanels = true);
   void HandleDrag(glm::vec2 position);
   void HandleTouchUp(glm::vec2 position);
   /// Moves the character mover by `movement` at once (no frame-time scaling, no gravity).

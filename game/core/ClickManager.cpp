@@ -5,8 +5,10 @@
 
 namespace island {
 
+void ClickManager::Describe(engine::FieldVisitor& v) { v.Field("closesPanels", closesPanels); }
+
 void ClickManager::OnPointerDown(const engine::PointerEventData& data) {
-  GameManager::Instance()->HandleTouchDown(data.position);
+  GameManager::Instance()->HandleTouchDown(data.position, closesPanels);
 }
 void ClickManager::OnPointerUp(const engine::PointerEventData& data) {
   GameManager::Instance()->HandleTouchUp(data.position);

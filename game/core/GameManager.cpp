@@ -16,8 +16,8 @@ void GameManager::StartGame() {
   UIController::Instance()->ShowInGameUI(true);
 }
 
-void GameManager::HandleTouchDown(glm::vec2 position) {
-  if (PlayerController* p = playerController.get()) p->HandleTouchDown(position);
+void GameManager::HandleTouchDown(glm::vec2 position, bool closePanels) {
+  if (PlayerController* p = playerController.get()) p->HandleTouchDown(position, closePanels);
 }
 
 void GameManager::HandleDrag(glm::vec2 position) {

@@ -21,7 +21,9 @@ class GameManager final : public engine::Singleton<GameManager> {
 
   /// The game-started event, then the in-game screen with the current gold.
   void StartGame();
-  void HandleTouchDown(glm::vec2 position);
+  /// `closePanels` false: a press on an open panel's background, which steers but leaves the
+  /// panel open.
+  void HandleTouchDown(glm::vec2 position, bool closePanels = true);
   void HandleDrag(glm::vec2 position);
   /// Stops the player first, then tells the listener.
   void HandleTouchUp(glm::vec2 position);

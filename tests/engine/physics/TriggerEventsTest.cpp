@@ -95,6 +95,49 @@ TEST_F(PhysicsTest, ZoneThatAppearsOnAnIdleCharacterIsEntered) {
   EXPECT_THAT(Triggers(), UnorderedElementsAre("nugget enter hero", "hero enter nugget"));
 }
 
+// A trigger that is made where an idle character already stands (a nugget put down under
+// it, a sphere or a box, on its own or under a parent) is entered on the next step.
+TEST_F(PhysicsTest, ZoneMadeOnAnIdleCharacterIsEnteredOnTheNextStep) {
+  struct Case {
+    const char* what;
+    bool sphere;
+    bool parented;
+  };
+  for (const Case c : {Case{"box", false, false}, Case{"sphere", true, false},
+                       Case{"sphere under a parent", true, true}}) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    Scene fresh;
+    GameObject* ground = fresh.CreateObject("ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+    GameObject* hero = fresh.CreateObject("hero");
+    hero->AddComponent<EventLog>()->log = &log;
+    hero->AddComponent<CharacterMover>()->center = {0, 1, 0};
+    for (int i = 0; i < 200; ++i) fresh.Step(kDt);  // the idle character goes to rest
+    GameObject* parent = c.parented ? fresh.CreateObject("pile") : nullptr;
+    if (parent) parent->transform().SetPosition({0.2f, 0, 0});
+    GameObject* nugget = fresh.CreateObject("nugget");
+    if (parent) nugget->transform().SetParent(&parent->transform(), false);
+    nugget->transform().SetLocalPosition({0, 0.3f, 0});
+    nugget->AddComponent<EventLog>()->log = &log;
+    if (c.sphere) {
+      auto* ball = nugget->AddComponent<SphereCollider>();
+      ball->radius = 0.3f;
+      ball->isTrigger = true;
+    } else {
+      auto* box = nugget->AddComponent<BoxCollider>();
+      box->size = {0.5f, 0.5f, 0.5f};
+      box->isTrigger = true;
+    }
+    fresh.Step(kDt);
+    std::vector<std::string> triggers;
+    for (const std::string& line : log)
+      if (line.find(" enter ") != std::string::npos) triggers.push_back(line);
+    EXPECT_THAT(triggers, UnorderedElementsAre("nugget enter hero", "hero enter nugget"));
+  }
+}
+
 TEST_F(PhysicsTest, StaticCollidersDoNotReportEachOther) {
   Ground();
   Zone("zone", {0, 0, 0});  // half in the ground

@@ -7,6 +7,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameManager.h"
 #include "game/progress/UserManager.h"
@@ -379,6 +381,43 @@ TEST_F(SteeringTest, OverlappingZonesOpenOnlyTheFirst) {
   player().transform().SetPosition({0, 0, 3.5f});
   world.Run(0.2);
   EXPECT_TRUE(hud.hrShown());
+}
+
+// On the island an open panel covers much of the thumb's half of the screen: a drag that starts
+// on its background steers as one on the sand does, the panel staying open until the player
+// walks out of its zone, and the drag steering on after it has closed.
+TEST(IslandPanelSteering, ADragFromAnOpenPanelsBackgroundSteersOutOfTheZone) {
+  testing::GameWorld world;
+  world.preferences().SetInt("game_tutorial", 1);
+  world.LoadIsland();
+  world.Step(2);
+  InGameUIController& hud = *InGameUIController::Instance();
+  engine::GameObject& player = world.Find("Player");
+  world.Place(player, world.Find("ManagerZone").transform().position());
+  world.Step(2);
+  ASSERT_TRUE(hud.managerShown());
+  // A corner of the panel's frame, away from its rows and buttons.
+  engine::GameObject& frame = world.Find("Canvas/InGame/ManagerPanel/Frame");
+  const engine::UiRect r = frame.GetComponent<engine::RectTransform>()->screenRect().Normalized();
+  const glm::vec2 at(r.x + 12.0f, r.y + 12.0f);
+  ASSERT_EQ(world.scene().Service<engine::EventSystem>().Raycast(at), &frame);
+  const glm::vec3 start = player.transform().position();
+  world.Press(at);
+  world.Step();
+  EXPECT_TRUE(hud.managerShown()) << "a press on the background leaves the panel open";
+  for (int i = 1; i <= 10; ++i) {
+    world.Drag(at + glm::vec2(0, -30.0f * static_cast<float>(i)));  // toward the camera
+    world.Step();
+  }
+  ASSERT_TRUE(world.Get<PlayerController>("Player").moving());
+  ASSERT_TRUE(world.RunUntil([&] { return !hud.managerShown(); }, 3.0))
+      << "walking out of the zone closes its panel";
+  world.Run(0.5);
+  EXPECT_TRUE(world.Get<PlayerController>("Player").moving()) << "the same drag steers on";
+  EXPECT_GT(glm::distance(player.transform().position(), start), 3.0f);
+  world.Release(at);
+  world.Step();
+  EXPECT_FALSE(world.Get<PlayerController>("Player").moving());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "game/characters/PlayerController.h"
@@ -37,7 +38,7 @@ class CountingListener final : public engine::Behaviour, public ITouchListener {
 };
 
 // The canvas: the receiver at the back, a button in the lower left corner, the tutorial on top.
-std::string Canvas(bool tutorialShown) {
+std::string Canvas(bool tutorialShown, bool onlyUntilSeen = false) {
   const std::string stretch =
       R"({"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})";
   return R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -51,7 +52,8 @@ std::string Canvas(bool tutorialShown) {
       "pivot": [0, 0], "sizeDelta": [200, 200]}, {"type": "Image"}, {"type": "Button"}]},
     {"name": "Tutorial", "active": )" +
          (tutorialShown ? "true" : "false") + R"(, "components": [)" + stretch +
-         R"(, {"type": "Image", "color": "#0000004D"}, {"type": "TutorialUIController"}],
+         R"(, {"type": "Image", "color": "#0000004D"}, {"type": "TutorialUIController", "onlyUntilSeen": )" +
+         (onlyUntilSeen ? "true" : "false") + R"(}],
       "children": [{"name": "Hint", "components": [{"type": "Label", "raycastTarget": false}]},
                    {"name": "Hand", "components": [{"type": "Image", "raycastTarget": false}],
                     "children": [{"name": "Finger", "active": false}]}]}]})";
@@ -59,12 +61,12 @@ std::string Canvas(bool tutorialShown) {
 
 class TouchRoutingTest : public ::testing::Test {
  protected:
-  void Load(bool tutorialShown = false) {
+  void Load(bool tutorialShown = false, bool onlyUntilSeen = false) {
     world.Load(SceneText::Scene({testing::CoreManagers(false), SceneText::Ground(),
                                  SceneText::Player("Player", {0, 0, 0}),
                                  R"({"name": "Screens", "components": [{"type": "UIController",
                                    "tutoUI": "Canvas/Tutorial", "inGameUI": "Canvas/InGame"}, {"type": "MainManager"}]})",
-                                 Canvas(tutorialShown)}));
+                                 Canvas(tutorialShown, onlyUntilSeen)}));
     GameManager::Instance()->playerController = &player();
     world.Step(5);
   }
@@ -246,6 +248,31 @@ TEST_F(TouchRoutingTest, TheTutorialTakesTheFirstTouchThenGetsOutOfTheWay) {
   EXPECT_LT(position().x, -2.0f);
   Release({640, 960});
   EXPECT_EQ(spot.releases, 1);
+}
+
+// The tutorial's release stores it as seen; an overlay that shows only until then is gone at
+// the next start, so the first drag of that start steers. One without that setting shows at
+// every start.
+TEST_F(TouchRoutingTest, TheTutorialGoesForGoodOnceSeenWhereTheSceneSaysSo) {
+  for (const bool onlyUntilSeen : {true, false}) {
+    SCOPED_TRACE(onlyUntilSeen ? "only until seen" : "at every start");
+    world.Restart();
+    world.preferences().DeleteAll();
+    Load(true, onlyUntilSeen);
+    EXPECT_TRUE(world.Find("Canvas/Tutorial").activeSelf());
+    Press({540, 960});
+    Release({540, 960});
+    EXPECT_EQ(world.preferences().GetInt("game_tutorial", 0), 1);
+
+    world.Restart();
+    Load(true, onlyUntilSeen);
+    EXPECT_EQ(world.Find("Canvas/Tutorial").activeSelf(), !onlyUntilSeen);
+    Press({540, 960});
+    Drag({640, 960});
+    world.Run(0.5);
+    EXPECT_EQ(player().moving(), onlyUntilSeen) << "the first drag of the start";
+    Release({640, 960});
+  }
 }
 
 TEST_F(TouchRoutingTest, ShowingTheTutorialAgainShowsItWhole) {
