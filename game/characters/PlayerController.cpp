@@ -20,6 +20,8 @@
 #include "game/progress/UserManager.h"
 #include "game/progress/Utility.h"
 #include "game/ui/InGameUIController.h"
+#include "game/world/FactoryController.h"
+#include "game/world/GoldNuggetController.h"
 #include "game/world/ProductionManager.h"
 
 namespace island {
@@ -29,6 +31,7 @@ using engine::Transform;
 void PlayerController::Describe(engine::FieldVisitor& v) {
   v.Field("maxText", maxText);
   v.Field("isHelper", isHelper);
+  v.Field("pickupReach", pickupReach);
 }
 
 const engine::InvokeTable& PlayerController::Invocables() const {
@@ -68,6 +71,7 @@ void PlayerController::OnStart() {
 }
 
 void PlayerController::OnUpdate() {
+  if (!isHelper && pickupReach > 0 && isMovementEnabled) CollectNuggetsInReach();
   engine::CharacterMover* mover = characterController.get();
   if (!mover || !isMovementEnabled) return;
   if (isHelper) {
@@ -335,6 +339,28 @@ void PlayerController::OnTriggerLeave(engine::Collider& other) {
       ui->ShowManagerUI(false);
     } else {
       ui->ShowHrUI(false);
+    }
+  }
+}
+
+void PlayerController::CollectNuggetsInReach() {
+  ProductionManager* pm = ProductionManager::Instance();
+  if (!pm) return;
+  const glm::vec3 at = transform().position();
+  const float reach2 = pickupReach * pickupReach;
+  // A pile is a few units across: only the factories near enough have nuggets to look at.
+  constexpr float kPileRadius = 4.0f;
+  const float near = pickupReach + kPileRadius;
+  for (const auto& ref : pm->builtFactories()) {
+    FactoryController* factory = ref.get();
+    if (!factory || factory->GetNumberOfNuggets() == 0) continue;
+    const glm::vec3 d = factory->transform().position() - at;
+    if (d.x * d.x + d.z * d.z > near * near) continue;
+    for (Transform* child : factory->transform().children()) {
+      auto* nugget = child->gameObject().GetComponent<GoldNuggetController>();
+      if (!nugget || !nugget->isActive || !nugget->isLive()) continue;
+      const glm::vec3 n = child->position() - at;
+      if (n.x * n.x + n.z * n.z <= reach2) nugget->Collect(&transform());
     }
   }
 }

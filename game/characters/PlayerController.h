@@ -37,6 +37,10 @@ class PlayerController final : public engine::Behaviour, public IUpgradeListener
   engine::Ref<engine::Transform>
       maxText;            ///< Marker shown while the player's stack is full; may be absent.
   bool isHelper = false;  ///< A helper rather than the player.
+  /// The player only: gold nuggets whose centre comes this near the player's feet (on the
+  /// ground plan, units) fly to it and are collected, so that walking along a pile picks it
+  /// up; 0 leaves only the nuggets the player walks into.
+  float pickupReach = 0.0f;
 
   // --- Steering (player) ---
   /// Records where the steering finger went down; unless `closePanels` is false (a press on
@@ -94,6 +98,7 @@ class PlayerController final : public engine::Behaviour, public IUpgradeListener
   void UpdateMaxText();
   void SetAnimatorBool(const char* name, bool value);
   void HandBack(engine::Transform* spot);
+  void CollectNuggetsInReach();
 
   // Fixed values.
   const float speed = 5;     ///< Running speed, units/s.

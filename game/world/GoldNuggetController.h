@@ -16,6 +16,14 @@ class GoldNuggetController final : public engine::Behaviour {
   /// Called once when collected (the factory frees the pile slot).
   Utility::CompletionFunction OnNuggetCollected;
 
+  /// Collects the nugget once: one gold, a pop and a shrink. With a `collector` (the player
+  /// picking it up from a little way off) it first flies to the collector's chest and pops
+  /// there; without one it pops where it lies.
+  void Collect(engine::Transform* collector = nullptr);
+
+  /// Seconds a collected nugget flies to the player before it pops.
+  static constexpr float kFlightSeconds = 0.18f;
+
   void OnTriggerEnter(engine::Collider& other) override;
 };
 

@@ -336,6 +336,59 @@ TEST_F(FactoryTest, OnlyThePlayerCollectsANuggetAndOnlyOnce) {
   EXPECT_FALSE(ref) << "gone after its pop and shrink";
 }
 
+// A nugget the worker puts down under a player who stands still on the pile is collected on
+// the next physics step, as one walked into is.
+TEST_F(FactoryTest, ANuggetPutDownUnderAPlayerStandingStillIsCollected) {
+  Load();
+  const glm::vec3 slot0 =
+      world.Find("Factory/nuggets").transform().position() + glm::vec3(0.72f, 0, -0.84f);
+  Walk(world.Find("Player"), slot0);
+  world.Run(4.0);  // long enough for everything to come to rest
+  const int gold = UserManager::Instance()->GetGoldNuggets();
+  factory().GiveGoldNugget();
+  world.Step(2);
+  EXPECT_EQ(UserManager::Instance()->GetGoldNuggets(), gold + 1);
+  EXPECT_EQ(factory().GetNumberOfNuggets(), 0);
+}
+
+// With a pickup reach the player collects the nuggets near it without walking into each: they
+// fly to it and pop there. Without one (the default) a nugget a step away stays on the pile.
+TEST_F(FactoryTest, NuggetsWithinThePickupReachFlyToThePlayer) {
+  for (const float reach : {0.0f, 1.4f}) {
+    SCOPED_TRACE(reach);
+    world.Restart();
+    Load();
+    player().pickupReach = reach;
+    factory().GiveGoldNugget();
+    GameObject* nugget = nullptr;
+    for (Transform* c : world.Find("Factory").transform().children())
+      if (c->gameObject().GetComponent<GoldNuggetController>()) nugget = &c->gameObject();
+    ASSERT_NE(nugget, nullptr);
+    engine::Ref<GameObject> ref(nugget);
+    const glm::vec3 at = nugget->transform().position();
+    const int gold = UserManager::Instance()->GetGoldNuggets();
+    // Beside the pile, out of the nugget's own trigger.
+    Walk(world.Find("Player"), glm::vec3(at.x + 1.1f, 0, at.z));
+    world.Step();
+    if (reach == 0.0f) {
+      world.Run(0.5);
+      EXPECT_TRUE(ref);
+      EXPECT_EQ(UserManager::Instance()->GetGoldNuggets(), gold);
+      continue;
+    }
+    EXPECT_EQ(UserManager::Instance()->GetGoldNuggets(), gold + 1);
+    EXPECT_EQ(factory().GetNumberOfNuggets(), 0) << "its place on the pile is free at once";
+    const glm::vec3 chest = world.Find("Player").transform().position() + glm::vec3(0, 1, 0);
+    world.Run(GoldNuggetController::kFlightSeconds * 0.8);
+    ASSERT_TRUE(ref);
+    EXPECT_LT(glm::distance(nugget->transform().position(), chest), 0.5f * glm::distance(at, chest))
+        << "on its way to the player";
+    world.Run(0.4);
+    EXPECT_FALSE(ref) << "popped and gone";
+    EXPECT_EQ(UserManager::Instance()->GetGoldNuggets(), gold + 1) << "counted once";
+  }
+}
+
 // --- Helpers at factories ---------------------------------------------------------------------
 
 class FactoryHelperTest : public FactoryTest {
