@@ -20,6 +20,7 @@
 #include "game/progress/UserManager.h"
 #include "game/progress/Utility.h"
 #include "game/ui/InGameUIController.h"
+#include "game/world/CoconutController.h"
 #include "game/world/FactoryController.h"
 #include "game/world/GoldNuggetController.h"
 #include "game/world/ProductionManager.h"
@@ -32,6 +33,8 @@ void PlayerController::Describe(engine::FieldVisitor& v) {
   v.Field("maxText", maxText);
   v.Field("isHelper", isHelper);
   v.Field("pickupReach", pickupReach);
+  v.Field("keepsStack", keepsStack);
+  v.Field("coconutPrefab", coconutPrefab);
 }
 
 const engine::InvokeTable& PlayerController::Invocables() const {
@@ -68,6 +71,30 @@ void PlayerController::OnStart() {
   UpdateHelperSpeedFactor();
   UpdatePlayerCoconutsCapacity();
   UserManager::Instance()->RegisterUpgradeListener(this);
+  if (!isHelper && keepsStack) RefillKeptStack();
+}
+
+void PlayerController::RefillKeptStack() {
+  if (!coconutPrefab) return;
+  const int kept =
+      std::min(UserManager::Instance()->GetWorldCount(kStackKey, UserManager::kMaxUpgradeLevel + 5),
+               playerCoconutsCapacity);
+  for (int k = 1; k <= kept; ++k) {
+    engine::GameObject* coconut = scene().Clone(*coconutPrefab.get(), &transform());
+    if (auto* c = coconut->GetComponent<CoconutController>()) {
+      c->EnableMovement(false);
+      c->HasBeenOpened = true;  // carried: nothing is to crack it
+    }
+    coconut->transform().SetPosition(GetGrabDestination(k));
+    coconuts.emplace_back(&coconut->transform());
+  }
+  if (kept > 0) SetAnimatorBool("holding", true);
+  UpdateMaxText();
+}
+
+void PlayerController::KeepStack() {
+  if (isHelper || !keepsStack) return;
+  UserManager::Instance()->SetWorldCount(kStackKey, static_cast<int>(coconuts.size()));
 }
 
 void PlayerController::OnUpdate() {
@@ -261,6 +288,7 @@ bool PlayerController::GrabCoconut(engine::GameObject* coconut) {
     const engine::RoutineId id = StartCoroutine(std::move(flight));
     if (scene().routines().IsRunning(id)) flights.push_back({coconutRef, id});
     accepted = true;
+    KeepStack();
   }
   UpdateMaxText();
   return accepted;
@@ -282,6 +310,7 @@ Transform* PlayerController::ReleaseCoconut() {
   if (!isHelper) Utility::HapticVibration(scene());
   if (coconuts.empty()) SetAnimatorBool("holding", false);
   UpdateMaxText();
+  KeepStack();
   return top;
 }
 

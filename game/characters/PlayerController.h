@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/core/IUpgradeListener.h"
@@ -41,6 +42,13 @@ class PlayerController final : public engine::Behaviour, public IUpgradeListener
   /// ground plan, units) fly to it and are collected, so that walking along a pile picks it
   /// up; 0 leaves only the nuggets the player walks into.
   float pickupReach = 0.0f;
+  /// The player only: its stack is kept between games (as a count, under "player_stack") and
+  /// refilled with `coconutPrefab` at start.
+  bool keepsStack = false;
+  engine::TemplateRef coconutPrefab;
+
+  /// The store key of the kept stack.
+  static constexpr const char* kStackKey = "player_stack";
 
   // --- Steering (player) ---
   /// Records where the steering finger went down; unless `closePanels` is false (a press on
@@ -99,6 +107,8 @@ class PlayerController final : public engine::Behaviour, public IUpgradeListener
   void SetAnimatorBool(const char* name, bool value);
   void HandBack(engine::Transform* spot);
   void CollectNuggetsInReach();
+  void RefillKeptStack();
+  void KeepStack();
 
   // Fixed values.
   const float speed = 5;     ///< Running speed, units/s.

@@ -255,7 +255,47 @@ void UserManager::SetUser(const std::string& username, const std::string& passwo
   Save();
 }
 
-void UserManager::Save() { store().Save(); }
+int UserManager::GetWorldCount(const std::string& key, int highest) {
+  for (const auto& [k, v] : pendingWorld_)
+    if (k == key) return v;
+  return CheckedInt(key, 0, 0, highest);
+}
+
+void UserManager::SetWorldCount(const std::string& key, int value) {
+  for (auto& [k, v] : pendingWorld_) {
+    if (k == key) {
+      v = value;
+      return;
+    }
+  }
+  if (pendingWorld_.empty()) worldSaveDue_ = scene().time().time + kWorldSaveSeconds;
+  pendingWorld_.emplace_back(key, value);
+}
+
+void UserManager::SaveWorld() {
+  if (pendingWorld_.empty()) return;
+  engine::PreferenceStore& prefs = store();
+  {
+    engine::PreferenceStore::Transaction all(prefs);
+    for (const auto& [key, value] : pendingWorld_) {
+      if (value > 0) {
+        prefs.SetInt(key, value);
+      } else {
+        prefs.DeleteKey(key);
+      }
+    }
+  }
+  pendingWorld_.clear();
+}
+
+void UserManager::OnUpdate() {
+  if (!pendingWorld_.empty() && scene().time().time >= worldSaveDue_) SaveWorld();
+}
+
+void UserManager::Save() {
+  SaveWorld();
+  store().Save();
+}
 
 void UserManager::DeleteAll() {
   store().DeleteAll();

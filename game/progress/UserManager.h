@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -67,7 +68,21 @@ class UserManager final : public engine::Singleton<UserManager> {
     return engine::PreferenceStore::Transaction(store());
   }
 
-  /// Forces everything written so far onto the disk.
+  // What lies in the world (nuggets on a pile, coconuts in a basket or on the player's stack)
+  /// A count kept for the world under `key`, brought into 0..`highest` (a value outside is
+  /// repaired like any other); 0 when none is kept.
+  int GetWorldCount(const std::string& key, int highest);
+  /// Keeps a count for the world. These change many times a second, so they are not committed
+  /// one by one: the latest value of each goes into the store with the others in one commit,
+  /// at most `kWorldSaveSeconds` later, and at once on going to the background, on Save and
+  /// when the game ends. 0 removes the key.
+  void SetWorldCount(const std::string& key, int value);
+  /// Commits the world counts still waiting, in one commit.
+  void SaveWorld();
+  /// Most seconds of game time a world count waits before it is committed.
+  static constexpr double kWorldSaveSeconds = 1.0;
+
+  /// Forces everything written so far onto the disk (the waiting world counts first).
   void Save();
   /// Erases every preference and the password entry.
   void DeleteAll();
@@ -86,12 +101,15 @@ class UserManager final : public engine::Singleton<UserManager> {
   void OnAppPause(bool paused) override {
     if (paused) Save();
   }
+  void OnUpdate() override;
 
   /// The tutorial-seen flag as this run knows it.
   bool hasSeenGameTutorial = false;
 
  protected:
   void OnSingletonCreate() override { InitUserInfos(); }
+  /// The scene ends (the game quits, or a restart): nothing of the world is left waiting.
+  void OnDestroy() override { SaveWorld(); }
 
  private:
   void InitUserInfos();
@@ -108,6 +126,9 @@ class UserManager final : public engine::Singleton<UserManager> {
   };
   std::vector<Listener> upgradeListeners;
   std::vector<std::string> storeNotices_;
+  // World counts not yet committed, latest value each, and when the oldest must go.
+  std::vector<std::pair<std::string, int>> pendingWorld_;
+  double worldSaveDue_ = 0;
 };
 
 }  // namespace island

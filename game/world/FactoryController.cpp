@@ -9,6 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/progress/AnimationManager.h"
 #include "game/progress/TagManager.h"
+#include "game/progress/UserManager.h"
 #include "game/world/CoconutController.h"
 #include "game/world/FactoryWorkerController.h"
 #include "game/world/GoldNuggetController.h"
@@ -17,6 +18,8 @@ namespace island {
 
 void FactoryController::Describe(engine::FieldVisitor& v) {
   v.Field("goldNuggetPrefab", goldNuggetPrefab);
+  v.Field("coconutPrefab", coconutPrefab);
+  v.Field("saveKey", saveKey);
 }
 
 const engine::InvokeTable& FactoryController::Invocables() const {
@@ -31,6 +34,40 @@ void FactoryController::OnCreate() {
   basket = transform().Find("basket");
   worker = transform().Find("worker");
   nuggets = transform().Find("nuggets");
+}
+
+// The most coconuts a kept basket is refilled with: far more than a basket ever holds in play.
+constexpr int kMostKeptBasket = 500;
+
+void FactoryController::OnStart() {
+  if (saveKey.empty()) return;
+  nuggetsKey = saveKey + "-nuggets";
+  basketKey = saveKey + "-basket";
+  UserManager* user = UserManager::Instance();
+  if (!user) return;
+  const int kept = user->GetWorldCount(nuggetsKey, kPileSize);
+  for (int i = 0; i < kept; ++i) PutNugget();
+  const int basketKept = coconutPrefab ? user->GetWorldCount(basketKey, kMostKeptBasket) : 0;
+  for (int n = 1; n <= basketKept; ++n) {
+    engine::GameObject* coconut = scene().Clone(*coconutPrefab.get(), &transform());
+    if (auto* c = coconut->GetComponent<CoconutController>()) {
+      c->EnableMovement(false);
+      c->HasBeenOpened = true;  // it rests in the basket; nothing is to crack it now
+    }
+    const glm::vec3 base = basket ? basket->localPosition() : glm::vec3(0.0f);
+    coconut->transform().SetLocalPosition(base +
+                                          glm::vec3(0, 0.4f + 0.3f * static_cast<float>(n - 1), 0));
+    coconuts.emplace_back(&coconut->transform());
+  }
+  if (basketKept > 0) Invoke("DoWork", 1);
+}
+
+void FactoryController::KeepState() {
+  if (saveKey.empty()) return;
+  UserManager* user = UserManager::Instance();
+  if (!user) return;
+  user->SetWorldCount(nuggetsKey, static_cast<int>(goldNuggetsIndexes.size()));
+  user->SetWorldCount(basketKey, static_cast<int>(coconuts.size()) + (inMachine ? 1 : 0));
 }
 
 void FactoryController::Join(PlayerController* pc, float interval) {
@@ -121,6 +158,7 @@ void FactoryController::GetCoconut() {
     const engine::RoutineId id = StartCoroutine(std::move(flight));
     if (scene().routines().IsRunning(id)) coconutAnimations.push_back({coconutRef, id});
   }
+  KeepState();
   Invoke("DoWork", 1);
 }
 
@@ -141,8 +179,10 @@ void FactoryController::DoWork() {
     }
   }
   engine::Ref<FactoryController> self(this);
+  inMachine = true;
   w->Work(coconut, [self] {
     if (FactoryController* me = self.get()) {
+      me->inMachine = false;
       me->GiveGoldNugget();
       me->DoWork();
     }
@@ -160,6 +200,13 @@ int FactoryController::GetNextGoldNuggetIndex() const {
 
 void FactoryController::GiveGoldNugget() {
   if (static_cast<int>(goldNuggetsIndexes.size()) >= kPileSize || !goldNuggetPrefab) return;
+  PutNugget();
+  ++made;
+  KeepState();
+}
+
+void FactoryController::PutNugget() {
+  if (static_cast<int>(goldNuggetsIndexes.size()) >= kPileSize || !goldNuggetPrefab) return;
   engine::GameObject* nugget = scene().Clone(*goldNuggetPrefab.get(), &transform());
   const int i = GetNextGoldNuggetIndex();
   const glm::vec3 offset(0.72f - 0.48f * static_cast<float>(i % 4),
@@ -173,11 +220,11 @@ void FactoryController::GiveGoldNugget() {
       if (FactoryController* me = self.get()) {
         auto& v = me->goldNuggetsIndexes;
         v.erase(std::remove(v.begin(), v.end(), i), v.end());
+        me->KeepState();
       }
     };
   }
   goldNuggetsIndexes.push_back(i);
-  ++made;
 }
 
 }  // namespace island

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -21,6 +22,11 @@ class FactoryController final : public engine::Behaviour, public ITouchListener 
   const engine::InvokeTable& Invocables() const override;
 
   engine::TemplateRef goldNuggetPrefab;  ///< Scene configuration.
+  /// Scene configuration: the coconut a basket kept from the last game is filled with again.
+  engine::TemplateRef coconutPrefab;
+  /// Under which name the pile and the basket are kept between games ("factory-4": the spot
+  /// that built it; a scene's own factory names itself). Empty: nothing is kept.
+  std::string saveKey;
 
   /// Most nuggets a pile holds.
   static constexpr int kPileSize = 48;
@@ -38,6 +44,8 @@ class FactoryController final : public engine::Behaviour, public ITouchListener 
   int nuggetsMade() const { return made; }
 
   void OnCreate() override;
+  /// Puts back the pile and the basket kept from the last game.
+  void OnStart() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerLeave(engine::Collider& other) override;
 
@@ -45,6 +53,8 @@ class FactoryController final : public engine::Behaviour, public ITouchListener 
   void GetCoconut();
   void DoWork();
   int GetNextGoldNuggetIndex() const;
+  void PutNugget();
+  void KeepState();
   void Join(PlayerController* pc, float interval);
 
   engine::Ref<engine::Transform> basket;
@@ -62,6 +72,9 @@ class FactoryController final : public engine::Behaviour, public ITouchListener 
   std::vector<Flight> coconutAnimations;
   int taken = 0;
   int made = 0;
+  bool inMachine = false;  // the worker has one of our coconuts: it still counts as ours
+  std::string nuggetsKey;  // saveKey + "-nuggets", made once
+  std::string basketKey;   // saveKey + "-basket"
 };
 
 }  // namespace island

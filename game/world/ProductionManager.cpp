@@ -46,7 +46,8 @@ void ProductionManager::RegisterScenePalmsAndFactories() {
   }
 }
 
-void ProductionManager::Instantiate(SpotType spotType, glm::vec3 position) {
+void ProductionManager::Instantiate(SpotType spotType, glm::vec3 position,
+                                    const std::string& saveKey) {
   engine::GameObject* tmpl = nullptr;
   engine::Transform* parent = &transform();
   switch (spotType) {
@@ -74,7 +75,10 @@ void ProductionManager::Instantiate(SpotType spotType, glm::vec3 position) {
   t.SetPosition({position.x, t.position().y, position.z});
 
   if (spotType == SpotType::Factory) {
-    if (auto* f = clone->GetComponent<FactoryController>()) factories.emplace_back(f);
+    if (auto* f = clone->GetComponent<FactoryController>()) {
+      f->saveKey = saveKey;
+      factories.emplace_back(f);
+    }
   } else if (spotType == SpotType::Coconut) {
     if (auto* p = clone->GetComponent<CoconutPalmController>()) coconutPalms.emplace_back(p);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/FieldVisitor.h"
@@ -33,8 +34,9 @@ class ProductionManager final : public engine::Singleton<ProductionManager> {
   engine::Ref<engine::NavMeshSurface> navMeshSurface;  ///< May be absent: no rebuilds.
 
   /// Builds the object for a spot of `spotType` at the spot's x and z (the template keeps its
-  /// height).
-  void Instantiate(SpotType spotType, glm::vec3 position);
+  /// height). A factory keeps its pile and basket between games under `saveKey` (the spot's
+  /// key) when one is given.
+  void Instantiate(SpotType spotType, glm::vec3 position, const std::string& saveKey = {});
   /// A palm (Coconut) or factory (Factory) for a helper, preferring rich palms and short
   /// queues nobody heads for; the pick is recorded in the list of handed-out targets.
   engine::Transform* GetRandomSpot(SpotType spotType);

@@ -49,7 +49,8 @@ void SpotController::OnStart() {
     user->AddSpot(spotType, index_);
   }
   priceLeft_ = 0;
-  ProductionManager::Instance()->Instantiate(spotType, transform().position());
+  ProductionManager::Instance()->Instantiate(spotType, transform().position(),
+                                             UserManager::SpotKey(spotType, index_));
   scene().Destroy(&gameObject());
 }
 
@@ -111,7 +112,8 @@ void SpotController::OnTouchUp() {
   const SpotType type = spotType;
   StartCoroutine(Utility::DelayedCoroutine(0.01f, [self, type] {
     if (SpotController* spot = self.get()) {
-      ProductionManager::Instance()->Instantiate(type, spot->transform().position());
+      ProductionManager::Instance()->Instantiate(type, spot->transform().position(),
+                                                 UserManager::SpotKey(type, spot->index()));
       spot->scene().Destroy(&spot->gameObject());
     }
   }));

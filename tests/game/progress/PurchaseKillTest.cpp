@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,9 +24,12 @@
 
 #include "engine/core/FaultPoint.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/characters/PlayerController.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/UserManager.h"
 #include "game/ui/UpgradeUIController.h"
+#include "game/world/FactoryController.h"
+#include "game/world/GoldNuggetController.h"
 #include "game/world/SpotController.h"
 #include "tests/game/fixture/GameWorld.h"
 #include "tests/game/fixture/SceneText.h"
@@ -161,15 +165,17 @@ struct GameRun {
   }
 };
 
-// Starts the game in a child; `killAfterReadyUs` >= 0 kills it that long after it is ready.
-GameRun Start(long killAt, bool report, long killAfterReadyUs = -1) {
+// Starts the game (`play`) in a child; `killAfterReadyUs` >= 0 kills it that long after it is
+// ready.
+GameRun Start(long killAt, bool report, long killAfterReadyUs = -1,
+              void (*play)(int, long, bool) = Play) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
     close(fds[0]);
-    Play(fds[1], killAt, report);
+    play(fds[1], killAt, report);
   }
   close(fds[1]);
   GameRun run;
@@ -304,6 +310,108 @@ TEST(PurchaseKill, EveryKillLeavesTheStateBeforeOrAfterAWholePurchase) {
       "%ld point kills, %ld random kills over %ld us of purchases; %zu of %zu states "
       "seen\n",
       points, randomKills, micros, seen.size(), allowed.size());
+}
+
+// --- What lies in the world ----------------------------------------------------------------
+
+// A game whose world changes every frame: a nugget put on a factory's pile, a coconut onto the
+// player's stack or off it. After each frame it says the game time and what it holds; it runs
+// until it is killed.
+[[noreturn]] void PlayWorld(int fd, long, bool) {
+  try {
+    testing::GameWorld world;
+    Say(fd, "dir " + world.dataDir().string());
+    std::string player = testing::SceneText::Player("Player", {0, 0, 20});
+    const std::string plain = R"("maxText": "Player/MaxText")";
+    player.replace(player.find(plain), plain.size(),
+                   plain + R"(, "keepsStack": true, "coconutPrefab": "Coconut")");
+    world.Load(testing::SceneText::Scene(
+        {testing::SceneText::Managers(), testing::SceneText::Ground(), player,
+         R"({"template": "Factory", "name": "Factory", "position": [0, 0, 0],
+             "components": [{"type": "FactoryController", "saveKey": "factory"}]})"}));
+    world.Step();
+    auto& factory = world.Get<FactoryController>("Factory");
+    auto& carrier = world.Get<PlayerController>("Player");
+    Say(fd, "ready");
+    for (long frame = 0;; ++frame) {
+      switch (frame % 3) {
+        case 0:
+          factory.GiveGoldNugget();
+          break;
+        case 1:
+          if (!carrier.GrabCoconut(world.RestingCoconut({0, 1, 20}))) {
+            while (carrier.ReleaseCoconut()) {
+            }
+          }
+          break;
+        default:
+          break;
+      }
+      world.Step();
+      Say(fd, "at " + std::to_string(world.scene().time().time) + " " +
+                  std::to_string(factory.GetNumberOfNuggets()) + " " +
+                  std::to_string(carrier.coconutStack().size()));
+      if (factory.GetNumberOfNuggets() == FactoryController::kPileSize) {
+        // Start the pile again (as if collected), so that it keeps changing.
+        for (engine::Transform* c : factory.transform().children())
+          if (auto* n = c->gameObject().GetComponent<GoldNuggetController>()) n->Collect();
+      }
+    }
+  } catch (const std::exception& e) {
+    Say(fd, std::string("error ") + e.what());
+    _exit(2);
+  }
+}
+
+TEST(WorldKill, AKillLosesAtMostTheLastSecondOfWhatLiesInTheWorld) {
+  std::mt19937 random(20261231);
+  std::uniform_int_distribution<long> delay(200000, 900000);
+  const long kills = std::max(3L, EnvCount("ISLAND_PURCHASE_KILLS", 300) / 20);
+  int checked = 0;
+  for (long k = 0; k < kills; ++k) {
+    const GameRun run = Start(0, false, delay(random), PlayWorld);
+    ASSERT_TRUE(run.killed) << run.value("error");
+    // What the game held after each frame, and when.
+    struct State {
+      double time;
+      int nuggets;
+      int stack;
+    };
+    std::vector<State> states;
+    for (const std::string& line : run.lines) {
+      State st{};
+      if (std::sscanf(line.c_str(), "at %lf %d %d", &st.time, &st.nuggets, &st.stack) == 3)
+        states.push_back(st);
+    }
+    const fs::path dir = run.value("dir");
+    ASSERT_FALSE(dir.empty());
+    if (states.empty() || states.back().time < 2.0) {
+      fs::remove_all(dir);
+      continue;  // killed before the game got going
+    }
+    int nuggets = -1, stack = -1;
+    {
+      PreferenceStore store(dir / PreferenceStore::kFileName);
+      EXPECT_FALSE(store.recoveryNotice());
+      nuggets = store.GetInt("factory-nuggets", 0);
+      stack = store.GetInt(PlayerController::kStackKey, 0);
+    }
+    fs::remove_all(dir);
+    // The last frame it finished may not have been said in full: allow one more.
+    const double newest = states.back().time + 1.0 / 30.0;
+    bool recent = false;
+    for (const State& st : states) {
+      if (st.time >= newest - UserManager::kWorldSaveSeconds - 1.0 / 30.0 &&
+          st.nuggets == nuggets && st.stack == stack)
+        recent = true;
+    }
+    EXPECT_TRUE(recent) << "kill " << k << ": the store holds " << nuggets << " nuggets and "
+                        << stack << " coconuts, not a state of the last second before "
+                        << states.back().time << " s";
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+  std::printf("%d of %ld kills landed in play and were checked\n", checked, kills);
 }
 
 }  // namespace
