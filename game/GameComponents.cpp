@@ -60,6 +60,7 @@
 #include "game/world/GoldNuggetController.h"
 #include "game/world/ProductionManager.h"
 #include "game/world/SpotController.h"
+#include "game/world/SpotRevealController.h"
 #include "game/world/TribuneController.h"
 
 namespace island {
@@ -101,6 +102,7 @@ void RegisterGameComponents() {
   r.Register<GuideArrowController>();
   r.Register<ProductionManager>();
   r.Register<SpotController>();
+  r.Register<SpotRevealController>();
   r.Register<CoconutPalmController>();
   r.Register<CoconutController>();
   r.Register<FactoryController>();
@@ -139,6 +141,7 @@ void RegisterGameComponents() {
             {UserManager::kTypeName, AnimationManager::kTypeName});
   r.Require(GoldNuggetController::kTypeName, {UserManager::kTypeName, AnimationManager::kTypeName});
   r.Require(InGameUIController::kTypeName, {UserManager::kTypeName});
+  r.Require(SpotRevealController::kTypeName, {UserManager::kTypeName});
   r.Require(UpgradeUIController::kTypeName, {UserManager::kTypeName});
   r.Require(MainManager::kTypeName, {GameManager::kTypeName, UIController::kTypeName});
   r.Require(ClickManager::kTypeName, {GameManager::kTypeName});

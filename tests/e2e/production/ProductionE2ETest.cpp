@@ -141,11 +141,12 @@ TEST_F(ProductionE2ETest, ANewGameBuysASpotCarriesCoconutsToAFactoryAndCollectsT
   Run(1.0);
   EXPECT_TRUE(player().coconutStack().empty());
   EXPECT_EQ(factory.takenCount(), 6);
+  // Every nugget is one gold: those the player picks up from where it waits and those it
+  // walks over.
+  const int before = Gold();
   Run(1.0 + 6 * 1.33 + 0.5);
   EXPECT_EQ(factory.nuggetsMade(), 6);
 
-  // Walk over the pile: every nugget is one gold.
-  const int before = Gold();
   const engine::Transform& pile = *factory.transform().Find("nuggets");
   for (float dx : {0.72f, 0.24f, -0.24f, -0.72f}) {
     WalkTo(factory.transform().TransformPoint(pile.localPosition() + glm::vec3(dx, 0, -0.84f)),

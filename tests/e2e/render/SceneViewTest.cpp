@@ -170,7 +170,8 @@ TEST_F(SceneViewTest, FullIslandWithTwentyHelpersIsDrawnInFewDrawCallsWithoutReu
   const engine::FrameStats& stats = OffscreenGame::View()->LastFrame();
   const engine::SceneDrawer::Stats& drawn = OffscreenGame::View()->World().LastStats();
   EXPECT_EQ(drawn.unknownMeshes, 0u);
-  EXPECT_GE(drawn.meshes, 20u + 17u + 3u);
+  // Twenty helpers, the three spots open at a time and at least three buildings.
+  EXPECT_GE(drawn.meshes, 20u + 3u + 3u);
   // The player, twenty helpers and the worker, posed as rigs whose parts are instanced.
   EXPECT_EQ(drawn.posed, 22u);
   EXPECT_EQ(stats.rejected, 0u);

@@ -232,3 +232,57 @@ TEST_F(SpotTest, ASpotTypeOutsideTheEnumerationIsALoadError) {
 
 }  // namespace
 }  // namespace island
+
+namespace island {
+namespace {
+
+// The island opens up as it grows: three spots are open at a time, the cheapest not bought
+// yet (one already paid into first), and the next pops in as one is bought; bought ones still
+// become their buildings at start.
+class SpotRevealTest : public ::testing::Test {
+ protected:
+  void Start() {
+    world.preferences().SetInt("game_tutorial", 1);
+    world.LoadIsland();
+    world.Step(2);
+  }
+  std::vector<std::string> Open() {
+    std::vector<std::string> out;
+    for (const engine::Transform* t : world.Find("Spots").transform().children())
+      if (t->gameObject().activeSelf() && !t->gameObject().isDestroyed())
+        out.push_back(t->gameObject().name());
+    return out;
+  }
+  testing::GameWorld world;
+};
+
+TEST_F(SpotRevealTest, ThreeSpotsAreOpenAtATimeTheCheapestFirst) {
+  Start();
+  EXPECT_EQ(Open(), (std::vector<std::string>{"PalmSpot0", "FactorySpot1", "PalmSpot2"}));
+
+  UserManager::Instance()->AddGoldNuggets(100);
+  engine::GameObject& player = world.Find("Player");
+  world.Place(player, world.Find("Spots/PalmSpot0").transform().position());
+  world.Get<SpotController>("Spots/PalmSpot0").OnTouchUp();
+  world.Step();
+  engine::GameObject& next = world.Find("Spots/PalmSpot3");
+  EXPECT_TRUE(next.activeSelf()) << "the next cheapest pops in";
+  EXPECT_LT(next.transform().localScale().x, 0.5f) << "growing from nothing";
+  world.Run(1.0);
+  EXPECT_NEAR(next.transform().localScale().x, 1.0f, 1e-4f);
+  EXPECT_EQ(Open(), (std::vector<std::string>{"FactorySpot1", "PalmSpot2", "PalmSpot3"}));
+}
+
+TEST_F(SpotRevealTest, ARestartKeepsTheBoughtBuildingsAndASpotPaidInto) {
+  world.preferences().SetInt(UserManager::SpotKey(SpotType::Coconut, 0), 1);
+  world.preferences().SetInt(UserManager::SpotKey(SpotType::Robinsons, 8) + "-paid", 20);
+  Start();
+  EXPECT_EQ(Open(), (std::vector<std::string>{"FactorySpot1", "PalmSpot2", "HutSpot8"}))
+      << "the hut was paid into, so it stays in view beside the two cheapest";
+  EXPECT_EQ(world.Get<SpotController>("Spots/HutSpot8").priceLeft(), 300);
+  EXPECT_EQ(ProductionManager::Instance()->builtPalms().size(), 2u)
+      << "the starter palm and the one bought before";
+}
+
+}  // namespace
+}  // namespace island
