@@ -22,6 +22,7 @@
 #include "game/world/FactoryController.h"
 #include "game/world/ProductionManager.h"
 #include "game/world/SpotController.h"
+#include "game/world/SpotRevealController.h"
 
 namespace island {
 namespace {
@@ -161,6 +162,16 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
       open.push_back({{"type", Extensions::ToSpotName(spot->spotType)},
                       {"index", spot->index()},
                       {"price_left", spot->priceLeft()}});
+    }
+  }
+  // Those still waiting to be shown can be bought too, once their turn comes.
+  for (SpotRevealController* reveal : AllLive<SpotRevealController>(scene)) {
+    for (const SpotRevealController::Entry& e : reveal->waiting()) {
+      if (const SpotController* spot = e.spot.get()) {
+        open.push_back({{"type", Extensions::ToSpotName(spot->spotType)},
+                        {"index", e.index},
+                        {"price_left", spot->price}});
+      }
     }
   }
   r["spots_open"] = open;

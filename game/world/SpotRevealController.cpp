@@ -22,9 +22,9 @@ std::string SpotRevealController::Validate() const {
   return {};
 }
 
-void SpotRevealController::OnCreate() {
-  // Sorted while the spots are still being made, before any of them starts: a hidden spot
-  // starts only when it is shown.
+void SpotRevealController::OnStart() {
+  // Hidden once every spot has been made: a spot takes its place among its siblings (the key
+  // of its purchase) when it is made, and that must not shift as bought ones go.
   UserManager* user = UserManager::Instance();
   struct Candidate {
     SpotController* spot;
@@ -33,11 +33,10 @@ void SpotRevealController::OnCreate() {
     int order;
   };
   std::vector<Candidate> candidates;
-  int order = 0;
   for (engine::Transform* child : transform().children()) {
     auto* spot = child->gameObject().GetComponent<SpotController>();
-    const int index = order++;
-    if (!spot || !user) continue;
+    if (!spot || !user || child->gameObject().isDestroyed()) continue;
+    const int index = spot->index();
     if (user->HasSpot(spot->spotType, index)) continue;  // turns into its building at start
     const int paid = user->GetSpotPaid(spot->spotType, index);
     candidates.push_back({spot, paid > 0, spot->price - paid, index});
@@ -55,9 +54,6 @@ void SpotRevealController::OnCreate() {
       c.spot->gameObject().SetActive(false);
     }
   }
-}
-
-void SpotRevealController::OnStart() {
   engine::Ref<SpotRevealController> self(this);
   scene().Service<GameEvents>().Listen([self](const GameEvent& e) {
     if (SpotRevealController* me = self.get()) me->Hear(e);

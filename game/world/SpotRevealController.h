@@ -34,7 +34,6 @@ class SpotRevealController final : public engine::Behaviour {
   const std::vector<Entry>& waiting() const { return waiting_; }
 
  protected:
-  void OnCreate() override;
   void OnStart() override;
 
  private:

@@ -270,6 +270,8 @@ TEST_F(SpotRevealTest, ThreeSpotsAreOpenAtATimeTheCheapestFirst) {
   EXPECT_LT(next.transform().localScale().x, 0.5f) << "growing from nothing";
   world.Run(1.0);
   EXPECT_NEAR(next.transform().localScale().x, 1.0f, 1e-4f);
+  EXPECT_EQ(world.Get<SpotController>("Spots/PalmSpot3").index(), 3)
+      << "its purchase is stored under its own place, not one shifted by the bought spot";
   EXPECT_EQ(Open(), (std::vector<std::string>{"FactorySpot1", "PalmSpot2", "PalmSpot3"}));
 }
 
