@@ -27,7 +27,7 @@ void Log(LogLevel level, std::string_view message) {
   std::lock_guard lock(SinkMutex());
   if (const LogSink& sink = CurrentSink()) {
     sink(level, message);
-  } else {
+  } else if (level != LogLevel::Debug) {
     WriteToStderr(message);
   }
 }

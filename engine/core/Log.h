@@ -20,6 +20,7 @@ namespace engine {
 
 /// How much a message matters.
 enum class LogLevel {
+  Debug,    ///< a developer's trace; the default sink drops it, a sink set in code sees it
   Info,     ///< worth knowing, nothing is wrong
   Warning,  ///< something was ignored or replaced by a default
   Error,    ///< something the player or a maintainer must act on (data not saved, a file refused)
@@ -30,6 +31,7 @@ using LogSink = std::function<void(LogLevel, std::string_view)>;
 
 /// Sends one line to the current sink. Safe to call from any thread.
 void Log(LogLevel level, std::string_view message);
+inline void LogDebug(std::string_view message) { Log(LogLevel::Debug, message); }
 inline void LogInfo(std::string_view message) { Log(LogLevel::Info, message); }
 inline void LogWarning(std::string_view message) { Log(LogLevel::Warning, message); }
 inline void LogError(std::string_view message) { Log(LogLevel::Error, message); }

@@ -37,7 +37,7 @@ void OmbrelInputField::OnCreate() {
   onSelect.AddListener([self](const std::string&) {
     OmbrelInputField* f = self.get();
     if (!f) return;
-    engine::LogInfo(f->gameObject().name() + " onSelect");
+    engine::LogDebug(f->gameObject().name() + " onSelect");
     f->isSelected_ = true;
     if (f->_showAndroidNativeKeyboard && !f->_androidMobileInputField) {
       auto* rt = f->gameObject().GetComponent<engine::RectTransform>();
@@ -49,7 +49,7 @@ void OmbrelInputField::OnCreate() {
   onEndEdit.AddListener([self](const std::string&) {
     OmbrelInputField* f = self.get();
     if (!f) return;
-    engine::LogInfo(f->gameObject().name() + " onEndEdit");
+    engine::LogDebug(f->gameObject().name() + " onEndEdit");
     f->DestroyNativeField();
     f->OnDeselect();
   });
@@ -115,7 +115,7 @@ void OmbrelInputField::DeactivateInputField() { OnDeselect(); }
 void OmbrelInputField::OnDeselect() {
   if (!isSelected_) return;
   isSelected_ = false;
-  engine::LogInfo(gameObject().name() + " OnDeselect ----------");
+  engine::LogDebug(gameObject().name() + " OnDeselect ----------");
   if (focused_.get() == &gameObject()) {
     focused_.reset();
     if (auto* events = scene().FindService<engine::EventSystem>()) {

@@ -12,7 +12,15 @@ void FpsCounterUIController::Describe(engine::FieldVisitor& v) {
   v.Field("hudRefreshRate", hudRefreshRate);
 }
 
-void FpsCounterUIController::OnStart() { fpsText = gameObject().GetComponent<engine::Label>(); }
+void FpsCounterUIController::OnStart() {
+  // The label sits on the counter itself or on its "Text" child (over a backing that keeps it
+  // readable on sand and sea alike).
+  fpsText = gameObject().GetComponent<engine::Label>();
+  if (!fpsText) {
+    if (engine::Transform* text = transform().Find("Text"))
+      fpsText = text->gameObject().GetComponent<engine::Label>();
+  }
+}
 
 void FpsCounterUIController::OnUpdate() {
   const engine::Time& time = scene().time();

@@ -21,6 +21,20 @@ TEST(Log, CaptureCollectsLinesAndNestedCapturesRestoreTheOuterOne) {
   EXPECT_EQ(outer.Count("inner"), 0);
 }
 
+// A developer's trace reaches a sink that asks for everything, not the player's terminal.
+TEST(Log, DebugLinesReachASinkButNotTheDefaultOutput) {
+  {
+    LogCapture capture;
+    LogDebug("trace");
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].level, LogLevel::Debug);
+  }
+  ::testing::internal::CaptureStderr();
+  LogDebug("a trace nobody asked for");
+  LogInfo("worth knowing");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "worth knowing\n");
+}
+
 TEST(Log, LinesFromSeveralThreadsArriveWhole) {
   LogCapture capture;
   auto writer = [] {

@@ -92,6 +92,8 @@ TEST_F(InputFieldsTest, ATapFocusesTheFieldAndTypingStartsAFrameLater) {
   Type("abc");
   EXPECT_EQ(First().text(), "abc");
   EXPECT_EQ(log.Count("First onSelect"), 1);
+  for (const engine::LogCapture::Line& line : log.lines())
+    if (line.text == "First onSelect") EXPECT_EQ(line.level, engine::LogLevel::Debug);
 }
 
 TEST_F(InputFieldsTest, ATapOutsideEndsTheFocusUnlessOnlyManualHideHoldsIt) {
