@@ -120,7 +120,10 @@ void GameSession::Step(float dt, float realDt) {
 
 bool GameSession::SaveProgress() {
   // The world's counts wait up to a second for their batch: the end of a run is their last.
-  if (UserManager* user = UserManager::Instance()) user->SaveWorld();
+  {
+    engine::Scene::CurrentScope current(*scene_);
+    if (UserManager* user = UserManager::Instance()) user->SaveWorld();
+  }
   if (!device_->preferences().Flush()) return false;
   // Committed. Folding the log into the main file leaves one file that holds it all; a log
   // left beside it (a reader in the way) loses nothing, so that is no failure to save.
