@@ -50,27 +50,29 @@ const char* ActionName(PlayerController::HelperAction a) {
 
 nlohmann::json Vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
-}  // namespace
+// Each section adds its own keys to the report.
 
-nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeconds) {
-  engine::Scene& scene = session.scene();
-  nlohmann::json r;
+void RunSection(GameSession& session, long frames, double wallSeconds, nlohmann::json& r) {
   r["frames"] = frames;
-  r["game_time"] = scene.time().time;
+  r["game_time"] = session.scene().time().time;
   r["wall_seconds"] = wallSeconds;
   r["wall_frames_per_second"] = wallSeconds > 0 ? frames / wallSeconds : 0.0;
   r["seed"] = session.options().seed;
+  r["haptic_pulses"] = session.hapticPulses();
+  r["analytics_events"] = session.analyticsEvents();
+}
 
-  if (UserManager* user = UserManager::Instance()) {
-    r["gold"] = user->GetGoldNuggets();
-    nlohmann::json levels;
-    for (int u = 0; u <= 4; ++u) {
-      const auto type = static_cast<UpgradeType>(u);
-      levels[Extensions::ToUpgradeLevelName(type)] = user->GetUpgradeLevel(type);
-    }
-    r["levels"] = levels;
-  }
+void ProgressSection(nlohmann::json& r) {
+  UserManager* user = UserManager::Instance();
+  if (!user) return;
+  r["gold"] = user->GetGoldNuggets();
+  nlohmann::json levels;
+  for (UpgradeType type : kAllUpgrades)
+    levels[Extensions::ToUpgradeLevelName(type)] = user->GetUpgradeLevel(type);
+  r["levels"] = levels;
+}
 
+void PlayerSection(nlohmann::json& r) {
   PlayerController* player = nullptr;
   if (GameManager* gm = GameManager::Instance()) player = gm->playerController.get();
   if (player) {
@@ -79,9 +81,11 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
                    {"moving", player->moving()},
                    {"carrying", player->coconutStack().size()}};
   }
-  if (InGameUIController* hud = InGameUIController::Instance()) {
+  if (InGameUIController* hud = InGameUIController::Instance())
     r["panels"] = {{"manager", hud->managerShown()}, {"hr", hud->hrShown()}};
-  }
+}
+
+void ScreenSection(engine::Scene& scene, nlohmann::json& r) {
   // Where the screen's main pieces are (pixels, origin bottom-left) and whether they show, so a
   // run on another screen shape can be checked for what the player sees.
   nlohmann::json ui = nlohmann::json::object();
@@ -97,6 +101,9 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
                 {"rect", {on.x, on.y, on.width, on.height}}};
   }
   r["ui"] = ui;
+}
+
+void SoundAndSettingsSection(engine::Scene& scene, nlohmann::json& r) {
   // Sounds started, per configured name (the first of two equal names is the one that plays).
   nlohmann::json played = nlohmann::json::object();
   if (AudioManager* audio = AudioManager::Instance()) {
@@ -112,11 +119,28 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
   r["settings"] = settings;
   if (auto* audio = scene.FindService<engine::AudioSystem>())
     r["audio_output"] = audio->output().name();
+}
+
+void TextSection(engine::Scene& scene, nlohmann::json& r) {
   // What the player typed, field by field (scenes without text fields leave it out).
   nlohmann::json fields = nlohmann::json::object();
   for (engine::InputField* field : AllLive<engine::InputField>(scene))
     fields[field->gameObject().name()] = field->text();
   if (!fields.empty()) r["text_fields"] = fields;
+}
+
+const char* PhaseName(WordRoundController::Phase phase) {
+  switch (phase) {
+    case WordRoundController::Phase::Loading:
+      return "loading";
+    case WordRoundController::Phase::Playing:
+      return "playing";
+    default:
+      return "over";
+  }
+}
+
+void WordRoundSection(engine::Scene& scene, nlohmann::json& r) {
   for (WordRoundController* round : AllLive<WordRoundController>(scene)) {
     nlohmann::json players = nlohmann::json::array();
     for (const WordRoundController::Player& p : round->players()) {
@@ -129,20 +153,13 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
                          {"rank", p.rank},
                          {"answers", answers}});
     }
-    const char* phase = round->phase() == WordRoundController::Phase::Loading   ? "loading"
-                        : round->phase() == WordRoundController::Phase::Playing ? "playing"
-                                                                                : "over";
-    r["words"] = {{"category", round->category()},
-                  {"category_key", round->categoryKey()},
-                  {"phase", phase},
-                  {"time_left", round->timeLeft()},
-                  {"best_score", round->bestScore()},
-                  {"players", players}};
+    r["words"] = {{"category", round->category()},      {"category_key", round->categoryKey()},
+                  {"phase", PhaseName(round->phase())}, {"time_left", round->timeLeft()},
+                  {"best_score", round->bestScore()},   {"players", players}};
   }
-  r["haptic_pulses"] = session.hapticPulses();
-  r["analytics_events"] = session.analyticsEvents();
+}
 
-  const RunStats& stats = scene.Service<RunStats>();
+void PurchasesSection(engine::Scene& scene, const RunStats& stats, nlohmann::json& r) {
   nlohmann::json bought = nlohmann::json::array();
   for (const auto& s : stats.spotsBought) {
     bought.push_back(
@@ -155,7 +172,6 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
         {{"type", Extensions::ToUpgradeLevelName(u.type)}, {"level", u.level}, {"time", u.time}});
   }
   r["upgrades_bought"] = upgrades;
-
   nlohmann::json open = nlohmann::json::array();
   for (SpotController* spot : AllLive<SpotController>(scene)) {
     if (spot->CanBuySpot()) {
@@ -175,36 +191,49 @@ nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeco
     }
   }
   r["spots_open"] = open;
+}
 
+void ProductionSection(engine::Scene& scene, const RunStats& stats, nlohmann::json& r) {
   nlohmann::json palms = nlohmann::json::array();
-  int grown = 0;
-  for (CoconutPalmController* palm : AllLive<CoconutPalmController>(scene)) {
+  for (CoconutPalmController* palm : AllLive<CoconutPalmController>(scene))
     palms.push_back(palm->GetNumberOfCoconuts());
-    grown += palm->grownCount();
-  }
   r["palms"] = palms;
   nlohmann::json factories = nlohmann::json::array();
-  int made = 0;
   for (FactoryController* f : AllLive<FactoryController>(scene)) {
     factories.push_back(
         {{"basket", f->GetNumberOfCoconuts()}, {"nuggets", f->GetNumberOfNuggets()}});
-    made += f->nuggetsMade();
   }
   r["factories"] = factories;
-
   nlohmann::json actions = nlohmann::json::array();
   for (PlayerController* pc : AllLive<PlayerController>(scene)) {
     if (pc->isHelper) actions.push_back(ActionName(pc->action()));
   }
   r["helpers"] = {{"count", actions.size()}, {"actions", actions}};
-  r["coconuts_grown"] = grown;
+  r["coconuts_grown"] = stats.coconutsGrown;
   r["coconuts_delivered"] = stats.coconutsDelivered;
   r["max_basket"] = stats.maxBasket;
-  r["nuggets_made"] = made;
+  r["nuggets_made"] = stats.nuggetsMade;
   r["nuggets_collected"] = stats.nuggetsCollected;
   r["gold_earned"] = stats.goldEarned;
   if (ProductionManager* pm = ProductionManager::Instance())
     r["target_list_size"] = pm->handedOut().size();
+}
+
+}  // namespace
+
+nlohmann::json BuildRunReport(GameSession& session, long frames, double wallSeconds) {
+  engine::Scene& scene = session.scene();
+  const RunStats& stats = scene.Service<RunStats>();
+  nlohmann::json r;
+  RunSection(session, frames, wallSeconds, r);
+  ProgressSection(r);
+  PlayerSection(r);
+  ScreenSection(scene, r);
+  SoundAndSettingsSection(scene, r);
+  TextSection(scene, r);
+  WordRoundSection(scene, r);
+  PurchasesSection(scene, stats, r);
+  ProductionSection(scene, stats, r);
   return r;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/ClickManager.h"
+#include "game/progress/RunStats.h"
 #include "game/ui/UpgradeUIController.h"
 #include "game/world/CoconutPalmController.h"
 #include "game/world/FactoryController.h"
@@ -71,6 +72,8 @@ Autopilot::Autopilot(engine::Scene& scene, uint64_t seed)
   nuggets_.reserve(64);
   missed_.reserve(64);
   failures_.reserve(16);
+  // The first nugget is heard from the factories' events, as the run report hears them.
+  RunStats::Attach(scene_);
 }
 
 Autopilot::Stats Autopilot::stats() const {
@@ -122,12 +125,7 @@ void Autopilot::BeforeFrame() {
 
 void Autopilot::WatchFirstNugget(double now) {
   if (stats_.firstNuggetTime >= 0) return;
-  for (const IslandView::Factory& f : view_.factories()) {
-    if (FactoryController* factory = f.factory.get(); factory && factory->nuggetsMade() > 0) {
-      stats_.firstNuggetTime = now;
-      return;
-    }
-  }
+  if (scene_.Service<RunStats>().nuggetsMade > 0) stats_.firstNuggetTime = now;
 }
 
 // --- Choosing ------------------------------------------------------------------------------

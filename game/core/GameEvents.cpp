@@ -9,7 +9,7 @@ namespace island {
 namespace {
 
 using Type = GameEvent::Type;
-constexpr std::array<std::pair<Type, std::string_view>, 10> kNames{{
+constexpr std::array<std::pair<Type, std::string_view>, 12> kNames{{
     {Type::GoldEarned, "gold_earned"},
     {Type::SpotBought, "spot_bought"},
     {Type::UpgradeBought, "upgrade_bought"},
@@ -20,6 +20,8 @@ constexpr std::array<std::pair<Type, std::string_view>, 10> kNames{{
     {Type::SpotPaid, "spot_paid"},
     {Type::PanelOpened, "panel_opened"},
     {Type::HelperHired, "helper_hired"},
+    {Type::CoconutGrown, "coconut_grown"},
+    {Type::NuggetMade, "nugget_made"},
 }};
 
 }  // namespace

@@ -32,6 +32,8 @@ struct GameEvent {
     StackFull,         ///< a stack reached its capacity, `amount`
     PanelOpened,       ///< an upgrade panel was shown
     HelperHired,       ///< a new helper joined; `amount`: how many there are
+    CoconutGrown,      ///< a palm grew a coconut at `position`
+    NuggetMade,        ///< a factory put out a gold nugget at `position`
   };
   Type type;
   int amount = 0;

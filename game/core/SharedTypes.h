@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace island {
 
 /// What a ground spot builds. The names (store keys) come from Extensions::ToSpotName.
@@ -13,6 +15,10 @@ enum class UpgradeType : int {
   HelperCapacity = 3,
   HelperHire = 4
 };
+/// Every upgrade, in order.
+inline constexpr std::array<UpgradeType, 5> kAllUpgrades = {
+    UpgradeType::PlayerCapacity, UpgradeType::WorkerSpeed, UpgradeType::HelperSpeed,
+    UpgradeType::HelperCapacity, UpgradeType::HelperHire};
 
 /// Character actions; Extensions::ToAnimationName gives the animator parameter that plays each.
 enum class CharacterAction : int {

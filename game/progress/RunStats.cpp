@@ -35,6 +35,12 @@ void RunStats::Count(const GameEvent& e) {
     case GameEvent::Type::NuggetCollected:
       ++nuggetsCollected;
       break;
+    case GameEvent::Type::CoconutGrown:
+      ++coconutsGrown;
+      break;
+    case GameEvent::Type::NuggetMade:
+      ++nuggetsMade;
+      break;
     case GameEvent::Type::SpotPaid:
       break;  // the purchase itself is counted when the spot is bought
     default:

@@ -41,6 +41,8 @@ class RunStats {
   int coconutsDelivered = 0;  ///< Taken in by factories.
   int maxBasket = 0;          ///< Most coconuts one factory's basket held at once.
   int nuggetsCollected = 0;
+  int coconutsGrown = 0;     ///< Grown by palms.
+  int nuggetsMade = 0;       ///< Put out by factories.
   long long goldEarned = 0;  ///< Gold gained (positive amounts only).
 
  private:

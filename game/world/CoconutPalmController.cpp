@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/characters/PlayerController.h"
+#include "game/core/GameEvents.h"
 #include "game/progress/TagManager.h"
 #include "game/world/CoconutController.h"
 
@@ -50,7 +51,8 @@ void CoconutPalmController::GiveCoconut() {
                                        scene().random().Range(0.9f, 1.2f));
     if (auto* c = coconut->GetComponent<CoconutController>()) c->EnableMovement(true);
     coconutsToPickUp.emplace_back(coconut);
-    ++grown;
+    GameEvents::Tell(scene(), {.type = GameEvent::Type::CoconutGrown,
+                               .position = coconut->transform().position()});
   }
   UpdateMaxText();
 }

@@ -36,9 +36,6 @@ class CoconutPalmController final : public engine::Behaviour {
   /// Coconuts (whole and halves) waiting to be picked up.
   int GetNumberOfCoconuts() const { return static_cast<int>(coconutsToPickUp.size()); }
 
-  /// Coconuts grown over the palm's life (for the run report).
-  int grownCount() const { return grown; }
-
   void OnStart() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerLeave(engine::Collider& other) override;
@@ -52,7 +49,6 @@ class CoconutPalmController final : public engine::Behaviour {
   std::vector<engine::Ref<engine::GameObject>> coconutsToPickUp;
   std::vector<engine::Ref<PlayerController>> playerControllers;
   int temp = 0;
-  int grown = 0;
 };
 
 }  // namespace island

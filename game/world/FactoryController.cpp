@@ -131,9 +131,9 @@ void FactoryController::GetCoconut() {
   if (!coconut) return;
   coconuts.emplace_back(coconut);
   coconut->SetParent(&transform(), true);
-  ++taken;
   GameEvents::Tell(scene(), {.type = GameEvent::Type::CoconutDelivered,
                              .amount = static_cast<int>(coconuts.size()),
+                             .position = transform().position(),
                              .byPlayer = !pc->isHelper});
   if (coconut->gameObject().GetComponent<CoconutController>()) {
     const int n = static_cast<int>(coconuts.size());
@@ -200,13 +200,15 @@ int FactoryController::GetNextGoldNuggetIndex() const {
 
 void FactoryController::GiveGoldNugget() {
   if (static_cast<int>(goldNuggetsIndexes.size()) >= kPileSize || !goldNuggetPrefab) return;
-  PutNugget();
-  ++made;
+  if (engine::GameObject* nugget = PutNugget()) {
+    GameEvents::Tell(
+        scene(), {.type = GameEvent::Type::NuggetMade, .position = nugget->transform().position()});
+  }
   KeepState();
 }
 
-void FactoryController::PutNugget() {
-  if (static_cast<int>(goldNuggetsIndexes.size()) >= kPileSize || !goldNuggetPrefab) return;
+engine::GameObject* FactoryController::PutNugget() {
+  if (static_cast<int>(goldNuggetsIndexes.size()) >= kPileSize || !goldNuggetPrefab) return nullptr;
   engine::GameObject* nugget = scene().Clone(*goldNuggetPrefab.get(), &transform());
   const int i = GetNextGoldNuggetIndex();
   const glm::vec3 offset(0.72f - 0.48f * static_cast<float>(i % 4),
@@ -225,6 +227,7 @@ void FactoryController::PutNugget() {
     };
   }
   goldNuggetsIndexes.push_back(i);
+  return nugget;
 }
 
 }  // namespace island

@@ -39,10 +39,6 @@ class FactoryController final : public engine::Behaviour, public ITouchListener 
   /// Nuggets waiting on the pile.
   int GetNumberOfNuggets() const { return static_cast<int>(goldNuggetsIndexes.size()); }
 
-  /// Coconuts taken in and nuggets put out over the factory's life (for the run report).
-  int takenCount() const { return taken; }
-  int nuggetsMade() const { return made; }
-
   void OnCreate() override;
   /// Puts back the pile and the basket kept from the last game.
   void OnStart() override;
@@ -53,7 +49,7 @@ class FactoryController final : public engine::Behaviour, public ITouchListener 
   void GetCoconut();
   void DoWork();
   int GetNextGoldNuggetIndex() const;
-  void PutNugget();
+  engine::GameObject* PutNugget();
   void KeepState();
   void Join(PlayerController* pc, float interval);
 
@@ -70,8 +66,6 @@ class FactoryController final : public engine::Behaviour, public ITouchListener 
     engine::RoutineId routine;
   };
   std::vector<Flight> coconutAnimations;
-  int taken = 0;
-  int made = 0;
   bool inMachine = false;  // the worker has one of our coconuts: it still counts as ours
   std::string nuggetsKey;  // saveKey + "-nuggets", made once
   std::string basketKey;   // saveKey + "-basket"

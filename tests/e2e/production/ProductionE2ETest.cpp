@@ -15,7 +15,9 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/characters/HelperManager.h"
 #include "game/characters/PlayerController.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
+#include "game/progress/RunStats.h"
 #include "game/progress/UserManager.h"
 #include "game/world/CoconutPalmController.h"
 #include "game/world/FactoryController.h"
@@ -140,12 +142,13 @@ TEST_F(ProductionE2ETest, ANewGameBuysASpotCarriesCoconutsToAFactoryAndCollectsT
   ASSERT_TRUE(WalkTo(factoryAt + glm::vec3(-0.5f, 0, 2.2f)));
   Run(1.0);
   EXPECT_TRUE(player().coconutStack().empty());
-  EXPECT_EQ(factory.takenCount(), 6);
+  const RunStats& stats = scene().Service<RunStats>();
+  EXPECT_EQ(stats.coconutsDelivered, 6);
   // Every nugget is one gold: those the player picks up from where it waits and those it
   // walks over.
   const int before = Gold();
   Run(1.0 + 6 * 1.33 + 0.5);
-  EXPECT_EQ(factory.nuggetsMade(), 6);
+  EXPECT_EQ(stats.nuggetsMade, 6);
 
   const engine::Transform& pile = *factory.transform().Find("nuggets");
   for (float dx : {0.72f, 0.24f, -0.24f, -0.72f}) {
@@ -183,13 +186,28 @@ TEST_F(ProductionE2ETest, HelpersAloneKeepTheFactoriesBusy) {
   ASSERT_EQ(ProductionManager::Instance()->builtPalms().size(), 2u);
   ASSERT_EQ(ProductionManager::Instance()->builtFactories().size(), 2u);
   FactoryController& built = *ProductionManager::Instance()->builtFactories().back();
+  // What the bought factory took in and put out: the game's events nearer to it than to the
+  // starter factory.
+  const glm::vec3 at = built.transform().position();
+  const glm::vec3 other =
+      ProductionManager::Instance()->builtFactories().front()->transform().position();
+  auto heardAt = [&](GameEvent::Type type) {
+    auto count = std::make_shared<int>(0);
+    scene().Service<GameEvents>().Listen([count, type, at, other](const GameEvent& e) {
+      if (e.type == type && glm::distance(e.position, at) < glm::distance(e.position, other))
+        ++*count;
+    });
+    return count;
+  };
+  const std::shared_ptr<int> taken = heardAt(GameEvent::Type::CoconutDelivered);
+  const std::shared_ptr<int> made = heardAt(GameEvent::Type::NuggetMade);
   size_t maxListed = 0;
   for (int i = 0; i < 180 * 30; ++i) {
     Step();
     maxListed = std::max(maxListed, ProductionManager::Instance()->handedOut().size());
   }
-  EXPECT_GE(built.takenCount(), 6) << "helpers brought coconuts";
-  EXPECT_GE(built.nuggetsMade(), 6);
+  EXPECT_GE(*taken, 6) << "helpers brought coconuts";
+  EXPECT_GE(*made, 6);
   EXPECT_GT(built.GetNumberOfNuggets(), 0) << "nobody collects: the pile grows";
   EXPECT_LE(maxListed, 2u) << "at most one target per helper";
   EXPECT_EQ(Gold(), 20) << "helpers never collect";

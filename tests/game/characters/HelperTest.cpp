@@ -42,6 +42,7 @@ class HelperTest : public ::testing::Test {
  protected:
   void Load(int hireLevel) {
     world.preferences().SetInt("helper_hire_level", hireLevel);
+    world.stats();  // counting from the start
     world.Load(kScene);
   }
   std::vector<PlayerController*> Helpers() {
@@ -135,7 +136,7 @@ TEST_F(HelperTest, AHelperGathersAtAPalmAndBringsTheCoconutsToAFactory) {
   EXPECT_EQ(changes[4].action, Action::Gathering);
   EXPECT_EQ(changes[4].carried, 0u);
   EXPECT_NEAR(changes[4].at - changes[3].at, 1.3 / 0.75, 0.03);
-  EXPECT_EQ(factory.takenCount(), 6);
+  EXPECT_EQ(world.stats().coconutsDelivered, 6);
   EXPECT_GT(glm::distance(startedAt, helper.transform().position()), 5.0f) << "it really walked";
 }
 

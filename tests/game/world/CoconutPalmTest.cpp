@@ -38,6 +38,7 @@ TEST_F(CoconutPalmTest, GrowsOnItsScheduleUntilFifteenWait) {
     world.Restart(seed);
     world.dt = 0.05f;
     // No floor: the coconuts fall away untouched, so none cracks and the count is the growth.
+    world.stats();  // counting from the start
     world.Load(SceneText::Scene(
         {SceneText::Managers(), SceneText::Instance("CoconutPalm", "Palm", {0, 50, 0})}));
     engine::GameObject& marker = world.Find("Palm/MaxText");
@@ -71,7 +72,7 @@ TEST_F(CoconutPalmTest, GrowsOnItsScheduleUntilFifteenWait) {
     EXPECT_LE(grownAt[0] - firstFrame, 3.5 + 0.05);
     for (size_t i = 1; i < grownAt.size(); ++i)
       EXPECT_NEAR(grownAt[i] - grownAt[i - 1], 4.0, 0.051) << "coconut " << i;
-    EXPECT_EQ(palm().grownCount(), 15);
+    EXPECT_EQ(world.stats().coconutsGrown, 15);
   }
 }
 
@@ -205,11 +206,12 @@ TEST_F(CoconutPalmTest, CharactersInsideTakeTurnsEveryTick) {
 
 TEST_F(CoconutPalmTest, AnEmptyPalmServesACharacterInsideAsSoonAsOneGrowsEvenWhileItFalls) {
   world.dt = 0.01f;
+  world.stats();  // counting from the start
   world.Load(SceneText::Scene({SceneText::Managers(), SceneText::Ground(),
                                SceneText::Instance("CoconutPalm", "Palm", {0, 0, 0}),
                                SceneText::Player("Player", {1, 0, 0})}));
   auto& player = world.Get<PlayerController>("Player");
-  ASSERT_TRUE(world.RunUntil([&] { return palm().grownCount() > 0; }, 4));
+  ASSERT_TRUE(world.RunUntil([&] { return world.stats().coconutsGrown > 0; }, 4));
   const double grown = world.scene().time().time;
   ASSERT_TRUE(world.RunUntil([&] { return !player.coconutStack().empty(); }, 0.2));
   EXPECT_LE(world.scene().time().time - grown, 0.12 + 1e-6);

@@ -35,6 +35,7 @@ class FactoryTest : public ::testing::Test {
     objects.insert(objects.end(), extra.begin(), extra.end());
     std::string text = "{\"objects\": [";
     for (size_t i = 0; i < objects.size(); ++i) text += (i ? ",\n" : "") + objects[i];
+    world.stats();  // counting from the start
     world.Load(text + "]}");
     world.Step();
   }
@@ -149,8 +150,8 @@ TEST_F(FactoryTest, TheWorkerTurnsEachCoconutIntoANuggetEvery133Seconds) {
   int made = 0;
   while (madeAt.size() < 4 && world.scene().time().time < arrival + 10) {
     world.Step();
-    if (factory().nuggetsMade() != made) {
-      made = factory().nuggetsMade();
+    if (world.stats().nuggetsMade != made) {
+      made = world.stats().nuggetsMade;
       madeAt.push_back(world.scene().time().time);
     }
   }
@@ -180,7 +181,7 @@ TEST_F(FactoryTest, TheWorkersAnimationWorksOnlyWhileACoconutIsProcessed) {
   EXPECT_EQ(animator.currentStateName(), "work");
   EXPECT_GT(animator.normalizedTime(), 1.0f);
   ASSERT_TRUE(world.RunUntil([&] { return animator.currentStateName() == "idle"; }, 1.5));
-  EXPECT_EQ(factory().nuggetsMade(), 2);
+  EXPECT_EQ(world.stats().nuggetsMade, 2);
 }
 
 // The run's record hears every coconut taken in with the basket's count at that moment, so
@@ -192,7 +193,7 @@ TEST_F(FactoryTest, TheRecordKeepsTheFullestBasketNotTheTotalDelivered) {
   Give(player(), 2);
   Walk(world.Find("Player"), {0, 0, 2});
   GameManager::Instance()->HandleTouchUp({540, 900});
-  ASSERT_TRUE(world.RunUntil([&] { return factory().nuggetsMade() == 2; }, 5));
+  ASSERT_TRUE(world.RunUntil([&] { return world.stats().nuggetsMade == 2; }, 5));
   EXPECT_EQ(stats.maxBasket, 2);
   EXPECT_EQ(factory().GetNumberOfCoconuts(), 0);
 
@@ -219,10 +220,10 @@ TEST_F(FactoryTest, AWorkerSpeedUpgradeShortensTheNextCycleNotTheCurrentOne) {
   world.Run(0.5);
   UserManager::Instance()->IncrementUpgradeLevel(UpgradeType::WorkerSpeed);
   EXPECT_FLOAT_EQ(world.Get<FactoryWorkerController>("Factory/worker").speed(), 1.1f);
-  ASSERT_TRUE(world.RunUntil([&] { return factory().nuggetsMade() == 1; }, 3));
+  ASSERT_TRUE(world.RunUntil([&] { return world.stats().nuggetsMade == 1; }, 3));
   const double firstEnd = world.scene().time().time;
   EXPECT_NEAR(firstEnd - firstStart, 1.33, 0.03);
-  ASSERT_TRUE(world.RunUntil([&] { return factory().nuggetsMade() == 2; }, 3));
+  ASSERT_TRUE(world.RunUntil([&] { return world.stats().nuggetsMade == 2; }, 3));
   EXPECT_NEAR(world.scene().time().time - firstEnd, 1.33 / 1.1, 0.03);
 }
 
@@ -245,7 +246,7 @@ TEST_F(FactoryTest, ACoconutTakenByTheWorkerMidFlightStopsItsBasketFlight) {
   // still on its 0.3 s way into the basket when the worker comes for it.
   Walk(world.Find("Player"), {0, 0, 2});
   GameManager::Instance()->HandleTouchUp({540, 900});
-  ASSERT_TRUE(world.RunUntil([&] { return factory().nuggetsMade() == 1; }, 1));
+  ASSERT_TRUE(world.RunUntil([&] { return world.stats().nuggetsMade == 1; }, 1));
   const double taken = world.scene().time().time;
   ASSERT_TRUE(worker.IsWorking()) << "the worker goes on with the newest coconut at once";
   ASSERT_EQ(factory().GetNumberOfCoconuts(), 0);

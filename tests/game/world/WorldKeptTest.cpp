@@ -18,6 +18,7 @@ class WorldKeptTest : public ::testing::Test {
  protected:
   void Start() {
     world.preferences().SetInt("game_tutorial", 1);
+    world.stats();  // counting from the start
     world.LoadIsland();
     world.Step(2);
   }
@@ -63,7 +64,7 @@ TEST_F(WorldKeptTest, PilesBasketsAndTheStackAreThereAgainAfterARestart) {
   world.Place(world.Find("Player"), {0, 0, 6});
   world.Run(8.0);
   EXPECT_EQ(factory().GetNumberOfCoconuts(), 0);
-  EXPECT_EQ(factory().nuggetsMade(), 4);
+  EXPECT_EQ(world.stats().nuggetsMade, 4);
   EXPECT_EQ(Stored("starter_factory-basket"), 0);
 }
 

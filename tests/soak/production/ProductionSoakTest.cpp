@@ -47,6 +47,7 @@ TEST(ProductionSoak, AnHourWithTenHelpersStaysBounded) {
   world.preferences().SetInt("coconut-0", 1);
   world.preferences().SetInt("factory-1", 1);
   world.preferences().SetInt("factory-4", 1);
+  world.stats();  // counting from the start
   world.LoadIsland();
   world.dt = 0.05f;
   world.Step();
@@ -68,10 +69,9 @@ TEST(ProductionSoak, AnHourWithTenHelpersStaysBounded) {
     if (minute > 10 && minute <= 30) settling = Max(settling, window);
     if (minute > 30) later = Max(later, window);
   }
-  int taken = 0, made = 0;
+  const int taken = world.stats().coconutsDelivered;
+  const int made = world.stats().nuggetsMade;
   for (const auto& f : ProductionManager::Instance()->builtFactories()) {
-    taken += f->takenCount();
-    made += f->nuggetsMade();
     EXPECT_EQ(f->GetNumberOfNuggets(), FactoryController::kPileSize)
         << "nobody collects: the pile is full";
   }
