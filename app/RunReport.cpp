@@ -74,7 +74,8 @@ void ProgressSection(nlohmann::json& r) {
 
 void PlayerSection(nlohmann::json& r) {
   PlayerController* player = nullptr;
-  if (GameManager* gm = GameManager::Instance()) player = gm->playerController.get();
+  if (GameManager* gm = GameManager::Instance())
+    player = dynamic_cast<PlayerController*>(gm->playerController.get());
   if (player) {
     r["player"] = {{"position", Vec(player->transform().position())},
                    {"heading", player->transform().eulerAngles().y},

@@ -27,7 +27,8 @@ IslandView::IslandView(engine::Scene& scene) : scene_(scene) {}
 
 void IslandView::FindFixedParts() {
   if (fixedFound_) return;
-  if (GameManager* gm = GameManager::Instance()) player_ = gm->playerController.get();
+  if (GameManager* gm = GameManager::Instance())
+    player_ = dynamic_cast<PlayerController*>(gm->playerController.get());
   camera_ = engine::Camera::Main(scene_);
   if (ProductionManager* pm = ProductionManager::Instance()) navMesh_ = pm->navMeshSurface.get();
   if (!navMesh_) navMesh_ = scene_.FindComponent<engine::NavMeshSurface>();

@@ -3,7 +3,6 @@
 #include "engine/core/Scene.h"
 #include "game/core/GameEvents.h"
 #include "game/progress/UserManager.h"
-#include "game/ui/InGameUIController.h"
 
 namespace island {
 
@@ -25,7 +24,6 @@ void HelperManager::OnUpgrade(UpgradeType upgradeType) {
   if (upgradeType != UpgradeType::HelperHire) return;
   AddHelper(true);
   GameEvents::Tell(scene(), {.type = GameEvent::Type::HelperHired, .amount = created});
-  if (InGameUIController* ui = InGameUIController::Instance()) ui->ShowHrUI(false);
 }
 
 }  // namespace island

@@ -13,17 +13,13 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/characters/CharacterWorld.h"
 #include "game/core/GameEvents.h"
 #include "game/progress/AnimationManager.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/TagManager.h"
 #include "game/progress/UserManager.h"
 #include "game/progress/Utility.h"
-#include "game/ui/InGameUIController.h"
-#include "game/world/CoconutController.h"
-#include "game/world/FactoryController.h"
-#include "game/world/GoldNuggetController.h"
-#include "game/world/ProductionManager.h"
 
 namespace island {
 
@@ -81,10 +77,7 @@ void PlayerController::RefillKeptStack() {
                playerCoconutsCapacity);
   for (int k = 1; k <= kept; ++k) {
     engine::GameObject* coconut = scene().Clone(*coconutPrefab.get(), &transform());
-    if (auto* c = coconut->GetComponent<CoconutController>()) {
-      c->EnableMovement(false);
-      c->HasBeenOpened = true;  // carried: nothing is to crack it
-    }
+    if (auto* c = coconut->GetComponent<ICarried>()) c->PutOnStack();
     coconut->transform().SetPosition(GetGrabDestination(k));
     coconuts.emplace_back(&coconut->transform());
   }
@@ -119,10 +112,7 @@ void PlayerController::HandleTouchDown(glm::vec2 position, bool closePanels) {
   hasTouchDown = true;
   startTouchPosition = position;
   lastTouchPosition = position;
-  if (InGameUIController* ui = InGameUIController::Instance(); ui && closePanels) {
-    ui->ShowManagerUI(false);
-    ui->ShowHrUI(false);
-  }
+  if (closePanels) GameEvents::Tell(scene(), {.type = GameEvent::Type::SteeringStarted});
 }
 
 void PlayerController::HandleDrag(glm::vec2 position) {
@@ -345,13 +335,8 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
   if ((!manager && !hr) || !canSeeUpgrade) return;
   canSeeUpgrade = false;
   HandleTouchUp(startTouchPosition);
-  if (InGameUIController* ui = InGameUIController::Instance()) {
-    if (manager) {
-      ui->ShowManagerUI(true);
-    } else {
-      ui->ShowHrUI(true);
-    }
-  }
+  GameEvents::Tell(
+      scene(), {.type = manager ? GameEvent::Type::ManagerReached : GameEvent::Type::HrReached});
 }
 
 void PlayerController::OnTriggerLeave(engine::Collider& other) {
@@ -363,49 +348,32 @@ void PlayerController::OnTriggerLeave(engine::Collider& other) {
   canSeeUpgrade = true;
   // A player steering from the panel's background walks out with it open: it goes with the
   // zone it belongs to.
-  if (InGameUIController* ui = InGameUIController::Instance()) {
-    if (manager) {
-      ui->ShowManagerUI(false);
-    } else {
-      ui->ShowHrUI(false);
-    }
-  }
+  GameEvents::Tell(scene(),
+                   {.type = manager ? GameEvent::Type::ManagerLeft : GameEvent::Type::HrLeft});
 }
 
 void PlayerController::CollectNuggetsInReach() {
-  ProductionManager* pm = ProductionManager::Instance();
-  if (!pm) return;
-  const glm::vec3 at = transform().position();
-  const float reach2 = pickupReach * pickupReach;
-  // A pile is a few units across: only the factories near enough have nuggets to look at.
-  constexpr float kPileRadius = 4.0f;
-  const float near = pickupReach + kPileRadius;
-  for (const auto& ref : pm->builtFactories()) {
-    FactoryController* factory = ref.get();
-    if (!factory || factory->GetNumberOfNuggets() == 0) continue;
-    const glm::vec3 d = factory->transform().position() - at;
-    if (d.x * d.x + d.z * d.z > near * near) continue;
-    for (Transform* child : factory->transform().children()) {
-      auto* nugget = child->gameObject().GetComponent<GoldNuggetController>();
-      if (!nugget || !nugget->isActive || !nugget->isLive()) continue;
-      const glm::vec3 n = child->position() - at;
-      if (n.x * n.x + n.z * n.z <= reach2) nugget->Collect(&transform());
-    }
-  }
+  if (ICharacterWorld* w = world()) w->CollectNuggetsNear(transform(), pickupReach);
 }
 
 // --- Helper destinations ----------------------------------------------------------------------
 
+ICharacterWorld* PlayerController::world() {
+  CharacterWorld* targets = scene().FindService<CharacterWorld>();
+  return targets ? targets->provider.get() : nullptr;
+}
+
 void PlayerController::HandBack(Transform* spot) {
   if (!holdsHandedOutSpot) return;
   holdsHandedOutSpot = false;
-  if (ProductionManager* pm = ProductionManager::Instance(); pm && spot) pm->RemoveSpot(spot);
+  if (ICharacterWorld* targets = world(); targets && spot) targets->RemoveSpot(spot);
 }
 
 void PlayerController::UpdateHelperDestination() {
   const int n = static_cast<int>(coconuts.size());
-  ProductionManager* pm = ProductionManager::Instance();
-  Transform* spot = pm ? pm->GetRandomSpot(n > 0 ? SpotType::Factory : SpotType::Coconut) : nullptr;
+  ICharacterWorld* targets = world();
+  Transform* spot =
+      targets ? targets->GetRandomSpot(n > 0 ? SpotType::Factory : SpotType::Coconut) : nullptr;
   if (spot && spot != helperDestinationSpot.get()) {
     // The list of handed-out targets holds only what helpers are heading for now.
     HandBack(helperDestinationSpot.get());
@@ -424,7 +392,7 @@ void PlayerController::UpdateHelperDestination() {
     }
   } else {
     // Refused (none, or the one we already head for): give the pick back and retry soon.
-    if (spot && pm) pm->RemoveSpot(spot);
+    if (spot && targets) targets->RemoveSpot(spot);
     Invoke("UpdateHelperDestination", 1);
   }
   helperLastActionDate = scene().wallClock().NowMs();

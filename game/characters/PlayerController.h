@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "game/core/IUpgradeListener.h"
 #include "game/core/SharedTypes.h"
+#include "game/core/SteeredCharacter.h"
 
 namespace engine {
 class Animator;
@@ -21,10 +22,12 @@ class GameObject;
 
 namespace island {
 
+class ICharacterWorld;
+
 /// Every character: the player the finger steers, and the helpers that walk on the navigation
 /// mesh by themselves (`isHelper`). Steering, gravity, carrying a stack of coconuts, the upgrade
 /// zones, and the helper's choice of destinations.
-class PlayerController final : public engine::Behaviour, public IUpgradeListener {
+class PlayerController final : public SteeredCharacter, public IUpgradeListener {
  public:
   static constexpr const char* kTypeName = "PlayerController";
   std::string_view TypeName() const override { return kTypeName; }
@@ -53,9 +56,9 @@ class PlayerController final : public engine::Behaviour, public IUpgradeListener
   // --- Steering (player) ---
   /// Records where the steering finger went down; unless `closePanels` is false (a press on
   /// an open panel's background) it also closes the upgrade panels.
-  void HandleTouchDown(glm::vec2 position, bool closePanels = true);
-  void HandleDrag(glm::vec2 position);
-  void HandleTouchUp(glm::vec2 position);
+  void HandleTouchDown(glm::vec2 position, bool closePanels = true) override;
+  void HandleDrag(glm::vec2 position) override;
+  void HandleTouchUp(glm::vec2 position) override;
   /// Moves the character mover by `movement` at once (no frame-time scaling, no gravity).
   void Move(glm::vec3 movement);
   void EnableMovements();
@@ -109,6 +112,8 @@ class PlayerController final : public engine::Behaviour, public IUpgradeListener
   void CollectNuggetsInReach();
   void RefillKeptStack();
   void KeepStack();
+  /// The scene's giver of helper targets, or nullptr.
+  ICharacterWorld* world();
 
   // Fixed values.
   const float speed = 5;     ///< Running speed, units/s.

@@ -9,7 +9,7 @@ namespace island {
 namespace {
 
 using Type = GameEvent::Type;
-constexpr std::array<std::pair<Type, std::string_view>, 12> kNames{{
+constexpr std::array<std::pair<Type, std::string_view>, 19> kNames{{
     {Type::GoldEarned, "gold_earned"},
     {Type::SpotBought, "spot_bought"},
     {Type::UpgradeBought, "upgrade_bought"},
@@ -22,6 +22,13 @@ constexpr std::array<std::pair<Type, std::string_view>, 12> kNames{{
     {Type::HelperHired, "helper_hired"},
     {Type::CoconutGrown, "coconut_grown"},
     {Type::NuggetMade, "nugget_made"},
+    {Type::GameStarted, "game_started"},
+    {Type::GoldChanged, "gold_changed"},
+    {Type::SteeringStarted, "steering_started"},
+    {Type::ManagerReached, "manager_reached"},
+    {Type::HrReached, "hr_reached"},
+    {Type::ManagerLeft, "manager_left"},
+    {Type::HrLeft, "hr_left"},
 }};
 
 }  // namespace

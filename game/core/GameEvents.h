@@ -34,6 +34,13 @@ struct GameEvent {
     HelperHired,       ///< a new helper joined; `amount`: how many there are
     CoconutGrown,      ///< a palm grew a coconut at `position`
     NuggetMade,        ///< a factory put out a gold nugget at `position`
+    GameStarted,       ///< the game began (the in-game screen comes up)
+    GoldChanged,       ///< the player's gold was stored; `amount`: the gold now
+    SteeringStarted,   ///< the player's steering finger went down off the open panels
+    ManagerReached,    ///< the player walked into the manager's upgrade zone
+    HrReached,         ///< the player walked into the HR upgrade zone
+    ManagerLeft,       ///< the player walked out of the manager's upgrade zone
+    HrLeft,            ///< the player walked out of the HR upgrade zone
   };
   Type type;
   int amount = 0;

@@ -1,9 +1,8 @@
 #include "game/core/GameManager.h"
 
 #include "engine/platform/Analytics.h"
-#include "game/characters/PlayerController.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameServices.h"
-#include "game/ui/UIController.h"
 
 namespace island {
 
@@ -13,19 +12,19 @@ void GameManager::Describe(engine::FieldVisitor& v) {
 
 void GameManager::StartGame() {
   if (engine::Analytics* analytics = GameServices::Of(scene()).analytics) analytics->GameStarted();
-  UIController::Instance()->ShowInGameUI(true);
+  GameEvents::Tell(scene(), {.type = GameEvent::Type::GameStarted});
 }
 
 void GameManager::HandleTouchDown(glm::vec2 position, bool closePanels) {
-  if (PlayerController* p = playerController.get()) p->HandleTouchDown(position, closePanels);
+  if (SteeredCharacter* p = playerController.get()) p->HandleTouchDown(position, closePanels);
 }
 
 void GameManager::HandleDrag(glm::vec2 position) {
-  if (PlayerController* p = playerController.get()) p->HandleDrag(position);
+  if (SteeredCharacter* p = playerController.get()) p->HandleDrag(position);
 }
 
 void GameManager::HandleTouchUp(glm::vec2 position) {
-  if (PlayerController* p = playerController.get()) p->HandleTouchUp(position);
+  if (SteeredCharacter* p = playerController.get()) p->HandleTouchUp(position);
   if (ITouchListener* l = touchListener.get()) l->OnTouchUp();
 }
 

@@ -4,10 +4,9 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
 #include "game/core/ITouchListener.h"
+#include "game/core/SteeredCharacter.h"
 
 namespace island {
-
-class PlayerController;
 
 /// Starts the game and routes every touch of the steering finger: press, drag and release go
 /// to the player; a release then also reaches the one registered touch listener.
@@ -17,7 +16,7 @@ class GameManager final : public engine::Singleton<GameManager> {
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(engine::FieldVisitor& v) override;
 
-  engine::Ref<PlayerController> playerController;  ///< The player character (scene configuration).
+  engine::Ref<SteeredCharacter> playerController;  ///< The player character (scene configuration).
 
   /// The game-started event, then the in-game screen with the current gold.
   void StartGame();

@@ -8,8 +8,8 @@
 
 #include "engine/core/Random.h"
 #include "game/core/SharedTypes.h"
-#include "game/text/Answer.h"
-#include "game/text/XmlRecord.h"
+#include "game/progress/Answer.h"
+#include "game/progress/XmlRecord.h"
 
 namespace engine {
 class Transform;

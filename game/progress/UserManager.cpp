@@ -13,7 +13,6 @@
 #include "game/core/GameServices.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/Utility.h"
-#include "game/ui/UIController.h"
 
 namespace island {
 namespace {
@@ -124,8 +123,9 @@ void UserManager::AddGoldNuggets(int nuggets) {
   }
   // Gold stops at the most an int holds instead of wrapping to a debt, and never goes below 0.
   const int64_t sum = static_cast<int64_t>(GetGoldNuggets()) + nuggets;
-  store().SetInt(kGold, static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX)));
-  if (UIController* ui = UIController::Instance()) ui->UpdateInGameGoldText();
+  const int gold = static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
+  store().SetInt(kGold, gold);
+  GameEvents::Tell(scene(), {GameEvent::Type::GoldChanged, gold});
 }
 
 void UserManager::AddSpot(SpotType spotType, int index) {

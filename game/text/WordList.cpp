@@ -3,8 +3,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "game/progress/AnswerText.h"
 #include "game/progress/Utility.h"
-#include "game/text/AnswerText.h"
 
 namespace island {
 

@@ -14,10 +14,10 @@
 #include "game/progress/Extensions.h"
 #include "game/progress/Utility.h"
 #include "game/text/BubbleAnswerController.h"
-#include "game/text/KeyboardController.h"
 #include "game/text/OmbrelInputField.h"
 #include "game/ui/GameOverUIController.h"
 #include "game/ui/HomeLoadingUIController.h"
+#include "game/ui/KeyboardController.h"
 #include "game/ui/UIController.h"
 
 namespace island {

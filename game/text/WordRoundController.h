@@ -7,7 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
-#include "game/text/Answer.h"
+#include "game/progress/Answer.h"
 #include "game/text/WordList.h"
 
 namespace engine {

@@ -30,6 +30,37 @@ void InGameUIController::UpdateGoldText() {
   label->SetText(text);
 }
 
+void InGameUIController::OnSingletonCreate() {
+  engine::Ref<InGameUIController> self(this);
+  scene().Service<GameEvents>().Listen([self](const GameEvent& e) {
+    InGameUIController* ui = self.get();
+    if (!ui) return;
+    switch (e.type) {
+      case GameEvent::Type::SteeringStarted:  // a new drag closes what the last stop opened
+        ui->ShowManagerUI(false);
+        ui->ShowHrUI(false);
+        break;
+      case GameEvent::Type::ManagerReached:
+        ui->ShowManagerUI(true);
+        break;
+      case GameEvent::Type::HrReached:
+        ui->ShowHrUI(true);
+        break;
+      case GameEvent::Type::ManagerLeft:  // a panel goes with the zone it belongs to
+        ui->ShowManagerUI(false);
+        break;
+      case GameEvent::Type::HrLeft:
+        ui->ShowHrUI(false);
+        break;
+      case GameEvent::Type::HelperHired:
+        ui->ShowHrUI(false);
+        break;
+      default:
+        break;
+    }
+  });
+}
+
 float InGameUIController::BounceScale(float t) {
   if (t < 0.0f || t >= kBounceSeconds) return 1.0f;
   return 1.0f + kBounceGrowth * std::sin(3.14159265f * t / kBounceSeconds);

@@ -41,6 +41,11 @@ class InGameUIController final : public engine::Singleton<InGameUIController> {
 
   void OnUpdate() override;
 
+ protected:
+  /// Hears the player's steering, the upgrade zones and hirings, which open and close the
+  /// panels.
+  void OnSingletonCreate() override;
+
  private:
   bool goldShown_ = false;             // the first text of the run is not a change
   float bounceTime_ = kBounceSeconds;  // seconds into the current bounce; done when >= it

@@ -1,7 +1,9 @@
 #include "game/ui/UIController.h"
 
-#include "game/core/TutorialUIController.h"
+#include "engine/core/Scene.h"
+#include "game/core/GameEvents.h"
 #include "game/ui/InGameUIController.h"
+#include "game/ui/TutorialUIController.h"
 
 namespace island {
 
@@ -11,6 +13,17 @@ void UIController::Describe(engine::FieldVisitor& v) {
   v.Field("inGameUI", inGameUI);
   v.Field("gameOverUI", gameOverUI);
   v.Field("keyboardController", keyboardController);
+}
+
+void UIController::OnSingletonCreate() {
+  // The game below the screens only says what happened; the hook outlives this behaviour.
+  engine::Ref<UIController> self(this);
+  scene().Service<GameEvents>().Listen([self](const GameEvent& e) {
+    UIController* ui = self.get();
+    if (!ui) return;
+    if (e.type == GameEvent::Type::GameStarted) ui->ShowInGameUI(true);
+    if (e.type == GameEvent::Type::GoldChanged) ui->UpdateInGameGoldText();
+  });
 }
 
 void UIController::ShowTutoUI(bool show) {

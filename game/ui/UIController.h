@@ -6,7 +6,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
-#include "game/text/KeyboardController.h"
+#include "game/ui/KeyboardController.h"
 
 namespace island {
 
@@ -46,6 +46,10 @@ class UIController final : public engine::Singleton<UIController> {
                                 KeyboardController::KeyboardEnterAction::Clear);
   /// An information message over the keyboard (cleared after 3 s).
   void ShowKeyboardInfosText(const std::string& text);
+
+ protected:
+  /// Hears the game's start and every change of the stored gold.
+  void OnSingletonCreate() override;
 };
 
 }  // namespace island

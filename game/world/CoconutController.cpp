@@ -10,6 +10,11 @@ namespace island {
 
 void CoconutController::OnCreate() { body = gameObject().GetComponent<engine::Rigidbody>(); }
 
+void CoconutController::PutOnStack() {
+  EnableMovement(false);
+  HasBeenOpened = true;
+}
+
 void CoconutController::EnableMovement(bool enable) {
   engine::Rigidbody* rb = body.get();
   if (!rb) return;

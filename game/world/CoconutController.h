@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "game/characters/CharacterWorld.h"
 
 namespace engine {
 class Rigidbody;
@@ -10,7 +11,7 @@ class Rigidbody;
 namespace island {
 
 /// A coconut, whole or half: a small physics object that may crack open on a contact.
-class CoconutController final : public engine::Behaviour {
+class CoconutController final : public engine::Behaviour, public ICarried {
  public:
   static constexpr const char* kTypeName = "CoconutController";
   std::string_view TypeName() const override { return kTypeName; }
@@ -20,6 +21,8 @@ class CoconutController final : public engine::Behaviour {
 
   /// Physics on (falls, pushed around) or off (kinematic, no gravity, at rest).
   void EnableMovement(bool enable);
+  /// Carried: it stops moving and nothing is to crack it.
+  void PutOnStack() override;
 
   void OnCreate() override;
   void OnContactBegin(engine::Collider& other) override;

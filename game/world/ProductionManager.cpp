@@ -8,6 +8,7 @@
 #include "game/progress/TagManager.h"
 #include "game/world/CoconutPalmController.h"
 #include "game/world/FactoryController.h"
+#include "game/world/GoldNuggetController.h"
 
 namespace island {
 
@@ -17,6 +18,30 @@ void ProductionManager::Describe(engine::FieldVisitor& v) {
   v.Field("homePrefab", homePrefab);
   v.Field("robinsonsPrefab", robinsonsPrefab);
   v.Field("navMeshSurface", navMeshSurface);
+}
+
+void ProductionManager::OnSingletonCreate() {
+  scene().Service<CharacterWorld>().provider = engine::InterfaceRef<ICharacterWorld>(this);
+}
+
+void ProductionManager::CollectNuggetsNear(engine::Transform& collector, float reach) {
+  const glm::vec3 at = collector.position();
+  const float reach2 = reach * reach;
+  // A pile is a few units across: only the factories near enough have nuggets to look at.
+  constexpr float kPileRadius = 4.0f;
+  const float near = reach + kPileRadius;
+  for (const auto& ref : factories) {
+    FactoryController* factory = ref.get();
+    if (!factory || factory->GetNumberOfNuggets() == 0) continue;
+    const glm::vec3 d = factory->transform().position() - at;
+    if (d.x * d.x + d.z * d.z > near * near) continue;
+    for (engine::Transform* child : factory->transform().children()) {
+      auto* nugget = child->gameObject().GetComponent<GoldNuggetController>();
+      if (!nugget || !nugget->isActive || !nugget->isLive()) continue;
+      const glm::vec3 n = child->position() - at;
+      if (n.x * n.x + n.z * n.z <= reach2) nugget->Collect(&collector);
+    }
+  }
 }
 
 void ProductionManager::OnStart() {

@@ -6,6 +6,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
+#include "game/characters/CharacterWorld.h"
 #include "game/core/SharedTypes.h"
 
 namespace engine {
@@ -20,7 +21,8 @@ class FactoryController;
 /// Turns a bought spot into what it builds (with a pop-in and a navigation-mesh rebuild), keeps
 /// the palms and factories it built (and, from its first frame, the ones the scene placed),
 /// and hands helpers their next target.
-class ProductionManager final : public engine::Singleton<ProductionManager> {
+class ProductionManager final : public engine::Singleton<ProductionManager>,
+                                public ICharacterWorld {
  public:
   static constexpr const char* kTypeName = "ProductionManager";
   std::string_view TypeName() const override { return kTypeName; }
@@ -39,9 +41,12 @@ class ProductionManager final : public engine::Singleton<ProductionManager> {
   void Instantiate(SpotType spotType, glm::vec3 position, const std::string& saveKey = {});
   /// A palm (Coconut) or factory (Factory) for a helper, preferring rich palms and short
   /// queues nobody heads for; the pick is recorded in the list of handed-out targets.
-  engine::Transform* GetRandomSpot(SpotType spotType);
+  engine::Transform* GetRandomSpot(SpotType spotType) override;
   /// A helper reached (or gave back) `spot`: one entry of it leaves the handed-out list.
-  void RemoveSpot(engine::Transform* spot);
+  void RemoveSpot(engine::Transform* spot) override;
+  /// The nuggets on the built factories' piles within `reach` of `collector` (ground plan,
+  /// units) fly to it.
+  void CollectNuggetsNear(engine::Transform& collector, float reach) override;
 
   /// Builds the navigation mesh once at start, so helpers can walk before anything is bought.
   void OnStart() override;
@@ -49,6 +54,10 @@ class ProductionManager final : public engine::Singleton<ProductionManager> {
   const std::vector<engine::Ref<engine::Transform>>& handedOut() const { return lastSpots; }
   const std::vector<engine::Ref<FactoryController>>& builtFactories() const { return factories; }
   const std::vector<engine::Ref<CoconutPalmController>>& builtPalms() const { return coconutPalms; }
+
+ protected:
+  /// Offers itself to the scene's helpers.
+  void OnSingletonCreate() override;
 
  private:
   bool Listed(const engine::Transform* t) const;

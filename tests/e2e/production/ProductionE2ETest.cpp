@@ -61,7 +61,9 @@ class ProductionE2ETest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) session->Step(1.0f / 30.0f);
   }
   void Run(double seconds) { Step(static_cast<int>(std::ceil(seconds * 30))); }
-  PlayerController& player() { return *GameManager::Instance()->playerController.get(); }
+  PlayerController& player() {
+    return dynamic_cast<PlayerController&>(*GameManager::Instance()->playerController);
+  }
   void Pointer(engine::PointerEvent::Type type, glm::vec2 at) {
     scene().input().PushPointer({type, at, 0});
   }

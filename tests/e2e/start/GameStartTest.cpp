@@ -215,7 +215,7 @@ TEST_F(UpgradeRowsEndToEnd, RowsBuyLevelByLevelAndEveryListenerReactsAtOnce) {
   Touch(engine::PointerEvent::Type::Up, {540, 960});
   WalkInto(true);
   ASSERT_TRUE(InGameUIController::Instance()->managerShown());
-  PlayerController& player = *GameManager::Instance()->playerController;
+  auto& player = dynamic_cast<PlayerController&>(*GameManager::Instance()->playerController);
   EXPECT_FALSE(player.moving()) << "the zone stops the player";
 
   struct Purchase {
@@ -250,7 +250,8 @@ TEST_F(UpgradeRowsEndToEnd, RowsBuyLevelByLevelAndEveryListenerReactsAtOnce) {
   Stop();
   Start();
   EXPECT_EQ(UserManager::Instance()->GetUpgradeLevel(UpgradeType::PlayerCapacity), 4);
-  EXPECT_EQ(GameManager::Instance()->playerController->capacity(), 9);
+  EXPECT_EQ(dynamic_cast<PlayerController&>(*GameManager::Instance()->playerController).capacity(),
+            9);
   EXPECT_EQ(GoldLabel(), "1.4K");
   InGameUIController::Instance()->ShowManagerUI(true);
   EXPECT_EQ(

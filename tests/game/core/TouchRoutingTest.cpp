@@ -12,7 +12,7 @@
 #include "game/characters/PlayerController.h"
 #include "game/core/GameManager.h"
 #include "game/core/ITouchListener.h"
-#include "game/core/TutorialUIController.h"
+#include "game/ui/TutorialUIController.h"
 #include "game/ui/UIController.h"
 #include "tests/game/core/CoreSceneText.h"
 #include "tests/game/fixture/GameWorld.h"
@@ -29,9 +29,10 @@ class CountingListener final : public engine::Behaviour, public ITouchListener {
   std::string_view TypeName() const override { return "CountingListener"; }
   void OnTouchUp() override {
     ++releases;
-    if (auto* game = GameManager::Instance(); game && game->playerController) {
-      playerMovingWhenHeard = playerMovingWhenHeard || game->playerController->moving();
-    }
+    auto* game = GameManager::Instance();
+    if (auto* player =
+            game ? dynamic_cast<PlayerController*>(game->playerController.get()) : nullptr)
+      playerMovingWhenHeard = playerMovingWhenHeard || player->moving();
   }
   int releases = 0;
   bool playerMovingWhenHeard = false;

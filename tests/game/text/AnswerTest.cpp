@@ -6,8 +6,8 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/progress/Answer.h"
 #include "game/progress/Extensions.h"
-#include "game/text/Answer.h"
 #include "game/text/BubbleAnswerController.h"
 #include "tests/game/fixture/GameWorld.h"
 

@@ -10,8 +10,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "game/text/KeyboardController.h"
 #include "game/text/OmbrelInputField.h"
+#include "game/ui/KeyboardController.h"
 #include "game/ui/UIController.h"
 #include "tests/game/fixture/GameWorld.h"
 

@@ -1,9 +1,9 @@
-#include "game/text/Answer.h"
+#include "game/progress/Answer.h"
 
 #include <nlohmann/json.hpp>
 
+#include "game/progress/AnswerText.h"
 #include "game/progress/Extensions.h"
-#include "game/text/AnswerText.h"
 
 namespace island {
 

@@ -1,10 +1,10 @@
-#include "game/text/XmlRecord.h"
+#include "game/progress/XmlRecord.h"
 
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "game/text/Answer.h"
-#include "game/text/AnswerText.h"
+#include "game/progress/Answer.h"
+#include "game/progress/AnswerText.h"
 
 namespace island {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "game/text/KeyboardEvent.h"
+#include "game/ui/KeyboardEvent.h"
 
 namespace engine {
 class Label;

@@ -1,4 +1,4 @@
-#include "game/core/TutorialUIController.h"
+#include "game/ui/TutorialUIController.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "game/text/KeyboardController.h"
+#include "game/ui/KeyboardController.h"
 
 #include <algorithm>
 #include <cctype>

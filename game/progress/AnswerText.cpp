@@ -1,4 +1,4 @@
-#include "game/text/AnswerText.h"
+#include "game/progress/AnswerText.h"
 
 #include <charconv>
 
