@@ -36,7 +36,8 @@ void BM_RenderAllClips(benchmark::State& state) {
 BENCHMARK(BM_RenderAllClips)->Unit(benchmark::kMillisecond);
 
 // The mix of a busy moment: `range(0)` effects playing at once (the game's clips, looped so
-// they never end) over the music, one frame's worth per iteration.
+// they never end) over the music, one frame's worth per iteration; with `heard` 0 nobody
+// listens (a headless run, no device) and the sources are only moved on.
 void BM_MixOneFrame(benchmark::State& state) {
   const auto& clips = island::GameSounds::Shared();
   engine::AudioMixer mixer(16);
@@ -49,16 +50,17 @@ void BM_MixOneFrame(benchmark::State& state) {
   }
   mixer.PlayMusic(clips.back(), 0.4f, 0.0f);
   std::vector<float> out(kFrameSamples * engine::AudioMixer::kChannels);
+  float* into = state.range(1) ? out.data() : nullptr;
   const int64_t before = island::bench::AllocationCount();
   for (auto _ : state) {
-    mixer.Mix(out.data(), kFrameSamples);
+    mixer.Mix(into, kFrameSamples);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(island::bench::AllocationCount() - before),
                          benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_MixOneFrame)->Arg(0)->Arg(4)->Arg(10);
+BENCHMARK(BM_MixOneFrame)->ArgsProduct({{0, 4, 10}, {1, 0}})->ArgNames({"effects", "heard"});
 
 // A frame of the island's sound on the game's side and the mix's: a coconut picked and a
 // nugget collected go through the scene's event table to the manager and its sources, the

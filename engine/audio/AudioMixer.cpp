@@ -336,6 +336,66 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float busGain) {
   }
 }
 
+namespace {
+
+// Frames until a value falls to zero or below when `step` is taken off it each frame (the
+// step is taken before the test, so at least one).
+double FramesToZero(double value, double step) {
+  if (value <= 0.0) return 1.0;
+  return std::max(1.0, std::ceil(value / step));
+}
+
+// Frames until a play position reaches the end of a clip of `frames` frames.
+double FramesToEnd(double position, double step, int frames) {
+  return std::max(1.0, std::ceil((frames - position) / step));
+}
+
+// The position `count` steps on (wrapped into a looping clip).
+double Moved(double position, double step, double count, int frames, bool loop) {
+  position += step * count;
+  if (loop && position >= frames) position = std::fmod(position, static_cast<double>(frames));
+  return position;
+}
+
+}  // namespace
+
+void AudioMixer::SkipVoice(Voice& v, int frames, float busGain) {
+  // The same steps as MixVoice with nowhere to mix into, taken all at once: where the sound
+  // ends and how far each ramp has moved.
+  if (!v.clip) {
+    v.playing = v.tail = false;
+    return;
+  }
+  const int clipFrames = v.clip->frames();
+  const double step = v.pitch;
+  const double count = frames;
+  if (v.tail) {
+    double ends = FramesToZero(v.tailGain, kTailStep);
+    if (!v.loop) ends = std::min(ends, FramesToEnd(v.tailPosition, step, clipFrames));
+    if (ends <= count) {
+      v.tail = false;
+    } else {
+      v.tailGain -= static_cast<float>(kTailStep * count);
+      v.tailPosition = Moved(v.tailPosition, step, count, clipFrames, v.loop);
+    }
+  }
+  if (!v.playing) return;
+  double ends = v.loop ? count + 1 : FramesToEnd(v.position, step, clipFrames);
+  if (v.stopAtSilence && (v.fade <= 0.0f || v.fadeTarget <= 0.0f))
+    ends = std::min(ends, FramesToZero(v.fade, v.fadeStep));
+  const double taken = std::min(ends, count);
+  const float target = v.volume * busGain * masterVolume_;
+  v.gain = MoveToward(v.gain, target, static_cast<float>(kGainStep * taken));
+  if (v.fade != v.fadeTarget)
+    v.fade = MoveToward(v.fade, v.fadeTarget, static_cast<float>(v.fadeStep * taken));
+  if (ends <= count) {
+    v.playing = false;
+    v.position = 0.0;
+  } else {
+    v.position = Moved(v.position, step, count, clipFrames, v.loop);
+  }
+}
+
 void AudioMixer::Mix(float* out, int frames) {
   if (frames <= 0) return;
   std::lock_guard lock(mutex_);
@@ -352,7 +412,12 @@ void AudioMixer::Mix(float* out, int frames) {
     for (int i = 0; i < total; ++i) {
       Voice& v = voices_[static_cast<size_t>(i)];
       if (!v.used || (!v.playing && !v.tail)) continue;
-      MixVoice(v, blockOut, block, v.bus == Bus::Music ? musicVolume_ : effectsVolume_);
+      const float busGain = v.bus == Bus::Music ? musicVolume_ : effectsVolume_;
+      if (blockOut) {
+        MixVoice(v, blockOut, block, busGain);
+      } else {
+        SkipVoice(v, block, busGain);
+      }
     }
     if (blockOut) SoftLimit(blockOut, block * kChannels);
     if (pauseGain_ != 1.0f || pauseTarget != 1.0f) {

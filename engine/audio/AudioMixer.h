@@ -81,6 +81,8 @@ class AudioMixer {
  private:
   struct Voice;
   void MixVoice(Voice& v, float* out, int frames, float busGain);
+  /// Moves the voice on by `frames` as MixVoice would, without mixing it (nobody listens).
+  void SkipVoice(Voice& v, int frames, float busGain);
   void StopMusicLocked(float fadeSeconds);
   Voice* Get(VoiceId id);
   const Voice* Get(VoiceId id) const;

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -217,6 +220,68 @@ TEST(AudioMixerTest, WithNowhereToPlayVoicesStillEndOnTime) {
   silent.Pump(0.06);
   EXPECT_FALSE(mixer.IsPlaying(v));
   EXPECT_EQ(mixer.framesMixed(), static_cast<long long>(0.11 * kRate));
+}
+
+// Nobody listening skips the mixing but not the time: a mixer that is only moved on and one
+// that mixes every frame agree, frame by frame, on what plays, and from then on sound alike.
+TEST(AudioMixerTest, MovingOnWithoutMixingKeepsEveryVoiceWhereMixingWould) {
+  const auto shortClip = Tone("short", 440, 0.1);
+  const auto longClip = Tone("long", 330, 0.7);
+  const auto music = Tone("music", 220, 0.5);
+  struct Pair {
+    AudioMixer heard{8}, silent{8};
+    std::vector<float> buffer = std::vector<float>(2 * kRate / 60);
+    void Both(const std::function<void(AudioMixer&)>& f) {
+      f(heard);
+      f(silent);
+    }
+    void Frame() {
+      heard.Mix(buffer.data(), kRate / 60);
+      silent.Mix(nullptr, kRate / 60);
+    }
+  } pair;
+  AudioMixer::VoiceId a = -1, b = -1, c = -1;
+  pair.Both([&](AudioMixer& m) {
+    a = m.AddVoice();
+    b = m.AddVoice();
+    c = m.AddVoice();
+    m.SetClip(a, shortClip);
+    m.SetClip(b, longClip);
+    m.SetClip(c, shortClip);
+    m.SetPitch(b, 1.7f);
+    m.SetLoop(c, true);
+    m.SetPitch(c, 0.6f);
+  });
+  // What happens at which frame: starts, a restart that leaves a tail, music fading in and out
+  // (and stopping at silence), a volume change, a pause and its end.
+  const std::function<void(AudioMixer&)> script[] = {
+      [&](AudioMixer& m) { m.Play(a), m.Play(c), m.PlayMusic(music, 0.5f, 0.3f); },
+      [&](AudioMixer& m) { m.Play(b); },
+      [&](AudioMixer& m) { m.Play(b), m.SetVolume(c, 0.2f); },
+      [&](AudioMixer& m) { m.StopMusic(0.2f); },
+      [&](AudioMixer& m) { m.SetPaused(true); },
+      [&](AudioMixer& m) { m.SetPaused(false), m.Play(a); },
+      [&](AudioMixer& m) { m.Stop(c); },
+  };
+  const int at[] = {0, 3, 9, 20, 26, 40, 50};
+  size_t next = 0;
+  for (int frame = 0; frame < 70; ++frame) {
+    while (next < std::size(at) && at[next] == frame) pair.Both(script[next++]);
+    pair.Frame();
+    for (AudioMixer::VoiceId v : {a, b, c})
+      ASSERT_EQ(pair.heard.IsPlaying(v), pair.silent.IsPlaying(v)) << "voice " << v << " frame "
+                                                                    << frame;
+    ASSERT_EQ(pair.heard.musicPlaying(), pair.silent.musicPlaying()) << "frame " << frame;
+    ASSERT_EQ(pair.heard.framesMixed(), pair.silent.framesMixed());
+  }
+  // Half a second on (a loop wrapped, the music still fading in), both mix the same frame:
+  // positions, gains and fades were carried alike.
+  pair.Both([&](AudioMixer& m) { m.Play(b), m.Play(c), m.PlayMusic(music, 0.5f, 0.6f); });
+  for (int frame = 0; frame < 20; ++frame) pair.Frame();
+  std::vector<float> heard(2 * kRate / 60), silent(2 * kRate / 60);
+  pair.heard.Mix(heard.data(), kRate / 60);
+  pair.silent.Mix(silent.data(), kRate / 60);
+  for (size_t i = 0; i < heard.size(); ++i) ASSERT_NEAR(heard[i], silent[i], 1e-3f) << i;
 }
 
 TEST(AudioMixerTest, SlotsRunOutAndComeBack) {
