@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class CapsuleCollider;
 class Collider;
 class Rigidbody;
 
@@ -42,6 +43,9 @@ struct BodyRecord {
   ObjectId owner;            ///< Nearest object at or above with a Rigidbody or mover.
   bool carried = false;      ///< Kinematic and below a character mover: carried, touches nothing.
   Ref<Rigidbody> rigidbody;  ///< The Rigidbody whose settings this body carries.
+  /// Mover only: the capsule collider beside it whose shape it takes, found when built (so
+  /// the per-frame check for a changed shape need not look for it again).
+  Ref<CapsuleCollider> moverCapsule;
   float mass = 0, drag = 0, angularDrag = 0;
   bool useGravity = true;
   glm::vec3 depenetration{0.0f};  ///< Mover only: push out of solids found in the last step.

@@ -126,6 +126,7 @@ void PhysicsWorld::Unregister(Collider& c, bool fromLifecycle) {
   r.serial = 0;
   r.pending = false;
   r.rigidbody.reset();
+  r.moverCapsule.reset();
   freeSlots_.push_back(slot);
   c.world_ = nullptr;
   c.slot_ = -1;
@@ -145,6 +146,9 @@ void PhysicsWorld::RefreshNeighbours(Collider& c) {
     MarkObjectDirty(go, true);
   } else if (go.GetComponent<Rigidbody>()) {
     MarkObjectDirty(go, false);
+  } else if (dynamic_cast<CapsuleCollider*>(&c)) {
+    // A capsule coming or going beside a mover gives the mover its shape or takes it back.
+    if (auto* mover = go.GetComponent<CharacterMover>()) MarkDirty(*mover);
   }
 }
 
@@ -198,14 +202,21 @@ PhysicsWorld::Classification PhysicsWorld::Classify(Collider& c) const {
   return out;
 }
 
+namespace {
+
+// A mover takes the shape of the capsule collider beside it, standing upright.
+ColliderShape MoverShape(const Collider& mover, const CapsuleCollider* capsule) {
+  if (!capsule) return mover.shape();
+  ColliderShape s = capsule->shape();
+  s.axis = ColliderShape::Axis::Y;
+  return s;
+}
+
+}  // namespace
+
 ColliderShape PhysicsWorld::ShapeOf(Collider& c) const {
-  if (dynamic_cast<CharacterMover*>(&c)) {
-    if (const auto* capsule = c.gameObject().GetComponent<CapsuleCollider>()) {
-      ColliderShape s = capsule->shape();
-      s.axis = ColliderShape::Axis::Y;
-      return s;
-    }
-  }
+  if (dynamic_cast<CharacterMover*>(&c))
+    return MoverShape(c, c.gameObject().GetComponent<CapsuleCollider>());
   return c.shape();
 }
 
@@ -249,6 +260,8 @@ void PhysicsWorld::Build(int32_t slot) {
   r.kind = cls.kind;
   r.trigger = c.isTrigger && cls.kind != BodyKind::Mover;
   r.shape = shape;
+  r.moverCapsule = cls.kind == BodyKind::Mover ? c.gameObject().GetComponent<CapsuleCollider>()
+                                               : nullptr;
   r.rigidbody = cls.rigidbody;
   r.rbKinematic = cls.rigidbody && cls.rigidbody->isKinematic;
   r.depenetration = glm::vec3(0.0f);
@@ -560,7 +573,8 @@ void PhysicsWorld::SyncRecords(bool full) {
         }
         continue;
       }
-      const ColliderShape shape = r.kind == BodyKind::Mover ? ShapeOf(c) : c.shape();
+      const ColliderShape shape =
+          r.kind == BodyKind::Mover ? MoverShape(c, r.moverCapsule.get()) : c.shape();
       if (!(shape == r.shape)) {
         if (shape.type != r.shape.type || shape.axis != r.shape.axis ||
             shape.meshVersion != r.shape.meshVersion || shape.type == ColliderShape::Type::Mesh) {
