@@ -20,25 +20,31 @@ constexpr const char* kProductionSpots[] = {"coconut-0",  "factory-1",  "coconut
                                             "coconut-14", "coconut-15", "coconut-16"};
 constexpr const char* kOtherSpots[] = {"home-5", "robinsons-8"};
 
-// One frame of the whole island (game logic, physics, navigation, animation) with 50 helpers
-// working every palm and factory, after a minute of play has filled the world.
-void BM_IslandFrameWith50Helpers(benchmark::State& state) {
+// One frame of the whole island (game logic, physics, navigation, animation) with the given
+// number of helpers working every palm and factory, after a minute of play has filled the world.
+void IslandFrameWithHelpers(benchmark::State& state, int helpers) {
   GameWorld world;
   world.preferences().SetInt("helper_hire_level", 10);  // nine helpers, the most one hires
   for (const char* key : kProductionSpots) world.preferences().SetInt(key, 1);
   world.LoadIsland();
   world.Step();
-  // Forty-one more, added the way a hire adds one (a stored level stops at 10).
-  for (int i = 0; i < 41; ++i)
+  // The rest added the way a hire adds one (a stored level stops at 10).
+  for (int i = 9; i < helpers; ++i)
     island::HelperManager::Instance()->OnUpgrade(island::UpgradeType::HelperHire);
   world.Run(60);
-  if (island::HelperManager::Instance()->helperCount() != 50) state.SkipWithError("not 50 helpers");
+  if (island::HelperManager::Instance()->helperCount() != helpers)
+    state.SkipWithError("not all helpers hired");
   for (auto _ : state) world.Step();
   state.counters["helpers"] = island::HelperManager::Instance()->helperCount();
   state.counters["targets_listed"] =
       static_cast<double>(island::ProductionManager::Instance()->handedOut().size());
 }
-BENCHMARK(BM_IslandFrameWith50Helpers)->Unit(benchmark::kMillisecond)->MinTime(3);
+void BM_IslandFrameWith50Helpers(benchmark::State& state) { IslandFrameWithHelpers(state, 50); }
+void BM_IslandFrameWith200Helpers(benchmark::State& state) { IslandFrameWithHelpers(state, 200); }
+// A fixed number of frames, so that two builds are timed on the same stretch of play (and a
+// profiler's count is for exactly these frames).
+BENCHMARK(BM_IslandFrameWith50Helpers)->Unit(benchmark::kMillisecond)->Iterations(6000);
+BENCHMARK(BM_IslandFrameWith200Helpers)->Unit(benchmark::kMillisecond)->Iterations(3000);
 
 // Late in the game: every spot bought, nine helpers, ten minutes of play behind it. Run the old
 // way (0: Bullet's contact manifolds for every trigger pair and for characters on the ground,

@@ -29,6 +29,17 @@ constexpr float kTeleportDistance = 1e-3f;
 // Slower than this the agent keeps its heading, units/s.
 constexpr float kTurnMinSpeed = 0.01f;
 constexpr float kRadToDeg = 57.29577951308232f;
+// Avoidance samples velocities against the agents around and the walls, the crowd's dearest
+// work. An agent only needs it while it walks a route with another agent near (in its own
+// radii, between the centres): further off, nothing can be in its way before the next look (at
+// 5 units/s two agents close in by a sixth of a unit a frame). Until one is really close, the
+// lowest quality (the fewest samples) steers well enough.
+constexpr float kAvoidanceRangeRadii = 6.0f;
+constexpr float kFullAvoidanceRadii = 3.0f;
+// The crowd looks for a shortcut past the next corner (a ray along the mesh) on this share of
+// the frames, each agent on its own turn: a route straightened four times a second walks the
+// same, for a quarter of the rays.
+constexpr int kShortcutEvery = 4;
 
 int QualityOf(const NavMeshAgent& a) { return std::clamp(a.avoidanceQuality, 0, 4); }
 
@@ -60,6 +71,33 @@ bool Planning(const dtCrowdAgent& ag) {
   return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
          ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
          ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+// The avoidance quality the crowd agent needs this frame (0: none): none unless it walks a
+// route with another agent in range at the last step (the crowd's neighbour list of the step
+// before, nearest first, by squared distance), and low until that one is close.
+int AvoidanceNeeded(const dtCrowdAgent& ag, bool stopped, int quality) {
+  if (quality <= 0 || stopped || ag.targetState == DT_CROWDAGENT_TARGET_NONE ||
+      ag.targetState == DT_CROWDAGENT_TARGET_FAILED || ag.nneis == 0)
+    return 0;
+  const float r = ag.params.radius;
+  const float nearest = ag.neis[0].dist;
+  if (nearest > dtSqr(r * kAvoidanceRangeRadii)) return 0;
+  return nearest > dtSqr(r * kFullAvoidanceRadii) ? 1 : quality;
+}
+
+void SetFlag(dtCrowdAgent& ag, unsigned char flag, bool on) {
+  if (on) {
+    ag.params.updateFlags |= flag;
+  } else {
+    ag.params.updateFlags &= static_cast<unsigned char>(~flag);
+  }
+}
+
+// Switches the crowd agent's avoidance to `quality` (0 off), as ParamsOf would set it.
+void SetAvoidance(dtCrowdAgent& ag, int quality) {
+  SetFlag(ag, DT_CROWD_OBSTACLE_AVOIDANCE, quality > 0);
+  if (quality > 0) ag.params.obstacleAvoidanceType = static_cast<unsigned char>(quality - 1);
 }
 
 float WrapDegrees(float d) {
@@ -355,6 +393,7 @@ void NavigationWorld::RunPhase(FramePhase phase) {
   if (dt <= 0) return;
 
   // What the game changed since the last frame.
+  const uint64_t frame = scene_.time().frameCount;
   for (size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent* a = agents_[i].get();
     if (!a || a->crowdIndex_ < 0) continue;
@@ -370,6 +409,10 @@ void NavigationWorld::RunPhase(FramePhase phase) {
       a->writtenStamp_ = t.changeStamp();
     }
     PushParams(*a);
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
+    if (a->pushedQuality_ > 0) SetAvoidance(*ag, AvoidanceNeeded(*ag, a->stopped_, a->pushedQuality_));
+    SetFlag(*ag, DT_CROWD_OPTIMIZE_VIS,
+            (frame + static_cast<uint64_t>(a->crowdIndex_)) % kShortcutEvery == 0);
   }
 
   crowd_->update(dt, nullptr);
