@@ -12,6 +12,7 @@
 #include "bot/PlaySummary.h"
 #include "bot/RunPacing.h"
 #include "bot/Timeline.h"
+#include "bot/WalkWatch.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/progress/RunStats.h"
@@ -55,12 +56,15 @@ std::unique_ptr<GameSession> GameRun::NewSession(const IslandOptions& options, b
   return std::make_unique<GameSession>(options, headless);
 }
 
-GameRun::GameRun(const IslandOptions& options, std::unique_ptr<GameSession> session, Limits limits,
-                 double plannedSeconds)
+GameRun::GameRun(const IslandOptions& options, std::unique_ptr<GameSession> session, Limits limits)
     : options_(options), session_(std::move(session)), limits_(limits) {
   if (options_.autopilot) {
     bot_ = std::make_unique<Autopilot>(session_->scene(), options_.seed);
-    timeline_ = std::make_unique<Timeline>(session_->scene(), plannedSeconds);
+    walks_ = std::make_unique<WalkWatch>(session_->scene());
+    // Only a run that asks for its timeline or chart records one.
+    if (!options_.timelineFile.empty() || !options_.chartFile.empty())
+      timeline_ = std::make_unique<Timeline>(session_->scene(), options_.timelineFile,
+                                             !options_.chartFile.empty());
   }
 }
 
@@ -75,6 +79,7 @@ void GameRun::StepFrame(float dt, float realDt) {
   if (bot_) bot_->BeforeFrame();
   session_->Step(dt, realDt);
   if (timeline_) timeline_->AfterFrame();
+  if (walks_) walks_->AfterFrame();
   ++frames_;
 }
 
@@ -102,6 +107,7 @@ nlohmann::json GameRun::Report(double wallSeconds, bool saved) {
   report["progress_saved"] = saved;
   if (bot_) {
     report["autopilot"] = AutopilotReport(*bot_);
+    report["helper_walks"] = walks_->Report();
     const bool allSpots = report.contains("spots_open") && report["spots_open"].empty();
     report["pacing"] =
         RunPacing::Measure(session_->scene().Service<RunStats>(), bot_->stats().firstNuggetTime,
@@ -123,7 +129,7 @@ void GameRun::WriteReport(const nlohmann::json& report) const {
 
 void GameRun::WriteTimeline() const {
   if (!timeline_) return;
-  if (!options_.timelineFile.empty()) timeline_->WriteCsv(options_.timelineFile);
+  timeline_->Finish();
   if (options_.chartFile.empty()) return;
   const std::vector<GoldChart::Purchase> purchases =
       GoldChart::Purchases(session_->scene().Service<RunStats>());

@@ -13,6 +13,7 @@ namespace island {
 class Autopilot;
 class GameSession;
 class Timeline;
+class WalkWatch;
 
 /// Exit code of a run whose progress could not be saved (the disk was full or the store locked
 /// to the end); 2 is for bad flags and files.
@@ -35,9 +36,8 @@ class GameRun {
   static std::unique_ptr<GameSession> NewSession(const IslandOptions& options, bool headless);
 
   /// Takes over `session`; with --autopilot the bot plays it (and --timeline / --chart record
-  /// it over `plannedSeconds` of game time).
-  GameRun(const IslandOptions& options, std::unique_ptr<GameSession> session, Limits limits,
-          double plannedSeconds);
+  /// it, in memory that does not grow with the length of the run).
+  GameRun(const IslandOptions& options, std::unique_ptr<GameSession> session, Limits limits);
   ~GameRun();
 
   GameSession& session() { return *session_; }
@@ -75,6 +75,7 @@ class GameRun {
   Limits limits_;
   std::unique_ptr<Autopilot> bot_;
   std::unique_ptr<Timeline> timeline_;
+  std::unique_ptr<WalkWatch> walks_;
   long frames_ = 0;
 };
 

@@ -44,8 +44,7 @@ IslandOptions WithoutDisplayDefaults(IslandOptions options) {
 
 HeadlessGame::HeadlessGame(const IslandOptions& options)
     : run_(options, GameRun::NewSession(options, /*headless=*/true),
-           GameRun::Limits{FramesToRun(options), std::nullopt},
-           static_cast<double>(FramesToRun(options)) * options.dt) {}
+           GameRun::Limits{FramesToRun(options), std::nullopt}) {}
 
 bool HeadlessGame::Step(double /*nowSeconds*/) {
   if (run_.Done()) return false;

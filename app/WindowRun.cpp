@@ -139,13 +139,9 @@ WindowGame::WindowGame(const IslandOptions& options) : options_(options), gpu_(n
   session->scene().Service<engine::TextEntry>().SetTextInput(&textInput_);
   session->OpenSoundDeviceInBackground();
   session->scene().AddLifecycleListener(gpu_.get());
-  // A window without --seconds or --frames plays until it is closed; its timeline (with
-  // --autopilot) makes room for ten minutes and grows after.
-  const double planned = options_.seconds  ? *options_.seconds
-                         : options_.frames ? static_cast<double>(*options_.frames) * options_.dt
-                                           : 600.0;
+  // A window without --seconds or --frames plays until it is closed.
   run_ = std::make_unique<GameRun>(options_, std::move(session),
-                                   GameRun::Limits{options_.frames, options_.seconds}, planned);
+                                   GameRun::Limits{options_.frames, options_.seconds});
   input_ = std::make_unique<engine::WindowInput>(run_->session().scene());
 
   // A recorded run steps by the fixed step its script header names, so a headless replay takes
