@@ -36,6 +36,7 @@ constexpr float kRadToDeg = 57.29577951308232f;
 // lowest quality (the fewest samples) steers well enough.
 constexpr float kAvoidanceRangeRadii = 6.0f;
 constexpr float kFullAvoidanceRadii = 3.0f;
+constexpr float kCollisionQueryRadii = 6.0f;
 // The crowd looks for a shortcut past the next corner (a ray along the mesh) on this share of
 // the frames, each agent on its own turn: a route straightened four times a second walks the
 // same, for a quarter of the rays.
@@ -53,7 +54,9 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, bool stopped) {
   p.height = std::max(0.1f, a.height);
   p.maxAcceleration = std::max(0.0f, a.acceleration);
   p.maxSpeed = DesiredSpeed(a, stopped);
-  p.collisionQueryRange = p.radius * 8.0f;
+  // Other agents and walls further off than this take no part in its steering (avoidance
+  // looks at agents within kAvoidanceRangeRadii only).
+  p.collisionQueryRange = p.radius * kCollisionQueryRadii;
   p.pathOptimizationRange = p.radius * 20.0f;
   // No separation push: it keeps agents that stand near one another from ever settling on
   // their destinations. Avoidance and the crowd's overlap resolution keep them apart.
@@ -459,18 +462,23 @@ void NavigationWorld::WriteBack(NavMeshAgent& a, float dt) {
   const NavMeshSurface* surface = surface_.get();
   const float bias = surface ? surface->heightBias() : 0.0f;
   const glm::vec3 pos(ag->npos[0], ag->npos[1] - bias, ag->npos[2]);
-  if (pos != a.writtenPosition_) t.SetPosition(pos);
+  // The heading is read before the move: moving first would make the transform work out its
+  // placement once more only to be turned.
   const glm::vec3 v(ag->vel[0], 0.0f, ag->vel[2]);
+  float step = 0;
+  glm::quat rotation(1, 0, 0, 0);
   if (glm::dot(v, v) > kTurnMinSpeed * kTurnMinSpeed && a.angularSpeed > 0) {
-    const glm::vec3 f = t.forward();
+    rotation = t.rotation();
+    const glm::vec3 f = rotation * glm::vec3(0, 0, 1);
     if (std::abs(f.x) + std::abs(f.z) > 1e-6f) {
       const float delta =
           WrapDegrees(std::atan2(v.x, v.z) * kRadToDeg - std::atan2(f.x, f.z) * kRadToDeg);
       const float limit = a.angularSpeed * dt;
-      const float step = std::clamp(delta, -limit, limit);
-      if (step != 0) t.SetRotation(AngleAxis(step, glm::vec3(0, 1, 0)) * t.rotation());
+      step = std::clamp(delta, -limit, limit);
     }
   }
+  if (pos != a.writtenPosition_) t.SetPosition(pos);
+  if (step != 0) t.SetRotation(AngleAxis(step, glm::vec3(0, 1, 0)) * rotation);
   a.writtenStamp_ = t.changeStamp();
   a.writtenPosition_ = pos;
 }
