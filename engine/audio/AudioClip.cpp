@@ -1,6 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "engine/audio/AudioMixer.h"
-#include "engine/audio/SdlMixer.h"
 
 namespace engine {
 
@@ -27,17 +26,27 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& fi
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     throw std::runtime_error(where + ": no such sound file");
-  std::string error;
-  if (!SdlMixer::OpenForDecoding(&error))
-    throw std::runtime_error(where + ": cannot start the sound decoder: " + error);
-  Mix_Chunk* chunk = Mix_LoadWAV(where.c_str());
-  if (!chunk)
-    throw std::runtime_error(
-        where + ": not a sound file SDL_mixer can read: " + std::string(Mix_GetError()));
-  // SDL_mixer converted it to the opened format: float stereo at the mixer's rate.
-  std::vector<float> samples(chunk->alen / sizeof(float));
-  std::memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(float));
-  Mix_FreeChunk(chunk);
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 bytes = 0;
+  if (!SDL_LoadWAV(where.c_str(), &spec, &data, &bytes))
+    throw std::runtime_error(where + ": not a WAV file SDL can read: " + SDL_GetError());
+  // Whatever it holds, converted to float stereo at the mixer's rate.
+  SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+                                               AudioMixer::kChannels, AudioMixer::kSampleRate);
+  const bool converted = stream && SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0 &&
+                         SDL_AudioStreamFlush(stream) == 0;
+  SDL_FreeWAV(data);
+  std::vector<float> samples;
+  if (converted) {
+    samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
+    const int got = SDL_AudioStreamGet(stream, samples.data(),
+                                       static_cast<int>(samples.size() * sizeof(float)));
+    samples.resize(got > 0 ? static_cast<size_t>(got) / sizeof(float) : 0);
+  }
+  const std::string reason = converted ? "" : SDL_GetError();
+  if (stream) SDL_FreeAudioStream(stream);
+  if (!converted) throw std::runtime_error(where + ": cannot convert the sound: " + reason);
   return std::make_shared<AudioClip>(file.stem().string(), 2, std::move(samples));
 }
 

@@ -14,8 +14,8 @@ class AudioClip {
   /// A clip made in memory. `samples` are interleaved when `channels` is 2; values in -1..1.
   AudioClip(std::string name, int channels, std::vector<float> samples);
 
-  /// Decodes a sound file (WAV, and whatever SDL_mixer was built with: OGG, FLAC, MP3...) and
-  /// converts it to the mixer's rate. Throws std::runtime_error naming the file and the reason.
+  /// Decodes a WAV file (PCM of any width, float, or ADPCM) and converts it to the mixer's
+  /// format and rate. Throws std::runtime_error naming the file and the reason.
   static std::shared_ptr<const AudioClip> Load(const std::filesystem::path& file);
 
   const std::string& name() const { return name_; }

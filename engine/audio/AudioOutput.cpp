@@ -1,16 +1,21 @@
 #include "engine/audio/AudioOutput.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "engine/audio/AudioMixer.h"
-#include "engine/audio/SdlMixer.h"
 
 namespace engine {
 namespace {
+
+// About 21 ms at 48 kHz: short enough that a tap is heard with it, long enough for a phone.
+constexpr int kDeviceFrames = 1024;
+
+// A window opens the device on a thread of its own; opening and closing take turns.
+std::mutex g_deviceLock;
 
 // Whole frames that `seconds` more of game time (plus what was owed) come to.
 int FramesFor(double seconds, double& owed) {
@@ -52,26 +57,50 @@ void CaptureAudioOutput::MixFrames(int frames) {
 }
 
 std::unique_ptr<DeviceAudioOutput> DeviceAudioOutput::Open(std::string* error) {
-  if (!SdlMixer::OpenDevice(error)) return nullptr;
-  return std::unique_ptr<DeviceAudioOutput>(new DeviceAudioOutput());
+  const std::lock_guard<std::mutex> hold(g_deviceLock);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<DeviceAudioOutput> out(new DeviceAudioOutput());
+  SDL_AudioSpec want{};
+  want.freq = AudioMixer::kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = AudioMixer::kChannels;
+  want.samples = kDeviceFrames;
+  want.callback = &DeviceAudioOutput::Callback;
+  want.userdata = out.get();
+  // No format change allowed: SDL converts to the device, the mix stays float stereo.
+  SDL_AudioSpec have{};
+  out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (out->device_ == 0) {
+    if (error) *error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(out->device_, 0);
+  return out;
 }
 
 DeviceAudioOutput::~DeviceAudioOutput() {
+  if (device_ == 0) return;  // it never opened (Open gave up and said why)
   Detach();
-  SdlMixer::Close();
+  const std::lock_guard<std::mutex> hold(g_deviceLock);
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void DeviceAudioOutput::Attach(AudioMixer& mixer) {
-  Detach();
+  SDL_LockAudioDevice(device_);
   mixer_ = &mixer;
-  Mix_HookMusic(&DeviceAudioOutput::Callback, this);
+  SDL_UnlockAudioDevice(device_);
 }
 
 void DeviceAudioOutput::Detach() {
-  if (!mixer_) return;
-  // Mix_HookMusic takes the audio lock, so no callback is running once it returns.
-  Mix_HookMusic(nullptr, nullptr);
+  // Under the device's lock no callback is running, and none starts with the old mixer.
+  SDL_LockAudioDevice(device_);
   mixer_ = nullptr;
+  SDL_UnlockAudioDevice(device_);
 }
 
 void DeviceAudioOutput::Callback(void* self, unsigned char* stream, int bytes) {

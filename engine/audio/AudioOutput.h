@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ class CaptureAudioOutput final : public AudioOutput {
   std::vector<float> samples_;
 };
 
-/// The sound device, through SDL_mixer: its audio thread pulls the mix as the device needs it.
+/// The sound device, through SDL's audio: its audio thread pulls the mix as the device needs it.
 class DeviceAudioOutput final : public AudioOutput {
  public:
   /// Opens the default sound device; nullptr with `error` set when there is none.
@@ -79,6 +80,7 @@ class DeviceAudioOutput final : public AudioOutput {
  private:
   DeviceAudioOutput() = default;
   static void Callback(void* self, unsigned char* stream, int bytes);
+  uint32_t device_ = 0;  // SDL's audio device id
   AudioMixer* mixer_ = nullptr;
 };
 
