@@ -40,6 +40,7 @@ void GameScreenshot::Take(GameSession& session, const std::string& path) {
   engine::Renderer renderer;
   engine::Renderer::Options rendererOptions;
   rendererOptions.fontCacheFile = GameSession::FontCacheFile(session.options()).string();
+  rendererOptions.fontAtlasFile = GameSession::BakedFontAtlasFile();
   if (!renderer.Init(rendererOptions, &error))
     throw std::runtime_error("cannot take the screenshot: renderer: " + error);
   const CharacterRigs rigs(GameSession::AssetDir() / "clips");

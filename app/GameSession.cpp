@@ -18,6 +18,14 @@
 
 namespace island {
 
+std::string GameSession::BakedFontAtlasFile() {
+#ifdef ISLAND_FONT_ATLAS
+  return ISLAND_FONT_ATLAS;
+#else
+  return "";
+#endif
+}
+
 std::filesystem::path GameSession::FontCacheFile(const IslandOptions& options) {
   return engine::PreferenceStore::DataDirectory(options.dataDir) / "cache" / "ui-font.atlas";
 }

@@ -59,6 +59,8 @@ class GameSession {
 
   /// Where the renderer keeps the baked UI font between runs: in the data directory's cache.
   static std::filesystem::path FontCacheFile(const IslandOptions& options);
+  /// The UI font's atlas baked when the game was built ("" where none is made).
+  static std::string BakedFontAtlasFile();
   /// Where the assets are: next to the program, or the source tree it was built from.
   static std::filesystem::path AssetDir();
 

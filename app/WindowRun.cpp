@@ -8,6 +8,7 @@
 #include "app/GameScreenshot.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
+#include "engine/platform/ProcessStart.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/TextEntry.h"
@@ -47,10 +48,11 @@ Loading StartLoading(const IslandOptions& options, const engine::Renderer::Optio
   Loading loading;
   loading.session =
       std::async(kStartUp, [options] { return GameRun::NewSession(options, /*headless=*/false); });
-  loading.font = std::async(kStartUp, [path = renderer.fontPath, cache = renderer.fontCacheFile] {
+  loading.font = std::async(kStartUp, [path = renderer.fontPath, cache = renderer.fontCacheFile,
+                                       baked = renderer.fontAtlasFile] {
     auto font = std::make_shared<engine::Font>();
     std::string fontError;
-    if (!font->Load(path, cache, &fontError))
+    if (!font->Load(path, cache, baked, &fontError))
       throw std::runtime_error("cannot start the renderer: " + fontError);
     return font;
   });
@@ -131,6 +133,7 @@ WindowGame::WindowGame(const IslandOptions& options) : options_(options), gpu_(n
 #endif
   engine::Renderer::Options rendererOptions;
   rendererOptions.fontCacheFile = GameSession::FontCacheFile(options_).string();
+  rendererOptions.fontAtlasFile = GameSession::BakedFontAtlasFile();
   Loading loading = StartLoading(options_, rendererOptions);
   gpu_->window = OpenWindow(options_);
   gpu_->Start(rendererOptions, loading.font);
@@ -242,7 +245,12 @@ void WindowGame::Present() {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart)
             .count();
-    engine::LogInfo("first frame shown " + std::to_string(std::lround(ms)) + " ms after start");
+    // Both clocks: the program's own starts after the dynamic loader is done; the kernel's at
+    // the process's first instruction.
+    std::string line = "first frame shown " + std::to_string(std::lround(ms)) + " ms after start";
+    if (const std::optional<double> since = engine::SecondsSinceProcessStart())
+      line += " (" + std::to_string(std::lround(*since * 1000.0)) + " ms after the process started)";
+    engine::LogInfo(line);
 #if defined(__EMSCRIPTEN__)
     engine::WebPage::FirstFrameShown();
 #endif

@@ -226,10 +226,19 @@ bool Font::Load(const std::string& path, std::string* error) { return Load(path,
 
 bool Font::Load(const std::string& path, const std::filesystem::path& cacheFile,
                 std::string* error) {
+  return Load(path, cacheFile, {}, error);
+}
+
+bool Font::Load(const std::string& path, const std::filesystem::path& cacheFile,
+                const std::filesystem::path& bakedFile, std::string* error) {
   std::optional<std::vector<uint8_t>> bytes = ReadFontFile(path, error);
   if (!bytes) return false;
-  if (cacheFile.empty()) return LoadFromMemory(std::move(*bytes), path, error);
   const uint64_t key = AtlasKey(*bytes, bakeSize_);
+  if (!bakedFile.empty() && ReadCache(bakedFile, key, *bytes)) {
+    fromCache_ = true;
+    return true;
+  }
+  if (cacheFile.empty()) return LoadFromMemory(std::move(*bytes), path, error);
   if (ReadCache(cacheFile, key, *bytes)) {
     fromCache_ = true;
     return true;

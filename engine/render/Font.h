@@ -30,6 +30,11 @@ class Font {
   /// same font bytes with the same bake settings is read instead of baking, anything else
   /// (another font, other settings, a damaged file) is baked and the cache written anew.
   bool Load(const std::string& path, const std::filesystem::path& cacheFile, std::string* error);
+  /// The same, first trying `bakedFile`, an atlas baked ahead of time (at build time) in the
+  /// cache's format: used when it was made from these font bytes with these settings, passed
+  /// over (for the cache, then a bake) when not, or when missing or damaged.
+  bool Load(const std::string& path, const std::filesystem::path& cacheFile,
+            const std::filesystem::path& bakedFile, std::string* error);
   /// Bakes a font already in memory (the bytes are kept).
   bool LoadFromMemory(std::vector<uint8_t> bytes, const std::string& name, std::string* error);
 

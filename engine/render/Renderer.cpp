@@ -19,7 +19,7 @@ bool Renderer::Init(const Options& options, std::string* error) {
   options_.font.reset();
   if (options.font) {
     font_ = std::move(*options.font);
-  } else if (!font_.Load(options.fontPath, options.fontCacheFile, error)) {
+  } else if (!font_.Load(options.fontPath, options.fontCacheFile, options.fontAtlasFile, error)) {
     return false;
   }
   if (!scene_.Init(options.shadowMapSize, error)) return false;

@@ -40,6 +40,8 @@ class Renderer {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  ///< UI font
     /// Where the baked font atlas is kept between runs (empty: baked at every start).
     std::string fontCacheFile;
+    /// The font atlas baked at build time, used before the cache when it fits the font.
+    std::string fontAtlasFile;
     /// A font already loaded (on another thread, say, while the window opened): Init takes
     /// it over instead of loading fontPath.
     std::shared_ptr<Font> font;
