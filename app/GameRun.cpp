@@ -58,9 +58,9 @@ std::unique_ptr<GameSession> GameRun::NewSession(const IslandOptions& options, b
 
 GameRun::GameRun(const IslandOptions& options, std::unique_ptr<GameSession> session, Limits limits)
     : options_(options), session_(std::move(session)), limits_(limits) {
+  walks_ = std::make_unique<WalkWatch>(session_->scene());
   if (options_.autopilot) {
     bot_ = std::make_unique<Autopilot>(session_->scene(), options_.seed);
-    walks_ = std::make_unique<WalkWatch>(session_->scene());
     // Only a run that asks for its timeline or chart records one.
     if (!options_.timelineFile.empty() || !options_.chartFile.empty())
       timeline_ = std::make_unique<Timeline>(session_->scene(), options_.timelineFile,
@@ -105,9 +105,9 @@ int GameRun::Finish(double wallSeconds, const Shooter& shoot, const ReportExtras
 nlohmann::json GameRun::Report(double wallSeconds, bool saved) {
   nlohmann::json report = BuildRunReport(*session_, frames_, wallSeconds);
   report["progress_saved"] = saved;
+  report["helper_walks"] = walks_->Report();
   if (bot_) {
     report["autopilot"] = AutopilotReport(*bot_);
-    report["helper_walks"] = walks_->Report();
     const bool allSpots = report.contains("spots_open") && report["spots_open"].empty();
     report["pacing"] =
         RunPacing::Measure(session_->scene().Service<RunStats>(), bot_->stats().firstNuggetTime,

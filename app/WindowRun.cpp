@@ -8,9 +8,9 @@
 #include "app/GameScreenshot.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
-#include "engine/platform/ProcessStart.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/ProcessStart.h"
 #include "engine/platform/TextEntry.h"
 #if defined(__EMSCRIPTEN__)
 #include "engine/platform/WebPage.h"
@@ -249,7 +249,8 @@ void WindowGame::Present() {
     // the process's first instruction.
     std::string line = "first frame shown " + std::to_string(std::lround(ms)) + " ms after start";
     if (const std::optional<double> since = engine::SecondsSinceProcessStart())
-      line += " (" + std::to_string(std::lround(*since * 1000.0)) + " ms after the process started)";
+      line +=
+          " (" + std::to_string(std::lround(*since * 1000.0)) + " ms after the process started)";
     engine::LogInfo(line);
 #if defined(__EMSCRIPTEN__)
     engine::WebPage::FirstFrameShown();

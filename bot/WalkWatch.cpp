@@ -41,9 +41,9 @@ void WalkWatch::Look() {
     const glm::vec3 now = go->transform().position();
     const glm::vec3 then = w.past[w.seen % kWindow];
     const bool walking = agent->hasPath() && !agent->isStopped();
-    const bool stuck = walking && w.seen >= kWindow &&
-                       glm::distance(glm::vec2(now.x, now.z), glm::vec2(then.x, then.z)) <
-                           kStuckDistance;
+    const bool stuck =
+        walking && w.seen >= kWindow &&
+        glm::distance(glm::vec2(now.x, now.z), glm::vec2(then.x, then.z)) < kStuckDistance;
     if (stuck && !w.stuck) ++figures_.stuckEpisodes;
     if (stuck) ++figures_.stuckSeconds;
     w.stuck = stuck;

@@ -84,9 +84,12 @@ void FillStore(const std::filesystem::path& dataDir) {
   store.SetInt("gold_nuggets", 100000);
 }
 
-// Program start to the first frame shown, as the program logs it: a first start (no store,
-// no baked font) or a start on the fullest store. The first start's data directory is new
-// every time; the full store's is made once and reused, as a player's is.
+// Program start to the first frame shown, as the program logs it: a first start (no store, no
+// font cache: the atlas baked at build time is all it has) or a start on the fullest store.
+// The time is the program's own clock (from before main, after the dynamic loader); the
+// counter "from_process_start_ms" is the same moment from the process's start as the kernel
+// has it (to about 10 ms), so it includes loading the libraries. The first start's data directory
+// is new every time; the full store's is made once and reused, as a player's is.
 void FirstFrame(benchmark::State& state, bool fullStore) {
   const auto dir = TempDir("first-frame");
   const auto full = dir / "full";
@@ -95,6 +98,7 @@ void FirstFrame(benchmark::State& state, bool fullStore) {
     FillStore(full);
   }
   int n = 0;
+  double fromProcessStart = 0;
   for (auto _ : state) {
     const auto data = fullStore ? full : dir / ("fresh-" + std::to_string(n++));
     const Run run =
@@ -105,7 +109,10 @@ void FirstFrame(benchmark::State& state, bool fullStore) {
       break;
     }
     state.SetIterationTime(ms / 1000.0);
+    fromProcessStart += NumberAfter(run.output, "ms after start (");
   }
+  state.counters["from_process_start_ms"] =
+      benchmark::Counter(fromProcessStart, benchmark::Counter::kAvgIterations);
   std::filesystem::remove_all(dir);
 }
 void BM_WindowFirstFrameFirstStart(benchmark::State& state) { FirstFrame(state, false); }

@@ -413,7 +413,8 @@ void NavigationWorld::RunPhase(FramePhase phase) {
     }
     PushParams(*a);
     dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
-    if (a->pushedQuality_ > 0) SetAvoidance(*ag, AvoidanceNeeded(*ag, a->stopped_, a->pushedQuality_));
+    if (a->pushedQuality_ > 0)
+      SetAvoidance(*ag, AvoidanceNeeded(*ag, a->stopped_, a->pushedQuality_));
     SetFlag(*ag, DT_CROWD_OPTIMIZE_VIS,
             (frame + static_cast<uint64_t>(a->crowdIndex_)) % kShortcutEvery == 0);
   }

@@ -260,8 +260,8 @@ void PhysicsWorld::Build(int32_t slot) {
   r.kind = cls.kind;
   r.trigger = c.isTrigger && cls.kind != BodyKind::Mover;
   r.shape = shape;
-  r.moverCapsule = cls.kind == BodyKind::Mover ? c.gameObject().GetComponent<CapsuleCollider>()
-                                               : nullptr;
+  r.moverCapsule =
+      cls.kind == BodyKind::Mover ? c.gameObject().GetComponent<CapsuleCollider>() : nullptr;
   r.rigidbody = cls.rigidbody;
   r.rbKinematic = cls.rigidbody && cls.rigidbody->isKinematic;
   r.depenetration = glm::vec3(0.0f);

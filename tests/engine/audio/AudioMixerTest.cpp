@@ -269,8 +269,8 @@ TEST(AudioMixerTest, MovingOnWithoutMixingKeepsEveryVoiceWhereMixingWould) {
     while (next < std::size(at) && at[next] == frame) pair.Both(script[next++]);
     pair.Frame();
     for (AudioMixer::VoiceId v : {a, b, c})
-      ASSERT_EQ(pair.heard.IsPlaying(v), pair.silent.IsPlaying(v)) << "voice " << v << " frame "
-                                                                    << frame;
+      ASSERT_EQ(pair.heard.IsPlaying(v), pair.silent.IsPlaying(v))
+          << "voice " << v << " frame " << frame;
     ASSERT_EQ(pair.heard.musicPlaying(), pair.silent.musicPlaying()) << "frame " << frame;
     ASSERT_EQ(pair.heard.framesMixed(), pair.silent.framesMixed());
   }

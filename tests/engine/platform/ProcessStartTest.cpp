@@ -1,9 +1,9 @@
-#include "engine/platform/ProcessStart.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include "engine/platform/ProcessStart.h"
 
 namespace engine {
 namespace {
@@ -16,7 +16,7 @@ TEST(ProcessStartTest, TheStartTimeIsFieldTwentyTwoCountedFromTheEndOfTheName) {
   };
   const Case cases[] = {
       {"4242 (island)" + tail, 987654},
-      {"4242 (a (b) c)" + tail, 987654},  // a name with spaces and parentheses
+      {"4242 (a (b) c)" + tail, 987654},        // a name with spaces and parentheses
       {"4242 (island) S 1 2 3", std::nullopt},  // cut short
       {"4242 island" + tail, std::nullopt},     // no name
       {"4242 (island) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 x9 19", std::nullopt},
