@@ -13,6 +13,7 @@
 #include "game/characters/BoolOperator2.h"
 #include "game/characters/CameraController.h"
 #include "game/characters/CrownController.h"
+#include "game/characters/FootstepController.h"
 #include "game/characters/Hand.h"
 #include "game/characters/HealthBarController.h"
 #include "game/characters/HelperManager.h"
@@ -83,6 +84,7 @@ void RegisterGameComponents() {
   r.Register<HealthBarController>();
   r.Register<CrownController>();
   r.Register<StackBarController>();
+  r.Register<FootstepController>();
   r.Register<UserManager>();
   r.Register<AnimationManager>();
   r.Register<AudioManager>();

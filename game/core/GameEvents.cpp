@@ -9,7 +9,7 @@ namespace island {
 namespace {
 
 using Type = GameEvent::Type;
-constexpr std::array<std::pair<Type, std::string_view>, 19> kNames{{
+constexpr std::array<std::pair<Type, std::string_view>, 25> kNames{{
     {Type::GoldEarned, "gold_earned"},
     {Type::SpotBought, "spot_bought"},
     {Type::UpgradeBought, "upgrade_bought"},
@@ -29,6 +29,12 @@ constexpr std::array<std::pair<Type, std::string_view>, 19> kNames{{
     {Type::HrReached, "hr_reached"},
     {Type::ManagerLeft, "manager_left"},
     {Type::HrLeft, "hr_left"},
+    {Type::Footstep, "footstep"},
+    {Type::KeyTyped, "key_typed"},
+    {Type::AnswerScored, "answer_scored"},
+    {Type::CountdownTick, "countdown_tick"},
+    {Type::RoundOver, "round_over"},
+    {Type::ButtonPressed, "button_pressed"},
 }};
 
 }  // namespace

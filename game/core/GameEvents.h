@@ -41,6 +41,13 @@ struct GameEvent {
     HrReached,         ///< the player walked into the HR upgrade zone
     ManagerLeft,       ///< the player walked out of the manager's upgrade zone
     HrLeft,            ///< the player walked out of the HR upgrade zone
+    Footstep,          ///< a foot came down on the ground; `amount`: 1 left, 2 right
+    KeyTyped,          ///< an on-screen key was pressed; `amount`: 0 a letter or space,
+                       ///< 1 erase, 2 Enter
+    AnswerScored,      ///< a word round answer was scored; `amount`: its points
+    CountdownTick,     ///< a second of a round's last seconds began; `amount`: seconds left
+    RoundOver,         ///< a word round ended; `amount`: the local player's rank
+    ButtonPressed,     ///< a button of a demo's overlay was pressed
   };
   Type type;
   int amount = 0;

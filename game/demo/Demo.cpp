@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/core/GameEvents.h"
 #include "game/demo/CameraLogic.h"
 
 namespace island {
@@ -83,12 +84,17 @@ int Demo::ButtonRow(const std::vector<std::string>& labels, size_t first, size_t
   return clicked;
 }
 
-void Demo::TargetButtons(CameraLogic* logic) {
+bool Demo::TargetButtons(CameraLogic* logic) {
   static const std::vector<std::string> labels = {"Previous character (Q)", "Next character (E)"};
   const int clicked = ButtonRow(labels, 0, 2);
   if (logic && clicked == 0) logic->PreviousTarget();
   if (logic && clicked == 1) logic->NextTarget();
   ImGui::Dummy(ImVec2(0.0f, kSpace));
+  return clicked >= 0;
+}
+
+void Demo::TellButtonPressed(engine::Scene& scene) {
+  GameEvents::Tell(scene, GameEvent{GameEvent::Type::ButtonPressed});
 }
 
 void Demo::CentredLines(const std::vector<std::string>& lines) {
@@ -105,11 +111,14 @@ void Demo::CentredLines(const std::vector<std::string>& lines) {
 
 void Demo::OnOverlay() {
   BeginGroup("##demo");
-  TargetButtons(m_cameraLogic.get());
+  if (TargetButtons(m_cameraLogic.get())) TellButtonPressed(scene());
   const auto [first, second] = ButtonRows(m_animations.size());
   int clicked = ButtonRow(m_animations, 0, first);
   if (const int c = ButtonRow(m_animations, first, second); c >= 0) clicked = c;
-  if (clicked >= 0) PlayAnimation(m_animations[size_t(clicked)]);
+  if (clicked >= 0) {
+    PlayAnimation(m_animations[size_t(clicked)]);
+    TellButtonPressed(scene());
+  }
   ImGui::Dummy(ImVec2(0.0f, kSpace));
   CentredLines(kDemoInstructions);
   EndGroup();

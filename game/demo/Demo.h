@@ -46,8 +46,11 @@ class Demo final : public engine::Behaviour, public engine::OverlayDrawer {
   // Pieces of the layout DemoUI shares.
   /// Opens the vertical group as wide as the screen.
   static void BeginGroup(const char* id);
-  /// The row "Previous character (Q)" / "Next character (E)" calling `logic`, then 16 units.
-  static void TargetButtons(CameraLogic* logic);
+  /// The row "Previous character (Q)" / "Next character (E)" calling `logic`, then 16 units;
+  /// whether one of them was pressed.
+  static bool TargetButtons(CameraLogic* logic);
+  /// Tells `scene` a button of the overlay was pressed (its sound is the scene's choice).
+  static void TellButtonPressed(engine::Scene& scene);
   /// Buttons sharing one row's width equally; returns the index clicked, or -1.
   static int ButtonRow(const std::vector<std::string>& labels, size_t first, size_t count);
   /// Lines in opaque black, each centred in its own row; the colour is restored after.

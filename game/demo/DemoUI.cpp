@@ -21,7 +21,7 @@ void DemoUI::OnUpdate() {
 
 void DemoUI::OnOverlay() {
   Demo::BeginGroup("##demo_ui");
-  Demo::TargetButtons(m_cameraLogic.get());
+  if (Demo::TargetButtons(m_cameraLogic.get())) Demo::TellButtonPressed(scene());
   Demo::CentredLines(m_instructions);
   Demo::EndGroup();
 }

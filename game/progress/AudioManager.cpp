@@ -27,6 +27,7 @@ void AudioManager::OnSingletonCreate() {
     }
     source->SetClip(std::move(clip));
     source->volume = sound.volume;
+    source->loop = sound.loop;
     source->Apply();
   }
   playCounts_.assign(sounds.size(), 0);
@@ -66,8 +67,18 @@ void AudioManager::ApplySettings() {
     for (Sound& sound : sounds)
       if (engine::AudioSource* source = sound.source.get()) source->Stop();
   }
-  // The music begins with the first frame, not while the scene is still being built.
+  // The music and the ambience begin with the first frame, not while the scene is still
+  // being built.
   if (!started_) return;
+  if (effectsOn_) {
+    for (size_t i = 0; i < sounds.size(); ++i) {
+      engine::AudioSource* source = sounds[i].source.get();
+      if (!sounds[i].loop || !source || source->isPlaying()) continue;
+      source->pitch = 1.0f;
+      source->Play();
+      ++playCounts_[i];
+    }
+  }
   engine::AudioSystem& audio = scene().Service<engine::AudioSystem>();
   if (musicOn_ && !music.empty()) {
     std::shared_ptr<const engine::AudioClip> clip = audio.FindClip(music);

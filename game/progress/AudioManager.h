@@ -19,12 +19,16 @@ struct Sound {
   std::string name;  ///< Played by this name, compared exactly (case-sensitive).
   std::string clip;  ///< A clip registered with the scene's audio ("coin").
   float volume = 1;  ///< 0..1.
+  /// A looping sound (an ambience such as the surf) starts with the scene's first frame and
+  /// plays for as long as the sound effects are on; Play restarts it.
+  bool loop = false;
   engine::Ref<engine::AudioSource> source;  ///< Made by the manager; never configured.
 
   void Describe(engine::FieldVisitor& v) {
     v.Field("name", name);
     v.Field("clip", clip);
     v.Field("volume", volume);
+    v.Field("loop", loop);
   }
 };
 

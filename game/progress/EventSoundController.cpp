@@ -44,6 +44,7 @@ void EventSoundController::Hear(const GameEvent& event) {
     const Binding& b = bindings[i];
     Resolved& r = resolved_[i];
     if (r.event != event.type || (!event.byPlayer && !b.helpers)) continue;
+    if (event.amount < b.minAmount || event.amount > b.maxAmount) continue;
     if (now - r.lastPlayed < b.minInterval) continue;
     r.lastPlayed = now;
     const float steps = static_cast<float>(std::max(event.amount - 1, 0));

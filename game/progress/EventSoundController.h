@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ class EventSoundController final : public engine::Behaviour {
     float pitchStep = 0.0f;    ///< Added to the pitch per unit of the event's value above 1.
     float maxPitch = 2.0f;     ///< The pitch never rises above this.
     bool helpers = false;      ///< Whether helpers' events play it too (else the player's only).
+    /// The row plays only for events whose `amount` lies in minAmount..maxAmount (an answer's
+    /// points, a round's rank, which key was typed).
+    int minAmount = std::numeric_limits<int>::min();
+    int maxAmount = std::numeric_limits<int>::max();
     void Describe(engine::FieldVisitor& v) {
       v.Field("event", event);
       v.Field("sound", sound);
@@ -36,6 +41,8 @@ class EventSoundController final : public engine::Behaviour {
       v.Field("pitchStep", pitchStep);
       v.Field("maxPitch", maxPitch);
       v.Field("helpers", helpers);
+      v.Field("minAmount", minAmount);
+      v.Field("maxAmount", maxAmount);
     }
   };
 

@@ -10,6 +10,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameServices.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/Utility.h"
@@ -237,6 +238,7 @@ void WordRoundController::SubmitLocal(const std::string& text) {
   me.score += points;
   if (BubbleAnswerController* b = localBubble.get()) b->ShowAnswer(text, points);
   ShowPlayerScore(me);
+  Tell(GameEvent::Type::AnswerScored, points, true);
   if (engine::Label* l = scoreText.get())
     l->SetText(std::to_string(me.score) + (me.score == 1 ? " point" : " points"));
   if (OmbrelInputField* f = inputField.get()) f->SetText("");
@@ -276,6 +278,14 @@ void WordRoundController::OpponentAnswer(Player& player) {
   // can be read; a wrong one pops out by itself.
   if (BubbleAnswerController* b = player.bubble.get()) b->ShowAnswer(word, points);
   ShowPlayerScore(player);
+  Tell(GameEvent::Type::AnswerScored, points, false);
+}
+
+void WordRoundController::Tell(GameEvent::Type type, int amount, bool byPlayer) {
+  GameEvent event{type};
+  event.amount = amount;
+  event.byPlayer = byPlayer;
+  GameEvents::Tell(scene(), event);
 }
 
 void WordRoundController::ShowPlayerScore(const Player& player) {
@@ -289,6 +299,7 @@ void WordRoundController::ShowCountdown() {
   const int seconds = static_cast<int>(std::ceil(timeLeft()));
   if (seconds == shownSeconds_) return;
   shownSeconds_ = seconds;
+  if (seconds > 0 && seconds <= kLastSeconds) Tell(GameEvent::Type::CountdownTick, seconds, true);
   if (engine::Label* l = countdownText.get()) {
     const std::string s = std::to_string(seconds % 60);
     l->SetText(std::to_string(seconds / 60) + ":" + (s.size() < 2 ? "0" : "") + s);
@@ -318,6 +329,7 @@ void WordRoundController::EndRound() {
   const Player& me = players_.front();
   if (OmbrelInputField* f = inputField.get()) f->DeactivateInputField();
   StoreRound();
+  Tell(GameEvent::Type::RoundOver, me.rank, true);
   if (UIController* ui = UIController::Instance()) ui->ShowGameOverUI(true);
   if (GameOverUIController* over = gameOver.get()) {
     const bool won = me.rank == 1;

@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
+#include "game/core/GameEvents.h"
 #include "game/progress/Answer.h"
 #include "game/text/WordList.h"
 
@@ -51,6 +52,8 @@ class WordRoundController final : public engine::Behaviour {
   /// Preference keys.
   static constexpr const char* kBestScoreKey = "words_best_score";
   static constexpr const char* kLastRoundKey = "words_last_round";
+  /// The round's last seconds, each told as it begins (for a ticking clock).
+  static constexpr int kLastSeconds = 5;
 
   // --- Scene configuration -----------------------------------------------------------------
   engine::Ref<HomeLoadingUIController> homeLoading;  ///< Title of the home loading screen.
@@ -114,6 +117,7 @@ class WordRoundController final : public engine::Behaviour {
   void OpponentAnswer(Player& player);
   void ShowCountdown();
   void ShowPlayerScore(const Player& player);
+  void Tell(GameEvent::Type type, int amount, bool byPlayer);
   void ShowHomeScores();
   void StoreRound();
 

@@ -12,6 +12,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameEvents.h"
 
 namespace island {
 
@@ -170,8 +171,15 @@ void KeyboardController::AppendText(const std::string& text) {
   OnTextChanged.Invoke(currentText);
 }
 
+void KeyboardController::TellKey(int kind) {
+  GameEvent key{GameEvent::Type::KeyTyped};
+  key.amount = kind;
+  GameEvents::Tell(scene(), key);
+}
+
 void KeyboardController::DidTapKeyboardButton(engine::Label* label) {
   if (!label) return;
+  TellKey(0);
   AppendText(label->text());
   // The preview shows over the key for a moment, as on a phone; a quicker next key moves it.
   if (previewHide_) StopCoroutine(previewHide_);
@@ -188,6 +196,7 @@ void KeyboardController::DidTapShiftButton() {
 }
 
 void KeyboardController::DidTapEraseButton() {
+  TellKey(1);
   if (!currentText.empty()) {
     // One character, not one byte: typed text may hold accented letters.
     size_t end = currentText.size() - 1;
@@ -197,9 +206,13 @@ void KeyboardController::DidTapEraseButton() {
   OnTextChanged.Invoke(currentText);
 }
 
-void KeyboardController::DidTapSpaceButton() { AppendText(" "); }
+void KeyboardController::DidTapSpaceButton() {
+  TellKey(0);
+  AppendText(" ");
+}
 
 void KeyboardController::DidTapEnterButton() {
+  TellKey(2);
   OnEnter.Invoke(currentText);
   if (keyboardEnterAction == KeyboardEnterAction::Clear) currentText.clear();
 }

@@ -114,6 +114,8 @@ class KeyboardController final : public engine::Behaviour {
   void Slide(float dt);
   void PlaceSlide();
   void FitToParent();
+  /// Tells the scene a key was pressed (0 a letter or space, 1 erase, 2 Enter), for its sound.
+  void TellKey(int kind);
   void FitKeys();
 
   bool built_ = false;

@@ -27,6 +27,9 @@ class GameSounds {
   static std::shared_ptr<const engine::AudioClip> CalmLoop();
   /// Its length in seconds.
   static double CalmLoopSeconds();
+  /// Whether the clip called `name` is made to loop (the music, the surf) rather than to be
+  /// played once.
+  static bool IsLoop(const std::string& name);
 };
 
 }  // namespace island

@@ -9,7 +9,9 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/characters/FootstepController.h"
 #include "game/characters/PlayerController.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "game/progress/UserManager.h"
 #include "game/ui/InGameUIController.h"
@@ -157,6 +159,27 @@ TEST_F(SteeringTest, ReleaseStopsAtOnceAndKeepsTheHeading) {
   game().HandleDrag({300, 500});
   world.Run(0.2);
   EXPECT_NEAR(glm::distance(position(), stopped), 0, 1e-3);
+}
+
+TEST_F(SteeringTest, FootstepsFallOncePerStrideOfTheRunLeftAndRightInTurn) {
+  Load();
+  std::vector<int> feet;
+  world.scene().Service<GameEvents>().Listen([&](const GameEvent& e) {
+    if (e.type == GameEvent::Type::Footstep) feet.push_back(e.amount);
+  });
+  auto& steps = *world.Find("Player").AddComponent<FootstepController>();
+  world.Run(0.5);
+  EXPECT_TRUE(feet.empty()) << "standing still";
+  game().HandleTouchDown({500, 500});
+  game().HandleDrag({400, 500});
+  world.Run(2.0);  // ten units at five a second: nine strides of 1.1
+  game().HandleTouchUp({400, 500});
+  EXPECT_EQ(feet, (std::vector<int>{1, 2, 1, 2, 1, 2, 1, 2, 1}));
+  EXPECT_EQ(steps.steps(), 9);
+  // Put somewhere by the game (as at a spot's exit) is no step, nor is standing there.
+  world.Place(world.Find("Player"), position() + glm::vec3(6, 0, 0));
+  world.Run(0.5);
+  EXPECT_EQ(feet.size(), 9u);
 }
 
 TEST_F(SteeringTest, ASecondPressMovesTheCentreAndKeepsTheRun) {

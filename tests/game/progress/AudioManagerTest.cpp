@@ -17,6 +17,7 @@
 #include "game/progress/GameSettings.h"
 #include "tests/engine/audio/AudioTestSignals.h"
 #include "tests/game/fixture/GameWorld.h"
+#include "tests/support/TempDir.h"
 
 namespace island {
 namespace {
@@ -33,11 +34,15 @@ constexpr const char* kAudioScene = R"({"objects": [{"name": "Audio", "component
    "sounds": [{"name": "beep", "clip": "beep"},
               {"name": "half", "clip": "beep", "volume": 0.5},
               {"name": "chirp", "clip": "chirp"},
-              {"name": "beep", "clip": "chirp"}]},
+              {"name": "beep", "clip": "chirp"},
+              {"name": "wrong", "clip": "beep"},
+              {"name": "rare", "clip": "chirp"}]},
   {"type": "EventSoundController", "bindings": [
     {"event": "coconut_picked", "sound": "beep", "pitchStep": 0.05, "maxPitch": 1.2},
     {"event": "nugget_collected", "sound": "chirp", "minInterval": 0.09},
-    {"event": "helper_hired", "sound": "half", "helpers": true}]}]}]})";
+    {"event": "helper_hired", "sound": "half", "helpers": true},
+    {"event": "answer_scored", "sound": "wrong", "maxAmount": 0},
+    {"event": "answer_scored", "sound": "rare", "minAmount": 2, "maxAmount": 3}]}]}]})";
 
 class AudioManagerTest : public ::testing::Test {
  protected:
@@ -117,7 +122,7 @@ TEST_F(AudioManagerTest, OfTwoEntriesWithOneNameOnlyTheFirstEverPlays) {
   // Every sound has a source of its own on the manager's object.
   std::vector<engine::AudioSource*> sources;
   world.Find("Audio").GetComponents(sources);
-  EXPECT_EQ(sources.size(), 4u);
+  EXPECT_EQ(sources.size(), 6u);
 }
 
 TEST_F(AudioManagerTest, WithSoundEffectsOffNothingIsMixedAndTheSwitchSurvivesARestart) {
@@ -178,6 +183,44 @@ TEST_F(AudioManagerTest, TheEventTablePitchesLimitsAndFiltersWhatItPlays) {
   world.Step(3);
   tell(GameEvent::Type::NuggetCollected, 1);
   EXPECT_EQ(Count(2), 2);
+
+  // Rows that take only some amounts: an answer's points choose its sound.
+  struct Answer {
+    int points, wrong, rare;
+  };
+  for (const Answer a : {Answer{0, 1, 0}, Answer{1, 1, 0}, Answer{2, 1, 1}, Answer{3, 1, 2},
+                         Answer{4, 1, 2}, Answer{-1, 2, 2}}) {
+    tell(GameEvent::Type::AnswerScored, a.points);
+    EXPECT_EQ(Count(4), a.wrong) << a.points;
+    EXPECT_EQ(Count(5), a.rare) << a.points;
+  }
+}
+
+TEST(AudioManagerLoopTest, ALoopingSoundStartsWithTheSceneAndFollowsTheEffectsSwitch) {
+  testing::GameWorld world;
+  engine::AudioSystem& audio = world.scene().Service<engine::AudioSystem>();
+  audio.AddClip("wash", Tone("wash", 300, 0.5, 0.5f, false));
+  engine::CaptureAudioOutput& capture = world.CaptureAudio();
+  world.Load(R"({"objects": [{"name": "Audio", "components": [{"type": "AudioManager",
+      "sounds": [{"name": "surf", "clip": "wash", "loop": true}]}]}]})");
+  AudioManager& manager = *AudioManager::Instance();
+  engine::AudioSource* surf = manager.sounds[0].source.get();
+  ASSERT_NE(surf, nullptr);
+  EXPECT_FALSE(surf->isPlaying()) << "not while the scene is being built";
+  world.Step();
+  EXPECT_TRUE(surf->isPlaying());
+  world.Run(2.0);  // four times round the half-second clip
+  EXPECT_TRUE(surf->isPlaying());
+  EXPECT_GT(Peak(capture.samples(), capture.frames() - kRate / 10, capture.frames()), 0.4f);
+  EXPECT_EQ(manager.playCounts()[0], 1) << "one start, looping since";
+  GameSettings::Set(world.scene(), GameSettings::Setting::SoundEffects, false);
+  manager.ApplySettings();
+  world.Run(0.2);
+  EXPECT_FALSE(surf->isPlaying());
+  GameSettings::Set(world.scene(), GameSettings::Setting::SoundEffects, true);
+  manager.ApplySettings();
+  world.Step();
+  EXPECT_TRUE(surf->isPlaying()) << "back with the switch";
 }
 
 TEST(EventSoundControllerTest, AnUnknownEventNameIsAnErrorNamingIt) {
@@ -192,30 +235,48 @@ TEST(EventSoundControllerTest, AnUnknownEventNameIsAnErrorNamingIt) {
   }
 }
 
-TEST(GameSoundsTest, TheIslandPlaysOnlySoundsItHasFromClipsTheGameMakes) {
-  testing::GameWorld world;
-  world.LoadIsland();
-  world.Step();
-  AudioManager* audio = AudioManager::Instance();
-  ASSERT_NE(audio, nullptr);
-  std::vector<std::string> names;
-  for (const Sound& s : audio->sounds) {
-    ASSERT_NE(s.source.get(), nullptr) << s.name;
-    EXPECT_NE(s.source->clip(), nullptr) << s.name << " names clip '" << s.clip << "'";
-    names.push_back(s.name);
-  }
-  ASSERT_FALSE(audio->music.empty());
-  EXPECT_NE(world.scene().Service<engine::AudioSystem>().FindClip(audio->music), nullptr);
-  int rows = 0;
-  std::vector<EventSoundController*> tables;
-  world.Find("Managers/Audio").GetComponents(tables);
-  for (EventSoundController* table : tables) {
-    for (const auto& b : table->bindings) {
-      ++rows;
-      EXPECT_NE(std::find(names.begin(), names.end(), b.sound), names.end()) << b.sound;
+TEST(GameSoundsTest, EveryScenePlaysOnlySoundsItHasFromClipsTheGameMakes) {
+  struct Case {
+    const char* scene;
+    const char* audio;  // the object with the manager and its table
+    int rows;           // at least this many events have a sound
+    bool music;
+  };
+  const Case cases[] = {{"island", "Managers/Audio", 10, true},
+                        {"words", "Managers/Audio", 7, false},
+                        {"keyboard", "Managers/Audio", 2, false},
+                        {"characters", "Audio", 1, false},
+                        {"characters_turntable", "Audio", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    testing::GameWorld world;
+    world.Load(engine::test::ReadFile(testing::GameWorld::AssetDir() / "scenes" /
+                                      (std::string(c.scene) + ".json")));
+    world.Step();
+    AudioManager* audio = AudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(&audio->gameObject(), &world.Find(c.audio));
+    std::vector<std::string> names;
+    for (const Sound& s : audio->sounds) {
+      ASSERT_NE(s.source.get(), nullptr) << s.name;
+      EXPECT_NE(s.source->clip(), nullptr) << s.name << " names clip '" << s.clip << "'";
+      EXPECT_EQ(s.loop, GameSounds::IsLoop(s.clip)) << s.name << ": a loop is played as one";
+      names.push_back(s.name);
     }
+    EXPECT_EQ(!audio->music.empty(), c.music);
+    if (c.music)
+      EXPECT_NE(world.scene().Service<engine::AudioSystem>().FindClip(audio->music), nullptr);
+    int rows = 0;
+    std::vector<EventSoundController*> tables;
+    world.Find(c.audio).GetComponents(tables);
+    for (EventSoundController* table : tables) {
+      for (const auto& b : table->bindings) {
+        ++rows;
+        EXPECT_NE(std::find(names.begin(), names.end(), b.sound), names.end()) << b.sound;
+      }
+    }
+    EXPECT_GE(rows, c.rows) << "every event of the scene has a sound";
   }
-  EXPECT_GE(rows, 9) << "every game event has a sound";
 }
 
 TEST(GameSoundsTest, EveryClipIsShortCleanAndAudibleAndTheMusicIsLong) {
@@ -226,8 +287,8 @@ TEST(GameSoundsTest, EveryClipIsShortCleanAndAudibleAndTheMusicIsLong) {
     for (float v : s) peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, 0.2f) << clip->name();
     EXPECT_LE(peak, 0.9f) << clip->name() << " leaves room to mix";
-    if (clip->name() == "calm_loop") {
-      EXPECT_GE(clip->seconds(), 30.0);
+    if (GameSounds::IsLoop(clip->name())) {
+      EXPECT_GE(clip->seconds(), clip->name() == "calm_loop" ? 30.0 : 8.0) << clip->name();
       continue;
     }
     EXPECT_LE(clip->seconds(), 1.2) << clip->name();
@@ -237,39 +298,44 @@ TEST(GameSoundsTest, EveryClipIsShortCleanAndAudibleAndTheMusicIsLong) {
   }
 }
 
-TEST(GameSoundsTest, TheMusicLoopsWithoutAGapOrAClickAtTheSeam) {
-  const double seconds = GameSounds::CalmLoopSeconds();
-  std::shared_ptr<const engine::AudioClip> loop;
-  for (const auto& clip : GameSounds::Shared())
-    if (clip->name() == "calm_loop") loop = clip;
-  ASSERT_NE(loop, nullptr);
-  engine::AudioMixer mixer(1);
-  engine::CaptureAudioOutput capture(seconds + 2.0);
-  capture.Attach(mixer);
-  mixer.PlayMusic(loop, 1.0f, 0.0f);
-  capture.MixFrames(loop->frames() + kRate);
-  EXPECT_TRUE(mixer.musicPlaying());
-  const std::vector<float>& out = capture.samples();
-  const int seam = loop->frames();
-  // No click: the step across the seam is no larger than the music's own steps near it.
-  const float nearby = std::max(MaxStep(out, seam - kRate / 10, seam - 2),
-                                MaxStep(out, seam + 2, seam + kRate / 10));
-  EXPECT_LE(MaxStep(out, seam - 2, seam + 2), nearby);
-  // No gap: every 20 ms around the seam carries sound as loud as the music's quiet parts.
-  auto rms = [&](int from, int n) {
-    double sum = 0;
-    for (int i = from; i < from + n; ++i)
-      sum += out[2 * static_cast<size_t>(i)] * out[2 * static_cast<size_t>(i)];
-    return std::sqrt(sum / n);
-  };
-  double quietest = 1.0;
-  // (Measured away from the seam, so a gap there cannot set its own bar.)
-  for (int w = kRate / 2; w + kRate / 2 < seam; w += kRate / 50)
-    quietest = std::min(quietest, rms(w, kRate / 50));
-  EXPECT_GT(quietest, 0.01) << "the music never falls silent";
-  for (int w = seam - kRate / 5; w < seam + kRate / 5; w += kRate / 100)
-    EXPECT_GE(rms(w, kRate / 50), quietest * 0.9) << "window at " << w - seam << " frames";
-  capture.Detach();
+TEST(GameSoundsTest, TheLoopsRepeatWithoutAGapOrAClickAtTheSeam) {
+  int loops = 0;
+  for (const auto& loop : GameSounds::Shared()) {
+    if (!GameSounds::IsLoop(loop->name())) continue;
+    SCOPED_TRACE(loop->name());
+    ++loops;
+    if (loop->name() == "calm_loop")
+      EXPECT_NEAR(loop->seconds(), GameSounds::CalmLoopSeconds(), 1e-3);
+    const double seconds = loop->seconds();
+    engine::AudioMixer mixer(1);
+    engine::CaptureAudioOutput capture(seconds + 2.0);
+    capture.Attach(mixer);
+    mixer.PlayMusic(loop, 1.0f, 0.0f);
+    capture.MixFrames(loop->frames() + kRate);
+    EXPECT_TRUE(mixer.musicPlaying());
+    const std::vector<float>& out = capture.samples();
+    const int seam = loop->frames();
+    // No click: the step across the seam is no larger than the loop's own steps near it.
+    const float nearby = std::max(MaxStep(out, seam - kRate / 10, seam - 2),
+                                  MaxStep(out, seam + 2, seam + kRate / 10));
+    EXPECT_LE(MaxStep(out, seam - 2, seam + 2), nearby);
+    // No gap: every 20 ms around the seam carries sound as loud as the loop's quiet parts.
+    auto rms = [&](int from, int n) {
+      double sum = 0;
+      for (int i = from; i < from + n; ++i)
+        sum += out[2 * static_cast<size_t>(i)] * out[2 * static_cast<size_t>(i)];
+      return std::sqrt(sum / n);
+    };
+    double quietest = 1.0;
+    // (Measured away from the seam, so a gap there cannot set its own bar.)
+    for (int w = kRate / 2; w + kRate / 2 < seam; w += kRate / 50)
+      quietest = std::min(quietest, rms(w, kRate / 50));
+    EXPECT_GT(quietest, 0.01) << "the loop never falls silent";
+    for (int w = seam - kRate / 5; w < seam + kRate / 5; w += kRate / 100)
+      EXPECT_GE(rms(w, kRate / 50), quietest * 0.9) << "window at " << w - seam << " frames";
+    capture.Detach();
+  }
+  EXPECT_EQ(loops, 2) << "the music and the surf";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "game/progress/AudioManager.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/Utility.h"
 #include "game/text/WordRoundController.h"
@@ -123,9 +124,28 @@ TEST_F(WordRoundTest, ARoundPlayedByTouchScoresAndRanksAndTheBestScoreIsKept) {
   EXPECT_EQ(stored.rfind("<WordRound><Category>", 0), 0u) << stored;
   EXPECT_EQ(world.preferences().GetInt(WordRoundController::kBestScoreKey), 4);
 
+  // What the round sounded like: a click a key, each answer by its points, the last five
+  // seconds, the end by the rank.
+  const auto& audio = world.Get<AudioManager>("Managers/Audio");
+  auto played = [&](const std::string& name) {
+    for (size_t i = 0; i < audio.sounds.size(); ++i)
+      if (audio.sounds[i].name == name) return audio.playCounts()[i];
+    ADD_FAILURE() << "no sound " << name;
+    return -1;
+  };
+  EXPECT_EQ(played("key_click"),
+            static_cast<int>(2 * regular[0].size() + regular[1].size() + typo.size() + 4));
+  EXPECT_EQ(played("answer_right"), 2);
+  EXPECT_EQ(played("answer_rare"), 1);
+  EXPECT_EQ(played("answer_wrong"), 2) << "the repeated word and the wrong one";
+  EXPECT_EQ(played("tick"), WordRoundController::kLastSeconds);
+  EXPECT_EQ(played(rank == 1 ? "round_won" : "round_over"), 1);
+  EXPECT_EQ(played(rank == 1 ? "round_over" : "round_won"), 0);
+
   // Another round from the button (once the keyboard is down), then a new start of the game.
   world.Run(0.3);
   Tap(world.Find("Canvas/GameOver/Panel/Again"));
+  EXPECT_EQ(played("tap"), 1);
   EXPECT_TRUE(world.Find("Canvas/Home").activeSelf());
   ASSERT_TRUE(
       world.RunUntil([&] { return round().phase() == WordRoundController::Phase::Playing; }, 3));

@@ -1,0 +1,46 @@
+#include "game/characters/FootstepController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/CharacterMover.h"
+#include "game/core/GameEvents.h"
+
+namespace island {
+
+namespace {
+// Farther than this in one frame is not running but being put somewhere.
+constexpr float kLongestFrameStep = 1.0f;
+}  // namespace
+
+void FootstepController::Describe(engine::FieldVisitor& v) {
+  v.Field("stride", stride);
+  v.Field("byPlayer", byPlayer);
+}
+
+void FootstepController::OnStart() { last_ = transform().position(); }
+
+void FootstepController::OnUpdate() {
+  const glm::vec3 now = transform().position();
+  glm::vec3 moved = now - last_;
+  last_ = now;
+  moved.y = 0.0f;
+  const float distance = glm::length(moved);
+  const auto* mover = gameObject().GetComponent<engine::CharacterMover>();
+  if (stride <= 0.0f || (mover && !mover->isGrounded()) || distance > kLongestFrameStep) return;
+  if (distance < 1e-4f) {
+    // Standing still: the next run starts on a fresh stride, its first step a little later.
+    travelled_ = 0.0f;
+    return;
+  }
+  travelled_ += distance;
+  if (travelled_ < stride) return;
+  travelled_ -= stride;
+  ++steps_;
+  GameEvent step{GameEvent::Type::Footstep};
+  step.amount = steps_ % 2 == 1 ? 1 : 2;
+  step.position = now;
+  step.byPlayer = byPlayer;
+  GameEvents::Tell(scene(), step);
+}
+
+}  // namespace island
