@@ -56,8 +56,11 @@ TEST_F(SettingsPopupTest, TheGearOpensThePopupWithEverySwitchOnForANewPlayer) {
     EXPECT_TRUE(GameSettings::IsOn(world.scene(), s));
   }
   const AudioManager& audio = *AudioManager::Instance();
-  for (size_t i = 0; i < audio.sounds.size(); ++i)
-    EXPECT_EQ(audio.playCounts()[i], audio.sounds[i].name == "tap" ? 1 : 0) << audio.sounds[i].name;
+  // The gear's tap, and nothing else but the ambience that plays from the start.
+  for (size_t i = 0; i < audio.sounds.size(); ++i) {
+    const bool heard = audio.sounds[i].name == "tap" || audio.sounds[i].loop;
+    EXPECT_EQ(audio.playCounts()[i], heard ? 1 : 0) << audio.sounds[i].name;
+  }
 }
 
 TEST_F(SettingsPopupTest, FingersReachTheSwitchesAndATapOnThePanelKeepsItOpen) {
