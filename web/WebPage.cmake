@@ -10,8 +10,12 @@ set(ISLAND_NATIVE_ISLAND "" CACHE FILEPATH
 
 function(island_web_page target out)
   set(web ${PROJECT_SOURCE_DIR}/web)
-  target_link_options(${target} PRIVATE "SHELL:--pre-js ${web}/pre.js")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/pre.js)
+  target_link_options(${target} PRIVATE "SHELL:--pre-js ${web}/pre.js"
+
+    # emscripten only links that helper when asked (named in a file: CMake cannot pass a "$").
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-functions.json")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/pre.js
+                                                             ${web}/library-functions.json)
   if(NOT ISLAND_NATIVE_ISLAND)
     message(FATAL_ERROR "ISLAND_NATIVE_ISLAND is not set: the browser build's icons are rendered "
                         "by the native island program (build it, then pass -DISLAND_NATIVE_ISLAND=PATH)")
