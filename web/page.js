@@ -330,7 +330,12 @@
     progress.setStage(3, 'Ready');
     loading.classList.add('done');
     setTimeout(() => (loading.hidden = true), 300);
-    if (island.writer === false)
+    const storageError = window.Module && window.Module.islandStorageError;
+    if (storageError)
+      showNotice(`This browser does not let the game keep its progress (${storageError}): it plays, but saves nothing.`, {
+        error: true,
+      });
+    else if (island.writer === false)
       showNotice('Island is open in another tab: this one plays, but saves nothing.', { seconds: 10 });
     registerServiceWorker();
   };

@@ -70,7 +70,8 @@ async function respond(request, response) {
   }
   let path;
   try {
-    path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    // The path as sent, never read as a URL of its own ("//host/x" is a path here).
+    path = decodeURIComponent(request.url.split(/[?#]/)[0]);
   } catch {
     response.writeHead(400).end();
     return;
