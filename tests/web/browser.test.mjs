@@ -261,6 +261,31 @@ test('a touch drag steers the castaway', async () => {
   assert.ok(dz < -Math.abs(dx), `the castaway went (${dx.toFixed(2)}, ${dz.toFixed(2)}), not up the screen`);
 });
 
+test('a mouse steers on a desktop browser', async () => {
+  const desk = await browser.defaultBrowserContext().newPage();
+  const seen = [];
+  desk.on('pageerror', (error) => seen.push(error.message));
+  await desk.setViewport({ width: 1000, height: 700 });
+  try {
+    await load(desk, '/?seed=2');
+    await desk.mouse.click(500, 400);
+    await waitForReport(desk, (x) => !x.ui['Canvas/Tutorial'].shown, 'the tutorial going', 20);
+    const start = (await report(desk)).player.position;
+    await desk.mouse.move(500, 400);
+    await desk.mouse.down();
+    await desk.mouse.move(500, 300, { steps: 5 });
+    await waitForReport(desk, (x) => x.player.moving, 'the castaway running', 20);
+    await sleep(1000);
+    await desk.mouse.up();
+    const end = (await waitForReport(desk, (x) => !x.player.moving, 'the castaway stopping', 20)).player.position;
+    assert.ok(end[2] - start[2] < -0.5, `the castaway went from ${start} to ${end}`);
+    assert.deepEqual(seen, []);
+  } finally {
+    await desk.close();
+    await phone.bringToFront();
+  }
+});
+
 test('gold rises as the game is played', async () => {
   // The autopilot plays by touch as a player would: palm, factory, nuggets.
   await load(phone, '/?seed=1&autopilot=1');
