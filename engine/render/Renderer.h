@@ -28,10 +28,10 @@
 
 namespace engine {
 
-/// The game's drawing layer. Each frame: BeginFrame, set the camera and light, Submit the
-/// scene's meshes (mesh id, colour, matrix) and draw the UI in screen pixels (origin
-/// bottom-left), then EndFrame draws it all: shadow map, sky, one instanced draw per mesh, UI
-/// in painter's order. It takes plain data only, so any scene can feed it.
+/// The engine's OpenGL renderer: the one object that owns the GL state. Each frame: BeginFrame, set
+/// the camera and light, Submit the scene's meshes (mesh id, colour, matrix) and draw the UI in
+/// screen pixels (origin bottom-left), then EndFrame draws it all: shadow map, sky, one instanced
+/// draw per mesh, UI in painter's order. It takes plain data only, so any scene can feed it.
 /// Everything happens on the thread whose GL context is current, for the Renderer's whole life.
 class Renderer {
  public:

@@ -6,19 +6,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/AsciiCase.h"
+
 namespace engine {
 
 namespace {
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 enum class TagType { None, Open, Close };
 
@@ -37,12 +29,12 @@ Tag ReadTag(std::string_view markup, size_t at) {
   const size_t end = markup.substr(0, std::min(markup.size(), at + kLongestTag)).find('>', at);
   if (end == std::string_view::npos) return tag;
   std::string_view body = markup.substr(at + 1, end - at - 1);
-  if (EqualsIgnoreCase(body, "/size")) {
+  if (EqualsIgnoringCase(body, "/size")) {
     tag.type = TagType::Close;
     tag.length = end - at + 1;
     return tag;
   }
-  if (body.size() < 6 || !EqualsIgnoreCase(body.substr(0, 5), "size=")) return tag;
+  if (body.size() < 6 || !EqualsIgnoringCase(body.substr(0, 5), "size=")) return tag;
   std::string_view value = body.substr(5);
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front())
@@ -50,7 +42,7 @@ Tag ReadTag(std::string_view markup, size_t at) {
   if (value.size() > 1 && value.back() == '%') {
     tag.percent = true;
     value.remove_suffix(1);
-  } else if (value.size() > 2 && EqualsIgnoreCase(value.substr(value.size() - 2), "px")) {
+  } else if (value.size() > 2 && EqualsIgnoringCase(value.substr(value.size() - 2), "px")) {
     value.remove_suffix(2);
   }
   if (value.empty() || value.front() == '+' || value.front() == '-') return tag;

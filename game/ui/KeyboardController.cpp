@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 
+#include "engine/core/AsciiCase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/KeyCode.h"
 #include "engine/core/Scene.h"
@@ -23,16 +24,6 @@ std::string Cased(std::string s, bool upper) {
     c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
                                 : std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
 }
 
 engine::Label* LabelOn(engine::GameObject& object) {
@@ -275,7 +266,7 @@ void KeyboardController::SimulateButtonClick(const std::string& letter) {
   // so the list is walked by index.
   for (size_t i = 0; i < keyboardButtonsText.size(); ++i) {
     engine::Label* label = keyboardButtonsText[i].get();
-    if (!label || !EqualsIgnoringCase(label->text(), letter)) continue;
+    if (!label || !engine::EqualsIgnoringCase(label->text(), letter)) continue;
     if (auto* button = label->gameObject().GetComponentInParent<engine::Button>())
       SimulateClick(&button->gameObject());
   }

@@ -7,6 +7,7 @@
 #include "game/characters/PlayerController.h"
 #include "game/core/GameEvents.h"
 #include "game/progress/TagManager.h"
+#include "game/world/CharacterTurns.h"
 #include "game/world/CoconutController.h"
 
 namespace island {
@@ -105,14 +106,8 @@ void CoconutPalmController::OnTriggerLeave(engine::Collider& other) {
 
 void CoconutPalmController::GrabCoconut() {
   // Characters that disappeared without leaving (never in this game) drop out of the turns.
-  playerControllers.erase(std::remove_if(playerControllers.begin(), playerControllers.end(),
-                                         [](const auto& r) { return !r; }),
-                          playerControllers.end());
-  if (playerControllers.empty()) return;
-  PlayerController* pc =
-      playerControllers[static_cast<size_t>(temp % static_cast<int>(playerControllers.size()))]
-          .get();
-  ++temp;
+  PlayerController* pc = CharacterTurns::Next(playerControllers, temp);
+  if (!pc) return;
   coconutsToPickUp.erase(std::remove_if(coconutsToPickUp.begin(), coconutsToPickUp.end(),
                                         [](const auto& r) { return !r; }),
                          coconutsToPickUp.end());

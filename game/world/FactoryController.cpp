@@ -10,6 +10,7 @@
 #include "game/progress/AnimationManager.h"
 #include "game/progress/TagManager.h"
 #include "game/progress/UserManager.h"
+#include "game/world/CharacterTurns.h"
 #include "game/world/CoconutController.h"
 #include "game/world/FactoryWorkerController.h"
 #include "game/world/GoldNuggetController.h"
@@ -119,14 +120,8 @@ void FactoryController::OnTriggerLeave(engine::Collider& other) {
 }
 
 void FactoryController::GetCoconut() {
-  playerControllers.erase(std::remove_if(playerControllers.begin(), playerControllers.end(),
-                                         [](const auto& r) { return !r; }),
-                          playerControllers.end());
-  if (playerControllers.empty()) return;
-  PlayerController* pc =
-      playerControllers[static_cast<size_t>(temp % static_cast<int>(playerControllers.size()))]
-          .get();
-  ++temp;
+  PlayerController* pc = CharacterTurns::Next(playerControllers, temp);
+  if (!pc) return;
   engine::Transform* coconut = pc->ReleaseCoconut();
   if (!coconut) return;
   coconuts.emplace_back(coconut);

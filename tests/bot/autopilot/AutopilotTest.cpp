@@ -22,6 +22,7 @@
 #include "game/progress/UserManager.h"
 #include "game/ui/InGameUIController.h"
 #include "game/ui/UIController.h"
+#include "tests/support/TempDir.h"
 
 namespace island {
 namespace {
@@ -147,10 +148,7 @@ TEST_F(AutopilotTest, TheBotAlwaysLeavesAPanelItOpened) {
   EXPECT_EQ(bot->stats().abandoned, 0);
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using engine::test::ReadFile;
 
 nlohmann::json WithoutWallFigures(nlohmann::json j) {
   for (auto it = j.begin(); it != j.end();) {

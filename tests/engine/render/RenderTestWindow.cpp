@@ -1,8 +1,7 @@
 #include "RenderTestWindow.h"
 
-#include <dlfcn.h>
-
 #include "engine/render/SceneMeshTable.h"
+#include "engine/render/SoftwareGlDriver.h"
 #include "game/art/IslandArt.h"
 #include "tests/support/TestContext.h"
 
@@ -13,25 +12,12 @@ std::unique_ptr<SdlWindow> window;
 std::unique_ptr<Renderer> renderer;
 std::string unavailable;
 
-// Mesa's software driver is unloaded when the window closes. LeakSanitizer then no longer sees
-// the pointers the driver's globals held and reports the driver's own bookkeeping as leaks of
-// this program. Keeping the driver loaded for the life of the process leaves them reachable.
-void PinSoftwareDriver() {
-  static bool pinned = false;
-  if (pinned) return;
-  pinned = true;
-  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri",
-                          "/usr/lib64/dri", "/usr/lib/dri"}) {
-    const std::string path = std::string(dir) + "/swrast_dri.so";
-    if (dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE)) return;
-  }
-}
-
 }  // namespace
 
 void RenderTestWindow::Open() {
   if (window || !unavailable.empty()) return;
-  PinSoftwareDriver();
+  // Mesa would unload its driver with the window; LeakSanitizer then reports its bookkeeping.
+  SoftwareGlDriver::KeepLoaded();
   WindowOptions options;
   options.offscreen = true;
   options.vsync = false;
@@ -67,8 +53,6 @@ void RenderTestWindow::Close() {
 const std::string& RenderTestWindow::Unavailable() { return unavailable; }
 SdlWindow* RenderTestWindow::Window() { return window.get(); }
 Renderer* RenderTestWindow::Get() { return renderer.get(); }
-
-void RenderTestWindow::KeepDriverLoaded() { PinSoftwareDriver(); }
 
 std::string RenderTestWindow::OutputPath(const std::string& fileName) {
   return std::string(RENDER_TEST_OUTPUT_DIR) + "/" + fileName;

@@ -24,9 +24,6 @@ class RenderTestWindow {
   static SdlWindow* Window();
   /// The renderer (null when unavailable).
   static Renderer* Get();
-  /// Keeps Mesa's software driver loaded until the process ends (see the source for why);
-  /// call before the first window opens.
-  static void KeepDriverLoaded();
   /// Where tests write their pictures: the test's build directory.
   static std::string OutputPath(const std::string& fileName);
 };

@@ -6,6 +6,7 @@
 
 #include "RenderTestWindow.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/render/SoftwareGlDriver.h"
 #include "tests/support/TestContext.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ namespace {
 class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::RenderTestWindow::KeepDriverLoaded();
+    SoftwareGlDriver::KeepLoaded();
     WindowOptions options;
     options.offscreen = true;
     options.vsync = false;

@@ -333,35 +333,5 @@ TEST_F(InputFieldTest, TheDrawerGetsTheSelectionOrTheCaretAndThePlaceholderFollo
   EXPECT_FALSE(caretGraphic->showSelection);
 }
 
-TEST(KeyCodeTest, KeysComeInKeyCodeOrderWithTheirNames) {
-  InputState input;
-  for (int key : {int('b'), KeyCode::Return, int('a'), int('1'), int('b')}) input.PushKeyDown(key);
-  EXPECT_EQ(input.keysDown(), (std::vector<int>{KeyCode::Return, '1', 'a', 'b'}));
-  EXPECT_TRUE(input.GetKeyDown('a'));
-  const std::pair<int, const char*> names[] = {{'a', "A"},
-                                               {'z', "Z"},
-                                               {'0', "Alpha0"},
-                                               {KeyCode::Space, "Space"},
-                                               {KeyCode::Backspace, "Backspace"},
-                                               {KeyCode::Return, "Return"},
-                                               {KeyCode::LeftArrow, "LeftArrow"},
-                                               {';', "Key59"}};
-  for (const auto& [code, name] : names) EXPECT_EQ(KeyCode::Name(code), name);
-  input.EndFrame();
-  EXPECT_TRUE(input.keysDown().empty());
-}
-
-TEST(SoftKeyboardTest, TheHeightComesFromTheVisibleDisplayFrame) {
-  DisplayFrameSoftKeyboard::Frame frame{true, true, 2400, 1500, 120};
-  DisplayFrameSoftKeyboard keyboard([&] { return frame; });
-  EXPECT_EQ(keyboard.Height(false), 900);
-  EXPECT_EQ(keyboard.Height(true), 1020);
-  frame.hasInputDialog = false;
-  EXPECT_EQ(keyboard.Height(true), 0);
-  frame = {false, true, 2400, 1500, 0};
-  EXPECT_EQ(keyboard.Height(false), 0);
-  EXPECT_EQ(NoSoftKeyboard().Height(true), 0);
-}
-
 }  // namespace
 }  // namespace engine::test

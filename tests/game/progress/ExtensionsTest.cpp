@@ -1,7 +1,6 @@
 // The shared conversions and helpers: the gold display's short numbers in two cultures, the
 // enum names that make store keys and animation parameters, headings, and the UI helpers.
 #include <gtest/gtest.h>
-#include <unicode/locid.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -12,26 +11,12 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/progress/Extensions.h"
+#include "tests/support/CultureScope.h"
 
 namespace island {
 namespace {
 
-// Sets the default culture for one test and puts the previous one back.
-class CultureScope {
- public:
-  explicit CultureScope(const char* name) : saved_(icu::Locale::getDefault()) {
-    Set(icu::Locale(name));
-  }
-  ~CultureScope() { Set(saved_); }
-
- private:
-  static void Set(const icu::Locale& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(locale, status);
-    EXPECT_TRUE(U_SUCCESS(status));
-  }
-  icu::Locale saved_;
-};
+using engine::test::CultureScope;
 
 struct FormatCase {
   int value;

@@ -2,9 +2,6 @@
 // the keys of the real typing scene, and hardware key presses in the frame's input.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/KeyCode.h"
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
@@ -14,6 +11,7 @@
 #include "game/ui/KeyboardController.h"
 #include "game/ui/UIController.h"
 #include "tests/game/fixture/GameWorld.h"
+#include "tests/support/TempDir.h"
 
 namespace island {
 namespace {
@@ -21,12 +19,7 @@ namespace {
 using State = KeyboardController::KeyboardState;
 using Action = KeyboardController::KeyboardEnterAction;
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using engine::test::ReadFile;
 
 constexpr const char* kPanel = "Canvas/Keyboard/Panel";
 

@@ -1,7 +1,6 @@
 // The word game's text and identity helpers: ranks, random names and avatars from the app's
 // resources, unique strings, answer cleaning, edit distance, random picks and capitals.
 #include <gtest/gtest.h>
-#include <unicode/locid.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,9 +17,12 @@
 #include "game/core/GameServices.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/Utility.h"
+#include "tests/support/CultureScope.h"
 
 namespace island {
 namespace {
+
+using engine::test::CultureScope;
 
 // A scene seeded with `seed` whose resources come from an assets directory.
 class ResourcesScope {
@@ -263,21 +265,6 @@ TEST(Shuffle, APermutationInANewOrderEachTime) {
   EXPECT_GT(orders.size(), 700u);
   for (int v = 1; v <= 8; ++v) EXPECT_NEAR(firstPlace[v], 100, 40) << v;
 }
-
-class CultureScope {
- public:
-  explicit CultureScope(const char* name) : saved_(icu::Locale::getDefault()) {
-    Set(icu::Locale(name));
-  }
-  ~CultureScope() { Set(saved_); }
-
- private:
-  static void Set(const icu::Locale& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(locale, status);
-  }
-  icu::Locale saved_;
-};
 
 TEST(ToUpperFirstLetter, CapitalFirstAndLowerRest) {
   CultureScope culture("en_US");

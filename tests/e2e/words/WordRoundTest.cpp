@@ -1,10 +1,8 @@
-// A whole word round played by touch on the real scene: typed answers in the local bubble,
-// points as the word lists say, computer players answering, the game-over screen's rank, and
-// the stored best score on the next start.
+// The word round and the typing demo on their real scenes: a whole round played by touch (typed
+// answers in the local bubble, points as the word lists say, computer players answering, the
+// game-over screen's rank, the stored best score on the next start), every player's place on
+// every screen shape, and a damaged stored round.
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
@@ -17,16 +15,12 @@
 #include "game/text/WordRoundController.h"
 #include "game/ui/GameOverUIController.h"
 #include "tests/game/fixture/GameWorld.h"
+#include "tests/support/TempDir.h"
 
 namespace island {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using engine::test::ReadFile;
 
 class WordRoundTest : public ::testing::Test {
  protected:
@@ -249,45 +243,6 @@ TEST_F(WordRoundTest, ADamagedStoredRoundIsReportedAndLeftForTheNextRoundToRepla
   Open();
   EXPECT_EQ(quiet.Count("the last word round in the store cannot be read: not XML"), 1);
   EXPECT_EQ(round().storedRound().Category, "");
-}
-
-TEST(WordListTest, TyposAreForgivenOnlyInLongerWords) {
-  const WordList list = WordList::Parse("# fruit\nbanana 1\nkiwi 2\nfig 3\npassion fruit 2\n", "t");
-  struct Case {
-    const char* typed;
-    const char* word;  // nullptr: no match
-  };
-  const Case cases[] = {
-      {"banana", "banana"},
-      {"banan", "banana"},
-      {"bananna", "banana"},
-      {"bnaan", nullptr},
-      {"kiwi", "kiwi"},
-      {"kiwu", "kiwi"},
-      {"fig", "fig"},
-      {"fog", nullptr},
-      {"passion fruit", "passion fruit"},
-      {"pasion fruit", "passion fruit"},
-      {"", nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    const WordList::MatchResult m = list.Match(c.typed);
-    if (!c.word) {
-      EXPECT_EQ(m.word, nullptr);
-    } else {
-      ASSERT_NE(m.word, nullptr);
-      EXPECT_EQ(m.word->text, c.word);
-    }
-  }
-  EXPECT_THROW(WordList::Parse("banana\n", "t"), std::runtime_error);
-  EXPECT_THROW(WordList::Parse("banana 4\n", "t"), std::runtime_error);
-  try {
-    WordList::Parse("apple 1\n\nbanana x\n", "words/fruit");
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(),
-                 "words/fruit line 3: expected a word and its rarity 1, 2 or 3, got \"banana x\"");
-  }
 }
 
 }  // namespace
