@@ -76,7 +76,8 @@ bool GameRun::Done() const {
 }
 
 void GameRun::StepFrame(float dt, float realDt) {
-  if (bot_) bot_->BeforeFrame();
+  // The bot plays the island; in a scene opened over it (the word round) nobody touches.
+  if (bot_ && !session_->overOpen()) bot_->BeforeFrame();
   session_->Step(dt, realDt);
   if (timeline_) timeline_->AfterFrame();
   if (walks_) walks_->AfterFrame();

@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneRequests.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptPlayer.h"
@@ -43,7 +46,8 @@ std::filesystem::path GameSession::AssetDir() {
   return ISLAND_ASSET_DIR;
 }
 
-GameSession::GameSession(const IslandOptions& options, bool headless) : options_(options) {
+GameSession::GameSession(const IslandOptions& options, bool headless)
+    : options_(options), headless_(headless) {
   dataDir_ = GameDevice::DataDirectory(options.dataDir);
   scene_ = std::make_unique<engine::Scene>(options.seed);
   // A headless or recorded run's dates follow game time, so two runs with the same seed (and
@@ -69,13 +73,70 @@ GameSession::GameSession(const IslandOptions& options, bool headless) : options_
     recorder_ = std::make_unique<engine::InputScriptRecorder>(options.recordFile);
   }
 
-  const std::filesystem::path sceneFile = assets / "scenes" / (options.scene + ".json");
-  if (!std::filesystem::exists(sceneFile))
-    throw std::runtime_error("no scene named '" + options.scene + "' (" + sceneFile.string() + ")");
-  engine::SceneLoader::LoadScene(*scene_, sceneFile, assets / "templates");
+  LoadScene(*scene_, options.scene);
   ShowStoreNotice();
+}
+
+void GameSession::LoadScene(engine::Scene& scene, const std::string& name) {
+  const std::filesystem::path assets = AssetDir();
+  const std::filesystem::path sceneFile = assets / "scenes" / (name + ".json");
+  if (!std::filesystem::exists(sceneFile))
+    throw std::runtime_error("no scene named '" + name + "' (" + sceneFile.string() + ")");
+  engine::SceneLoader::LoadScene(scene, sceneFile, assets / "templates");
   // The frame-rate label is for whoever measures, not for players: hidden unless asked for.
-  if (engine::GameObject* fps = scene_->Find("Canvas/Fps")) fps->SetActive(options.fps);
+  if (engine::GameObject* fps = scene.Find("Canvas/Fps")) fps->SetActive(options_.fps);
+}
+
+void GameSession::OpenOver(const std::string& name) {
+  if (over_) CloseOver();
+  auto over = std::make_unique<engine::Scene>(options_.seed);
+  if (headless_ || !options_.recordFile.empty()) over->SetWallClock(&simulatedClock_);
+  GameSceneOptions sceneOptions;
+  sceneOptions.screen = scene_->input().screenSize();
+  SetUpGameScene(*over, *device_, sceneOptions);
+  over->Service<engine::SceneRequests>().SetCanClose(true);
+  try {
+    LoadScene(*over, name);
+  } catch (...) {
+    over.reset();
+    scene_->MakeCurrent();
+    throw;
+  }
+  // The first scene waits in the background: it saves now, and no time passes for it.
+  scene_->SendAppPause(true);
+  over->Service<engine::AudioSystem>().SetOutput(
+      scene_->Service<engine::AudioSystem>().TakeOutput());
+  over_ = std::move(over);
+  over_->MakeCurrent();
+  if (sceneChange_) sceneChange_(*over_);
+}
+
+void GameSession::CloseOver() {
+  if (!over_) return;
+  // The sound device goes back before the scene that played through it.
+  scene_->Service<engine::AudioSystem>().SetOutput(
+      over_->Service<engine::AudioSystem>().TakeOutput());
+  over_.reset();
+  scene_->MakeCurrent();
+  scene_->SendAppPause(false);
+  if (sceneChange_) sceneChange_(*scene_);
+}
+
+void GameSession::TakeRequests() {
+  engine::Scene& active = scene();
+  engine::SceneRequests* requests = active.FindService<engine::SceneRequests>();
+  if (!requests) return;
+  const bool close = requests->TakeClose();
+  const std::optional<std::string> open = requests->TakeOpen();
+  if (close && over_) {
+    CloseOver();
+  } else if (open && !over_) {
+    try {
+      OpenOver(*open);
+    } catch (const std::exception& e) {
+      engine::LogError(std::string("island: ") + e.what());
+    }
+  }
 }
 
 void GameSession::ShowStoreNotice() {
@@ -100,30 +161,35 @@ void GameSession::ShowNotice(const std::string& text) {
 }
 
 GameSession::~GameSession() {
+  over_.reset();
   scene_.reset();  // the scene's behaviours still use the device as they go
 }
 
 void GameSession::Step(float dt, float realDt) {
-  if (input_) input_->BeforeStep(*scene_, dt);
+  engine::Scene& scene = this->scene();
+  if (input_) input_->BeforeStep(scene, dt);
   if (recorder_) {
     if (!recorder_->started()) {
       engine::InputScriptHeader header;
       header.seed = options_.seed;
       header.step = static_cast<double>(dt);
-      header.screenWidth = scene_->input().screenSize().x;
-      header.screenHeight = scene_->input().screenSize().y;
+      header.screenWidth = scene.input().screenSize().x;
+      header.screenHeight = scene.input().screenSize().y;
       recorder_->Start(header);
     }
-    recorder_->Frame(scene_->input(), scene_->time().time + static_cast<double>(dt));
+    recorder_->Frame(scene.input(), scene.time().time + static_cast<double>(dt));
   }
-  scene_->Step(dt, realDt);
+  scene.Step(dt, realDt);
+  playedSeconds_ += dt;
   // Once per run the player learns that progress is not reaching the disk (the game plays on and
   // the store keeps trying); the log has said it already.
   if (!saveProblemShown_ && device_->preferences().saveProblem()) {
     saveProblemShown_ = true;
     ShowNotice(*device_->preferences().saveProblem());
   }
-  simulatedClock_.Set(clockStartMs_ + static_cast<int64_t>(scene_->time().time * 1000.0 + 0.5));
+  simulatedClock_.Set(clockStartMs_ + static_cast<int64_t>(playedSeconds_ * 1000.0 + 0.5));
+  // A scene opened or closed from this frame's touches is so before the next frame.
+  TakeRequests();
 }
 
 bool GameSession::SaveProgress() {
@@ -147,7 +213,7 @@ void GameSession::AttachSoundDeviceWhenOpen() {
   if (!soundOpening_ || !soundOpening_->Done()) return;
   std::string error;
   std::unique_ptr<engine::DeviceAudioOutput> device = soundOpening_->Take(&error);
-  UseSoundDevice(*scene_, std::move(device), error);
+  UseSoundDevice(scene(), std::move(device), error);
   soundOpening_.reset();
 }
 

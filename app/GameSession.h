@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +44,27 @@ class GameSession {
   /// Ends a --record recording with the frame count of the run (nothing without --record).
   void FinishRecording(long frames);
 
-  engine::Scene& scene() { return *scene_; }
+  /// The scene the player is in: the scene opened over the first one (the word round over the
+  /// island) while it is open, else the first one.
+  engine::Scene& scene() { return over_ ? *over_ : *scene_; }
+  /// The scene the run started with, open under another or not.
+  engine::Scene& firstScene() { return *scene_; }
+  /// Whether a scene is open over the first one.
+  bool overOpen() const { return over_ != nullptr; }
+
+  /// Opens the scene `name` (assets/scenes/NAME.json) over the first one, which waits as it was
+  /// (it is sent to the background: it saves, its sound holds, no time passes for it) until
+  /// CloseOver. What a scene's SceneRequests ask for is done after each Step. Throws
+  /// std::runtime_error (one line) for a scene that cannot be loaded; the first one goes on.
+  void OpenOver(const std::string& name);
+  /// Puts the scene over the first one away, every object and resource of it, and goes back to
+  /// the first one where it was.
+  void CloseOver();
+  /// Called with the scene the player is in each time it changes (a window points its touches,
+  /// its text input and its listeners at it).
+  void OnSceneChange(std::function<void(engine::Scene&)> listener) {
+    sceneChange_ = std::move(listener);
+  }
   /// The device's services the session runs on (stores, haptics, analytics).
   GameDevice& device() { return *device_; }
   const IslandOptions& options() const { return options_; }
@@ -66,6 +87,8 @@ class GameSession {
 
  private:
   void ShowStoreNotice();
+  void LoadScene(engine::Scene& scene, const std::string& name);
+  void TakeRequests();
   void ShowNotice(const std::string& text);
 
   IslandOptions options_;
@@ -76,6 +99,10 @@ class GameSession {
   const int64_t clockStartMs_ = simulatedClock_.NowMs();
   std::unique_ptr<GameDevice> device_;
   std::unique_ptr<engine::Scene> scene_;  // after the device: it goes first
+  std::unique_ptr<engine::Scene> over_;   // opened over scene_, and gone before it
+  std::function<void(engine::Scene&)> sceneChange_;
+  double playedSeconds_ = 0.0;  // game time over every scene: what the simulated clock follows
+  bool headless_ = false;
   // Last, so that it is waited for before the scene and the device go.
   std::unique_ptr<engine::DeviceAudioOpening> soundOpening_;
   bool saveProblemShown_ = false;

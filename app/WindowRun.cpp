@@ -146,6 +146,13 @@ WindowGame::WindowGame(const IslandOptions& options) : options_(options), gpu_(n
   run_ = std::make_unique<GameRun>(options_, std::move(session),
                                    GameRun::Limits{options_.frames, options_.seconds});
   input_ = std::make_unique<engine::WindowInput>(run_->session().scene());
+  // The word round opened from the island (and the island again after it) takes the window's
+  // touches, its text input and its low-memory word from its first frame.
+  run_->session().OnSceneChange([this](engine::Scene& scene) {
+    input_->SetScene(scene);
+    scene.Service<engine::TextEntry>().SetTextInput(&textInput_);
+    scene.AddLifecycleListener(gpu_.get());
+  });
 
   // A recorded run steps by the fixed step its script header names, so a headless replay takes
   // the same steps; the pacer still holds it to the display's rate.
@@ -170,6 +177,11 @@ bool WindowGame::Step(double nowSeconds) {
   gpu_->window->PollEvents(events_);
   PageEvents();
   input_->Handle(events_);
+  if (input_->quitByBackKey() && run_->session().overOpen()) {
+    // Escape or a phone's back key in a scene opened over another goes back to it.
+    input_->KeepRunning();
+    run_->session().CloseOver();
+  }
   if (input_->quitRequested()) return false;
   const double real = clock_.Tick(nowSeconds);
   engine::Scene& scene = run_->session().scene();

@@ -23,6 +23,7 @@
 #include "game/core/ClickManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MainManager.h"
+#include "game/core/SceneLinkController.h"
 #include "game/demo/CameraLogic.h"
 #include "game/demo/Demo.h"
 #include "game/demo/DemoCameraLogic.h"
@@ -78,6 +79,7 @@ void RegisterGameComponents() {
   r.Register<GameManager>();
   r.Register<ClickManager>();
   r.Register<TutorialUIController>();
+  r.Register<SceneLinkController>();
   r.Register<PlayerController>();
   r.Register<HelperManager>();
   r.Register<CameraController>();

@@ -27,6 +27,13 @@ AudioOutput& AudioSystem::SetOutput(std::unique_ptr<AudioOutput> output) {
   return *output_;
 }
 
+std::unique_ptr<AudioOutput> AudioSystem::TakeOutput() {
+  output_->Detach();
+  std::unique_ptr<AudioOutput> taken = std::move(output_);
+  SetOutput(nullptr);
+  return taken;
+}
+
 void AudioSystem::AddClip(std::string name, std::shared_ptr<const AudioClip> clip) {
   clips_[std::move(name)] = std::move(clip);
 }

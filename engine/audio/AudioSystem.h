@@ -28,6 +28,8 @@ class AudioSystem final : public SceneSystem, public AppLifecycleListener {
   /// to keep a typed pointer (a capture in tests).
   AudioOutput& SetOutput(std::unique_ptr<AudioOutput> output);
   AudioOutput& output() { return *output_; }
+  /// Hands the output over (to another scene's sound) and plays on in silence.
+  std::unique_ptr<AudioOutput> TakeOutput();
 
   /// Registers a clip under `name` (a later registration of the same name replaces it).
   void AddClip(std::string name, std::shared_ptr<const AudioClip> clip);

@@ -16,7 +16,13 @@ bool IsEditKey(int key) {
 
 }  // namespace
 
-WindowInput::WindowInput(Scene& scene) : scene_(scene) {}
+WindowInput::WindowInput(Scene& scene) : scene_(&scene) {}
+
+void WindowInput::SetScene(Scene& scene) {
+  if (&scene == scene_) return;
+  ReleaseAll();
+  scene_ = &scene;
+}
 
 void WindowInput::Pointer(const WindowEvent& e) {
   PointerEvent p;
@@ -37,7 +43,7 @@ void WindowInput::Pointer(const WindowEvent& e) {
     }
     mousePosition_ = e.position;
     p.pointerId = 0;
-    scene_.input().PushPointer(p);
+    scene_->input().PushPointer(p);
     return;
   }
   // Fingers are numbered from 1 in the order they touch, a number free again once lifted.
@@ -55,7 +61,7 @@ void WindowInput::Pointer(const WindowEvent& e) {
   }
   slot->position = e.position;
   p.pointerId = slot->pointer;
-  scene_.input().PushPointer(p);
+  scene_->input().PushPointer(p);
   if (p.type == PointerEvent::Type::Up) slot->pointer = 0;
 }
 
@@ -67,14 +73,14 @@ void WindowInput::ReleaseAll() {
   if (mouseDown_) {
     p.position = mousePosition_;
     p.pointerId = 0;
-    scene_.input().PushPointer(p);
+    scene_->input().PushPointer(p);
     mouseDown_ = false;
   }
   for (Finger& f : fingers_) {
     if (f.pointer == 0) continue;
     p.position = f.position;
     p.pointerId = f.pointer;
-    scene_.input().PushPointer(p);
+    scene_->input().PushPointer(p);
     f.pointer = 0;
   }
 }
@@ -89,12 +95,15 @@ void WindowInput::UpdateBackground() {
   paused_ = background;
   // Behaviours save, listeners (haptics, the sound) fall silent and pick up where they were on
   // return; no game time passes until then.
-  scene_.SendAppPause(background);
+  scene_->SendAppPause(background);
 }
 
 void WindowInput::Handle(std::span<const WindowEvent> events) {
   using T = WindowEventType;
   for (const WindowEvent& e : events) {
+    const bool afterBackKey = lastWasBackKey_;
+    lastWasBackKey_ =
+        e.type == T::KeyDown && !e.repeat && (e.key == Key::Escape || e.key == Key::Back);
     switch (e.type) {
       case T::PointerDown:
       case T::PointerMove:
@@ -104,25 +113,25 @@ void WindowInput::Handle(std::span<const WindowEvent> events) {
         break;
       case T::KeyDown:
         if (paused_) break;
-        if (!e.repeat) scene_.input().PushKeyDown(e.keycode);
+        if (!e.repeat) scene_->input().PushKeyDown(e.keycode);
         // A held editing key repeats in a text field, as it does everywhere else.
-        if (IsEditKey(e.keycode)) scene_.input().PushEditKey(e.keycode);
+        if (IsEditKey(e.keycode)) scene_->input().PushEditKey(e.keycode);
         break;
       case T::TextInput:
-        if (!paused_) scene_.input().PushTypedText(e.text);
+        if (!paused_) scene_->input().PushTypedText(e.text);
         break;
       case T::KeyUp:
-        scene_.input().PushKeyUp(e.keycode);
+        scene_->input().PushKeyUp(e.keycode);
         break;
       case T::FocusGained:
         focused_ = true;
-        scene_.SendAppFocus(true);
+        scene_->SendAppFocus(true);
         UpdateBackground();
         break;
       case T::FocusLost:
         focused_ = false;
-        scene_.input().ReleaseKeys();
-        scene_.SendAppFocus(false);
+        scene_->input().ReleaseKeys();
+        scene_->SendAppFocus(false);
         UpdateBackground();
         break;
       case T::EnteringBackground:
@@ -135,15 +144,16 @@ void WindowInput::Handle(std::span<const WindowEvent> events) {
         UpdateBackground();
         break;
       case T::LowMemory:
-        scene_.SendLowMemory();
+        scene_->SendLowMemory();
         break;
       case T::Resized:
         // A resized or rotated window is laid out at its new size at once, so the touches that
         // follow in this batch (already in the new size's pixels) meet the layout they were
         // aimed at; the loop also reads the drawable every frame, for drivers that send none.
-        if (e.size.x > 0 && e.size.y > 0) scene_.input().SetScreenSize(e.size);
+        if (e.size.x > 0 && e.size.y > 0) scene_->input().SetScreenSize(e.size);
         break;
       case T::Quit:
+        quitByKey_ = afterBackKey && (!quit_ || quitByKey_);
         quit_ = true;
         break;
     }

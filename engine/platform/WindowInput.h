@@ -23,8 +23,17 @@ class WindowInput {
   /// Applies a frame's events, in order, to the scene's input (call before the frame's Step).
   void Handle(std::span<const WindowEvent> events);
 
+  /// From now on feeds `scene` (which must outlive this) instead: the touches held on the old
+  /// one end there.
+  void SetScene(Scene& scene);
+
   /// Whether the window was closed (or Escape / the back key pressed).
   bool quitRequested() const { return quit_; }
+  /// Whether the quit asked for came from Escape or the back key, not from closing the window:
+  /// a scene opened over another takes it to mean "back".
+  bool quitByBackKey() const { return quit_ && quitByKey_; }
+  /// Forgets the quit asked for (it was taken as "back").
+  void KeepRunning() { quit_ = quitByKey_ = false; }
   /// Whether the game is in the background: the window minimised or without the focus, or
   /// the phone's app sent away. No game time passes, nothing is drawn, touches are dropped;
   /// going there ends every held touch and sends the scene's app pause (behaviours save, the
@@ -42,8 +51,10 @@ class WindowInput {
   void ReleaseAll();
   void UpdateBackground();
 
-  Scene& scene_;
+  Scene* scene_;
   bool quit_ = false;
+  bool quitByKey_ = false;
+  bool lastWasBackKey_ = false;  // the event before was Escape or the back key going down
   bool paused_ = false;
   bool focused_ = true;  // until the window says otherwise
   bool minimised_ = false;
