@@ -53,6 +53,15 @@ void ExpectAGameFrame(const engine::PixelBuffer& picture, int width, int height)
   EXPECT_GT(panel.r, 150.0f);
 }
 
+// A window run here: a display is claimed and SDL is sent to its offscreen driver. Without a
+// session bus SDL's start would have D-Bus launch one, which forks a process that is loading the
+// game on other threads; a checked build's child can then hang before it runs anything. A bus
+// that is not there is the same to the game and asks nothing of it.
+#define ISLAND_WINDOW_ENV                                   \
+  "DISPLAY=:render-test SDL_VIDEODRIVER=offscreen "         \
+  "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/island " \
+  "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS
+
 class IslandScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,8 +96,7 @@ TEST_F(IslandScreenshotTest, InAWindowAfterTheGameTimeAsked) {
   const auto shot = dir / "window.png";
   const Result r = RunIsland(
       "--seconds 1 --data-dir " + (dir / "data").string() + " --screenshot " + shot.string(),
-      "DISPLAY=:render-test SDL_VIDEODRIVER=offscreen "
-      "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS);
+      ISLAND_WINDOW_ENV);
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.output.find("headless"), std::string::npos) << r.output;
   ExpectAGameFrame(OffscreenGame::ReadPng(shot), 540, 960);
@@ -108,8 +116,7 @@ TEST_F(IslandScreenshotTest, InAWindowAfterTheGameTimeAsked) {
 // says it too.
 TEST_F(IslandScreenshotTest, AWindowRunWhoseProgressCannotBeSavedSaysSoAndFails) {
   const std::filesystem::path data = dir / "data";
-  const std::string window =
-      "DISPLAY=:render-test SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS;
+  const std::string window = ISLAND_WINDOW_ENV;
   ASSERT_EQ(RunIsland("--frames 2 --data-dir " + data.string(), window).code, 0);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open((data / "progress.db").c_str(), &other), SQLITE_OK);
