@@ -163,7 +163,7 @@ void NavigationWorld::OnSurfaceBuilt(NavMeshSurface& surface, bool meshReplaced)
       Leave(*a);
       Join(*a);
     } else if (a->wantsPath_ && RouteBroken(*a)) {
-      RequestTarget(*a);
+      Replan(*a);
     }
   }
 }
@@ -304,6 +304,19 @@ bool NavigationWorld::Request(NavMeshAgent& a, const glm::vec3& target) {
 bool NavigationWorld::RequestTarget(NavMeshAgent& a) {
   a.wantsPath_ = Request(a, a.destination_);
   return a.wantsPath_;
+}
+
+void NavigationWorld::Replan(NavMeshAgent& a) {
+  // The target's polygon still stands (its tile was not rebuilt): plan to it again as it is,
+  // without looking the destination up on the mesh once more (the edge slack is unchanged).
+  const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+  const dtPolyRef target = ag->targetRef;
+  if (target && query_->isValidPolyRef(target, crowd_->getFilter(0))) {
+    const float at[3] = {ag->targetPos[0], ag->targetPos[1], ag->targetPos[2]};
+    a.wantsPath_ = crowd_->requestMoveTarget(a.crowdIndex_, target, at);
+    return;
+  }
+  RequestTarget(a);
 }
 
 bool NavigationWorld::RouteBroken(const NavMeshAgent& a) const {

@@ -89,6 +89,7 @@ class NavigationWorld final : public SceneSystem {
   void PushParams(NavMeshAgent& agent);
   bool Request(NavMeshAgent& agent, const glm::vec3& target);
   bool RequestTarget(NavMeshAgent& agent);
+  void Replan(NavMeshAgent& agent);
   bool RouteBroken(const NavMeshAgent& agent) const;
   void WriteBack(NavMeshAgent& agent, float dt);
 
