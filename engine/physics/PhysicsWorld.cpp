@@ -42,17 +42,11 @@ struct PhysicsWorld::Filter final : btOverlapFilterCallback {
   const PhysicsWorld& world;
 };
 
-constexpr btScalar kBoxPrediction = 1.0f;
-
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
   configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<Dispatcher>(configuration_.get(), *this);
   dispatcher_->setNearCallback(&PhysicsWorld::NearCallback);
-  auto broadphase = std::make_unique<btDbvtBroadphase>();
-  // A moving box is stored larger ahead of its motion (by this share of its size), so that
-  // a walking character is re-filed in the box tree every few steps instead of every step.
-  broadphase->setVelocityPrediction(kBoxPrediction);
-  broadphase_ = std::move(broadphase);
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                      solver_.get(), configuration_.get());
