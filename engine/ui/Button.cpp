@@ -54,7 +54,14 @@ size_t Button::listenerCount() const {
 }
 
 bool Button::Submit() {
-  if (!IsInteractable()) return false;
+  if (!IsInteractable()) {
+    if (isLive() && refused_) {
+      // A copy: the listener may replace itself.
+      const Listener refused = refused_;
+      refused();
+    }
+    return false;
+  }
   for (size_t i = 0; i < onClick.size(); ++i) {
     GameObject* target = onClick[i].target.get();
     if (!target) continue;  // the bound object is gone

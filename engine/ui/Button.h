@@ -50,12 +50,16 @@ class Button final : public Component {
   /// Number of code listeners.
   size_t listenerCount() const;
 
+  /// Sets what a tap or submit on the button does while it is live but not interactable (a
+  /// purchase the player cannot pay for answers with a shake); nullptr for nothing.
+  void SetRefusedListener(Listener listener) { refused_ = std::move(listener); }
+
   /// Interactable and live: a tap or submit would click.
   bool IsInteractable() const { return interactable && isLive(); }
   /// The submit event (the keyboard's Enter, a simulated click): clicks when interactable.
-  /// Returns whether it clicked. A bound operation that the target does not have (a binding
-  /// made in code, since the loader refuses such scene bindings) is a programming error and
-  /// throws std::invalid_argument.
+  /// Returns whether it clicked; a refused one tells the refused listener. A bound operation that
+  /// the target does not have (a binding made in code, since the loader refuses such scene
+  /// bindings) is a programming error and throws std::invalid_argument.
   bool Submit();
 
  private:
@@ -64,6 +68,7 @@ class Button final : public Component {
     Listener call;
   };
   std::vector<Entry> listeners_;
+  Listener refused_;
   ListenerId nextId_ = 1;
   int clicking_ = 0;  // > 0 while listeners run; removals then only blank their entry
 };

@@ -62,7 +62,10 @@ constexpr glm::vec3 kTrousers = Rgb(0x3E5C9A);
 constexpr glm::vec3 kShoe = Rgb(0x3A3030);
 constexpr glm::vec3 kOveralls = Rgb(0xF08A24);
 constexpr glm::vec3 kMarker = Rgb(0xFFC21F);
-constexpr glm::vec3 kMaxPlate = Rgb(0xF0433A);
+// Dark letters on a bright plate read under any light; light letters on red went grey in the
+// shade of the plate's own front.
+constexpr glm::vec3 kMaxPlate = Rgb(0xFFD23F);
+constexpr glm::vec3 kMaxLetters = Rgb(0xB3261E);
 }  // namespace palette
 
 glm::mat4 Translate(glm::vec3 t) { return glm::translate(glm::mat4(1.0f), t); }
@@ -674,15 +677,16 @@ MeshData IslandMeshes::MarkerArrow() {
 
 MeshData IslandMeshes::MarkerMax() {
   MeshBuilder b;
-  // A red plate with white block letters standing out of its front.
+  // A yellow plate in a red frame with red block letters standing out of its front.
   b.AddBox({-0.68f, 0.0f, -0.05f}, {0.68f, 0.56f, 0.05f}, palette::kMaxPlate);
-  b.AddBox({-0.72f, -0.03f, -0.06f}, {0.72f, 0.02f, 0.06f}, palette::kMaxPlate * 0.8f);
-  const float z0 = 0.05f, z1 = 0.1f, w = 0.075f, y0 = 0.12f, y1 = 0.44f;
-  const glm::vec3 white = palette::kWhite;
+  b.AddBox({-0.72f, -0.04f, -0.06f}, {0.72f, 0.02f, 0.06f}, palette::kMaxLetters);
+  b.AddBox({-0.72f, 0.54f, -0.06f}, {0.72f, 0.60f, 0.06f}, palette::kMaxLetters);
+  const float z0 = 0.05f, z1 = 0.1f, w = 0.09f, y0 = 0.12f, y1 = 0.44f;
+  const glm::vec3 ink = palette::kMaxLetters;
   // Someone facing the front (+z) has -x on their right in this left-handed world, so the
   // word runs from +x to -x.
   auto stroke = [&](glm::vec2 p0, glm::vec2 p1, float width) {
-    Stroke(b, {-p0.x, p0.y}, {-p1.x, p1.y}, width, z0, z1, white);
+    Stroke(b, {-p0.x, p0.y}, {-p1.x, p1.y}, width, z0, z1, ink);
   };
   // M
   stroke({-0.52f, y0}, {-0.52f, y1}, w);

@@ -233,10 +233,23 @@ glm::vec3 PlayerController::GetGrabDestination(int index) const {
 }
 
 void PlayerController::UpdateMaxText() {
-  if (Transform* marker = maxText.get()) {
-    marker->gameObject().SetActive(!isHelper &&
-                                   static_cast<int>(coconuts.size()) >= playerCoconutsCapacity);
+  Transform* marker = maxText.get();
+  if (!marker) return;
+  const bool full = !isHelper && static_cast<int>(coconuts.size()) >= playerCoconutsCapacity;
+  if (full) {
+    // Over the top of the stack, where the coconuts cannot hide it (a tall stack outgrows the
+    // place the scene gave it).
+    if (!markerBaseKnown) {
+      markerBaseY = marker->localPosition().y;
+      markerBaseKnown = true;
+    }
+    const float top = grabVerticalPositionOffset.y +
+                      0.3f * static_cast<float>(playerCoconutsCapacity) + kMarkerClearance;
+    glm::vec3 p = marker->localPosition();
+    p.y = std::max(markerBaseY, top);
+    marker->SetLocalPosition(p);
   }
+  marker->gameObject().SetActive(full);
 }
 
 bool PlayerController::GrabCoconut(engine::GameObject* coconut) {

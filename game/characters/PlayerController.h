@@ -149,6 +149,9 @@ class PlayerController final : public SteeredCharacter, public IUpgradeListener 
   std::vector<Flight> flights;
   bool holdsHandedOutSpot = false;  // the world builder lists our destination for us
   bool agentBaseKnown = false;
+  bool markerBaseKnown = false;
+  float markerBaseY = 0;  // the full marker's height as the scene placed it, units
+  static constexpr float kMarkerClearance = 0.35f;  // between the stack's top and the marker
   float agentBaseSpeed = 0;
   float agentBaseAngularSpeed = 0;
 };

@@ -9,7 +9,7 @@ namespace island {
 namespace {
 
 using Type = GameEvent::Type;
-constexpr std::array<std::pair<Type, std::string_view>, 25> kNames{{
+constexpr std::array<std::pair<Type, std::string_view>, 26> kNames{{
     {Type::GoldEarned, "gold_earned"},
     {Type::SpotBought, "spot_bought"},
     {Type::UpgradeBought, "upgrade_bought"},
@@ -35,6 +35,7 @@ constexpr std::array<std::pair<Type, std::string_view>, 25> kNames{{
     {Type::CountdownTick, "countdown_tick"},
     {Type::RoundOver, "round_over"},
     {Type::ButtonPressed, "button_pressed"},
+    {Type::PurchaseRefused, "purchase_refused"},
 }};
 
 }  // namespace

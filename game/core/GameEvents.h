@@ -48,6 +48,7 @@ struct GameEvent {
     CountdownTick,     ///< a second of a round's last seconds began; `amount`: seconds left
     RoundOver,         ///< a word round ended; `amount`: the local player's rank
     ButtonPressed,     ///< a button of a demo's overlay was pressed
+    PurchaseRefused,   ///< a tap on something the player cannot buy (yet)
   };
   Type type;
   int amount = 0;

@@ -18,6 +18,7 @@ void InGameUIController::Describe(engine::FieldVisitor& v) {
   v.Field("goldText", goldText);
   v.Field("managerUI", managerUI);
   v.Field("hrUI", hrUI);
+  v.Field("closesHrPanelOnHire", closesHrPanelOnHire);
 }
 
 void InGameUIController::UpdateGoldText() {
@@ -53,7 +54,7 @@ void InGameUIController::OnSingletonCreate() {
         ui->ShowHrUI(false);
         break;
       case GameEvent::Type::HelperHired:
-        ui->ShowHrUI(false);
+        if (ui->closesHrPanelOnHire) ui->ShowHrUI(false);
         break;
       default:
         break;

@@ -22,6 +22,9 @@ class InGameUIController final : public engine::Singleton<InGameUIController> {
   engine::Ref<engine::Label> goldText;
   engine::Ref<engine::GameObject> managerUI;
   engine::Ref<engine::GameObject> hrUI;
+  /// Whether a hire closes the HR panel (else it stays open, so the player sees the new
+  /// helper counted and may buy the next row at once).
+  bool closesHrPanelOnHire = true;
 
   /// The gold in short form ("1.23K").
   void UpdateGoldText();

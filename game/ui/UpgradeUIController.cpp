@@ -1,10 +1,16 @@
 #include "game/ui/UpgradeUIController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/core/FaultPoint.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameEvents.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/UserManager.h"
 
@@ -35,6 +41,44 @@ void UpgradeUIController::OnCreate() {
       priceText = price->gameObject().GetComponent<engine::Label>();
   }
   UpdateUpgradeLevel();
+  if (engine::Transform* b = buyButton.get()) {
+    if (auto* button = b->gameObject().GetComponent<engine::Button>()) {
+      engine::Ref<UpgradeUIController> self(this);
+      button->SetRefusedListener([self] {
+        if (UpgradeUIController* me = self.get()) me->Refuse();
+      });
+    }
+  }
+}
+
+bool UpgradeUIController::HelperMissing() const {
+  return needsHelper && UserManager::Instance()->GetUpgradeLevel(UpgradeType::HelperHire) <= 1;
+}
+
+bool UpgradeUIController::CanBuy() const {
+  return upgradeLevel < kMaxLevel && !HelperMissing() &&
+         UserManager::Instance()->GetGoldNuggets() >= GetNextUpgradePrice();
+}
+
+void UpgradeUIController::Refuse() {
+  GameEvents::Tell(scene(), {.type = GameEvent::Type::PurchaseRefused, .upgrade = upgradeType});
+  engine::Transform* b = buyButton.get();
+  auto* rect = b ? b->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return;
+  if (shakeTime_ >= kShakeSeconds) buttonRest_ = rect->anchoredPosition;
+  shakeTime_ = 0;
+}
+
+void UpgradeUIController::OnUpdate() {
+  if (shakeTime_ >= kShakeSeconds) return;
+  engine::Transform* b = buyButton.get();
+  auto* rect = b ? b->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return;
+  shakeTime_ += scene().time().deltaTime;
+  // Three quick swings that die away, then back where it was.
+  const float t = std::min(shakeTime_ / kShakeSeconds, 1.0f);
+  const float swing = std::sin(t * 6.0f * 3.14159265f) * (1.0f - t) * kShakeDistance;
+  rect->anchoredPosition = buttonRest_ + glm::vec2(shakeTime_ >= kShakeSeconds ? 0.0f : swing, 0);
 }
 
 void UpgradeUIController::UpdateUpgradeLevel() {
@@ -44,8 +88,12 @@ void UpgradeUIController::UpdateUpgradeLevel() {
 void UpgradeUIController::UpdateTexts() {
   const bool atMax = upgradeLevel >= kMaxLevel;
   if (engine::Label* info = textInfos.get()) {
-    info->SetText(atMax ? "Lvl MAX"
-                        : "Lvl " + std::to_string(upgradeLevel) + "<size=40>/10</size>");
+    if (HelperMissing()) {
+      info->SetText(std::string("<size=40>") + kNeedsHelperText + "</size>");
+    } else {
+      info->SetText(atMax ? "Lvl MAX"
+                          : "Lvl " + std::to_string(upgradeLevel) + "<size=40>/10</size>");
+    }
   }
   if (engine::Label* price = priceText.get())
     price->SetText(atMax ? "" : std::to_string(GetNextUpgradePrice()));
@@ -54,8 +102,7 @@ void UpgradeUIController::UpdateTexts() {
 void UpgradeUIController::UpdateUI() {
   UpdateTexts();
   const bool atMax = upgradeLevel >= kMaxLevel;
-  Enable(buyButton.get(),
-         !atMax && UserManager::Instance()->GetGoldNuggets() >= GetNextUpgradePrice());
+  Enable(buyButton.get(), CanBuy());
   // At the maximum the coin has nothing to price.
   if (engine::Transform* b = buyButton.get(); b && atMax) {
     if (engine::Transform* coin = b->Find("Price/Coin")) coin->gameObject().SetActive(false);
@@ -80,7 +127,7 @@ void UpgradeUIController::DidTapBuyButton() {
   UserManager* user = UserManager::Instance();
   const int price = GetNextUpgradePrice();
   // A stale or simulated click must never buy past the maximum or drive the gold below zero.
-  if (upgradeLevel >= kMaxLevel || user->GetGoldNuggets() < price) {
+  if (!CanBuy()) {
     UpdateUI();
     return;
   }

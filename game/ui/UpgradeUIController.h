@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/core/SharedTypes.h"
 
@@ -22,6 +23,7 @@ class UpgradeUIController final : public engine::Behaviour {
             engine::EnumRange(UpgradeType::PlayerCapacity, UpgradeType::HelperHire,
                               "0 player capacity, 1 worker speed, 2 helper speed, 3 helper "
                               "capacity, 4 helper hire"));
+    v.Field("needsHelper", needsHelper);
   }
   const engine::InvokeTable& Invocables() const override;
 
@@ -29,6 +31,15 @@ class UpgradeUIController final : public engine::Behaviour {
   static constexpr int kMaxLevel = 10;
 
   UpgradeType upgradeType = UpgradeType::PlayerCapacity;  ///< Scene configuration.
+  /// Scene configuration: the upgrade improves helpers, so it is not sold before the first one
+  /// is hired (the row says so instead of its level).
+  bool needsHelper = false;
+
+  /// What the level label says while `needsHelper` holds and nobody is hired.
+  static constexpr const char* kNeedsHelperText = "Hire a helper first";
+  /// A refused tap shakes the buy button this long (seconds) this far (canvas units).
+  static constexpr float kShakeSeconds = 0.35f;
+  static constexpr float kShakeDistance = 18.0f;
 
   /// Refreshes the texts and the buy button.
   void UpdateUI();
@@ -39,12 +50,19 @@ class UpgradeUIController final : public engine::Behaviour {
   void DidTapBuyButton();
 
   int level() const { return upgradeLevel; }
+  /// Whether the row sells its next level now: below the maximum, a helper hired when it
+  /// needs one, and the gold there.
+  bool CanBuy() const;
   /// Price of the next level from `level` (0 at or past the maximum).
   static int PriceAt(int level);
 
   void OnCreate() override;
+  void OnUpdate() override;
 
  private:
+  /// A tap on the button while it cannot buy: a shake and a soft sound.
+  void Refuse();
+  bool HelperMissing() const;
   void UpdateUpgradeLevel();
   void UpdateTexts();
   void Enable(engine::Transform* transform, bool enable);
@@ -53,6 +71,8 @@ class UpgradeUIController final : public engine::Behaviour {
   engine::Ref<engine::Label> textInfos;
   engine::Ref<engine::Label> priceText;
   int upgradeLevel = 1;
+  float shakeTime_ = kShakeSeconds;  // seconds into the current shake; done at kShakeSeconds
+  glm::vec2 buttonRest_{0.0f};       // the button's anchored position when it is still
 };
 
 }  // namespace island

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,18 @@ TEST_F(CarryingTest, TheStackIsAColumnInFrontOfTheCharacterThatMovesWithIt) {
   Move(p, {5, 0, -4});
   world.Step(5);
   expectColumn("after running and turning");
+}
+
+// The full marker stands over the stack's top, where the coconuts cannot hide it.
+TEST_F(CarryingTest, TheFullMarkerStandsOverTheTopOfTheStack) {
+  Load();
+  for (int i = 0; i < player().capacity(); ++i)
+    ASSERT_TRUE(player().GrabCoconut(NewCoconut(player().transform().position())));
+  world.Run(0.3);
+  ASSERT_TRUE(MarkerShown());
+  float top = 0;
+  for (const auto& c : player().coconutStack()) top = std::max(top, c->position().y);
+  EXPECT_GT(world.Find("Player/MaxText").transform().position().y, top + 0.2f);
 }
 
 TEST_F(CarryingTest, AfterACapacityUpgradeTheMarkerStaysUntilTheNextOffer) {

@@ -3,12 +3,17 @@
 // the event system as a finger would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/platform/RecordingHaptics.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameEvents.h"
 #include "game/core/IUpgradeListener.h"
 #include "game/progress/UserManager.h"
 #include "game/ui/InGameUIController.h"
@@ -224,6 +229,64 @@ TEST_F(UpgradeRowsTest, ClosingThePanelRefreshesNothing) {
   EXPECT_TRUE(Button("Capacity").interactable) << "stale until the panel opens again";
   Open();
   EXPECT_FALSE(Button("Capacity").interactable);
+}
+
+}  // namespace
+}  // namespace island
+
+namespace island {
+namespace {
+
+// The island's HR panel: the helper upgrades wait for the first helper, a tap on a row that
+// cannot buy answers with a shake (and the refused event the sound table plays), and a hire
+// leaves the panel open with the helper rows now on sale.
+TEST(IslandHrPanel, HelperRowsWaitForAHelperRefusalsAnswerAndAHireKeepsThePanelOpen) {
+  testing::GameWorld world;
+  world.preferences().SetInt("game_tutorial", 1);
+  world.preferences().SetInt("gold_nuggets", 1000);
+  world.LoadIsland();
+  world.Step(2);
+  int refused = 0;
+  world.scene().Service<GameEvents>().Listen([&](const GameEvent& e) {
+    if (e.type == GameEvent::Type::PurchaseRefused) ++refused;
+  });
+  world.Place(world.Find("Player"), world.Find("HRZone").transform().position());
+  world.Step(2);
+  InGameUIController& hud = *InGameUIController::Instance();
+  ASSERT_TRUE(hud.hrShown());
+  const std::string panel = "Canvas/InGame/HRPanel/";
+  engine::GameObject& speedButton = world.Find(panel + "HelperSpeed/Button");
+  EXPECT_FALSE(speedButton.GetComponent<engine::Button>()->interactable)
+      << "no helper to speed up, whatever the gold";
+  EXPECT_NE(world.Get<engine::Label>(panel + "HelperSpeed/Text_Info")
+                .text()
+                .find(UpgradeUIController::kNeedsHelperText),
+            std::string::npos);
+
+  auto* rect = speedButton.GetComponent<engine::RectTransform>();
+  const glm::vec2 rest = rect->anchoredPosition;
+  ASSERT_TRUE(world.Tap(speedButton));
+  EXPECT_EQ(refused, 1);
+  float moved = 0;
+  for (int i = 0; i < 10; ++i) {
+    world.Step();
+    moved = std::max(moved, std::abs(rect->anchoredPosition.x - rest.x));
+  }
+  EXPECT_GT(moved, 5.0f) << "the button shakes";
+  world.Run(UpgradeUIController::kShakeSeconds);
+  EXPECT_EQ(rect->anchoredPosition, rest) << "and comes back to rest";
+  EXPECT_EQ(UserManager::Instance()->GetGoldNuggets(), 1000);
+  EXPECT_EQ(UserManager::Instance()->GetUpgradeLevel(UpgradeType::HelperSpeed), 1);
+
+  ASSERT_TRUE(world.Tap(world.Find(panel + "HelperHire/Button")));
+  EXPECT_EQ(UserManager::Instance()->GetUpgradeLevel(UpgradeType::HelperHire), 2);
+  EXPECT_TRUE(hud.hrShown()) << "the panel stays open after a hire";
+  EXPECT_TRUE(speedButton.GetComponent<engine::Button>()->interactable);
+  EXPECT_EQ(world.Get<engine::Label>(panel + "HelperSpeed/Text_Info").text(),
+            "Lvl 1<size=40>/10</size>");
+  ASSERT_TRUE(world.Tap(speedButton));
+  EXPECT_EQ(UserManager::Instance()->GetUpgradeLevel(UpgradeType::HelperSpeed), 2);
+  EXPECT_EQ(refused, 1);
 }
 
 }  // namespace
