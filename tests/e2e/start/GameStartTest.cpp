@@ -263,7 +263,8 @@ TEST_F(UpgradeRowsEndToEnd, RowsBuyLevelByLevelAndEveryListenerReactsAtOnce) {
             "Lvl 3<size=40>/10</size>");
 }
 
-TEST_F(UpgradeRowsEndToEnd, HiringAHelperClosesTheHrPanel) {
+// On the island the HR panel stays open after a hire (the helper rows go on sale with it).
+TEST_F(UpgradeRowsEndToEnd, HiringAHelperKeepsTheHrPanelOpen) {
   SetGold(150);
   Start();
   Touch(engine::PointerEvent::Type::Down, {540, 960});
@@ -274,7 +275,7 @@ TEST_F(UpgradeRowsEndToEnd, HiringAHelperClosesTheHrPanel) {
   TapBuy("HRPanel/HelperHire");
   EXPECT_EQ(UserManager::Instance()->GetGoldNuggets(), 50);
   EXPECT_EQ(UserManager::Instance()->GetUpgradeLevel(UpgradeType::HelperHire), 2);
-  EXPECT_FALSE(InGameUIController::Instance()->hrShown());
+  EXPECT_TRUE(InGameUIController::Instance()->hrShown());
   Step(30);
   EXPECT_EQ(Helpers(), 1);
   // The rows were still refreshed against the gold left: nothing else is affordable.
