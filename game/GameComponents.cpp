@@ -42,6 +42,7 @@
 #include "game/text/OmbrelInputField.h"
 #include "game/text/WordRoundController.h"
 #include "game/ui/FeedbackController.h"
+#include "game/ui/PurchaseBurstController.h"
 #include "game/ui/FpsCounterUIController.h"
 #include "game/ui/GainPopup.h"
 #include "game/ui/GameOverUIController.h"
@@ -103,6 +104,7 @@ void RegisterGameComponents() {
   r.Register<JoystickUIController>();
   r.Register<GainPopup>();
   r.Register<FeedbackController>();
+  r.Register<PurchaseBurstController>();
   r.Register<GuideArrowController>();
   r.Register<ProductionManager>();
   r.Register<SpotController>();

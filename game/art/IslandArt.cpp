@@ -76,6 +76,8 @@ void AddIslandLooks(engine::SceneMeshTable& looks) {
        false},
       {"zone_hr", "zone", {}, {0.75f, 0.45f, 1.0f, 1.0f}, F::Footprint, 2.0f, {0, 0, 0}, false},
       {"max_marker", "marker_max", {}, white, F::Natural, 1.0f, {0, 0, 0}, true},
+      {"confetti", "confetti", {}, white, F::Natural, 1.0f, {0, 0, 0}, false},
+      {"coin_piece", "nugget", {}, white, F::Natural, 1.0f, {0, 0, 0}, false},
       {"crown", "crown", {}, white, F::Natural, 1.0f, {0, 0, 0}, false},
   };
   // A look already in the table (one a tool put there first) stays.

@@ -219,7 +219,7 @@ float IslandRadius(float angle) {
 }  // namespace
 
 std::span<const IslandMeshes::Entry> IslandMeshes::Catalog() {
-  static const std::array<Entry, 20> entries = {{
+  static const std::array<Entry, 21> entries = {{
       {"island", &Island, false},
       {"sea", &Sea, false},
       {"spot", &Spot, false},
@@ -239,6 +239,7 @@ std::span<const IslandMeshes::Entry> IslandMeshes::Catalog() {
       {"character_hold", &CharacterHold, true},
       {"marker_arrow", &MarkerArrow, true},
       {"marker_max", &MarkerMax, true},
+      {"confetti", &Confetti, false},
       {"crown", &CrownMesh::Build, true},
   }};
   return entries;
@@ -672,6 +673,12 @@ MeshData IslandMeshes::MarkerArrow() {
   b.AddQuadFacing(tip + back, tip + front, l + front, l + back, {-1, -0.8f, 0}, side);
   b.AddQuadFacing(tip + back, tip + front, r + front, r + back, {1, -0.8f, 0}, side);
   b.AddQuadFacing(l + back, l + front, r + front, r + back, {0, 1, 0}, c * 1.05f);
+  return b.Build();
+}
+
+MeshData IslandMeshes::Confetti() {
+  MeshBuilder b;
+  b.AddBox({-0.17f, -0.012f, -0.1f}, {0.17f, 0.012f, 0.1f}, palette::kWhite);
   return b.Build();
 }
 

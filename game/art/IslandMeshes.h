@@ -64,6 +64,8 @@ class IslandMeshes {
   static engine::MeshData MarkerArrow();
   /// Upright "MAX" plate, 1.3 wide.
   static engine::MeshData MarkerMax();
+  /// A small flat piece of paper, white (tinted per piece).
+  static engine::MeshData Confetti();
 };
 
 }  // namespace island

@@ -22,7 +22,7 @@ namespace island {
 struct GameEvent {
   enum class Type {
     GoldEarned,        ///< `amount` gold gained (1 or more)
-    SpotBought,        ///< the last gold paid into spot `index` of type `spot`
+    SpotBought,        ///< the last gold paid into spot `index` of type `spot`, at `position`
     UpgradeBought,     ///< `upgrade` raised to level `amount`
     CoconutDelivered,  ///< a factory took in a coconut; `amount`: its basket now
     NuggetCollected,   ///< a character picked up a gold nugget at `position`

@@ -105,8 +105,10 @@ void SpotController::OnTouchUp() {
     }
   }
   user->AddSpot(spotType, index_);
-  GameEvents::Tell(scene(),
-                   {.type = GameEvent::Type::SpotBought, .spot = spotType, .index = index_});
+  GameEvents::Tell(scene(), {.type = GameEvent::Type::SpotBought,
+                             .spot = spotType,
+                             .index = index_,
+                             .position = transform().position()});
   GameManager::Instance()->UnRegisterTouchListener(this);
   engine::Ref<SpotController> self(this);
   const SpotType type = spotType;

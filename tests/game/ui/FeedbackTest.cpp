@@ -1,12 +1,17 @@
 // The "+1" over collected nuggets and the coins that fly into a paid spot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameEvents.h"
 #include "game/progress/UserManager.h"
 #include "game/ui/FeedbackController.h"
+#include "game/ui/InGameUIController.h"
+#include "game/ui/PurchaseBurstController.h"
+#include "game/world/SpotController.h"
 #include "tests/game/fixture/GameWorld.h"
 
 namespace island {
@@ -112,6 +117,64 @@ TEST(CoinPath, LeavesTheCounterAndLandsOnTheLabel) {
     EXPECT_LT(left, previous) << "always closer at t = " << t;
     previous = left;
   }
+}
+
+}  // namespace
+}  // namespace island
+
+namespace island {
+namespace {
+
+// A purchase bursts: confetti and coins thrown up over the spot just bought, confetti out of
+// the button of the upgrade just raised; all of it from the pool made at start, and gone once
+// the burst is over.
+TEST(PurchaseBurst, ASpotBoughtAndAnUpgradeRaisedBurstAndClearUp) {
+  testing::GameWorld world;
+  world.preferences().SetInt("game_tutorial", 1);
+  world.preferences().SetInt("gold_nuggets", 500);
+  world.LoadIsland();
+  world.Step(2);
+  PurchaseBurstController& bursts = world.Get<PurchaseBurstController>("Bursts");
+  const size_t pool = world.Find("Bursts").transform().children().size();
+  ASSERT_GT(pool, 0u);
+  EXPECT_EQ(bursts.flying(), 0);
+
+  const glm::vec3 spot = world.Find("Spots/PalmSpot0").transform().position();
+  world.Place(world.Find("Player"), spot);
+  world.Get<SpotController>("Spots/PalmSpot0").OnTouchUp();
+  world.Step(12);
+  EXPECT_GE(bursts.flying(), 16 + 6);
+  float highest = 0;
+  for (const engine::Transform* piece : world.Find("Bursts").transform().children()) {
+    if (!piece->gameObject().activeSelf()) continue;
+    EXPECT_LT(glm::distance(glm::vec2(piece->position().x, piece->position().z),
+                            glm::vec2(spot.x, spot.z)),
+              4.0f);
+    highest = std::max(highest, piece->position().y);
+  }
+  EXPECT_GT(highest, 1.0f) << "thrown up over the spot";
+  world.Run(1.5);
+  EXPECT_EQ(bursts.flying(), 0);
+  for (const engine::Transform* piece : world.Find("Bursts").transform().children())
+    EXPECT_FALSE(piece->gameObject().activeSelf());
+
+  InGameUIController::Instance()->ShowManagerUI(true);
+  engine::GameObject& button = world.Find("Canvas/InGame/ManagerPanel/PlayerCapacity/Button");
+  ASSERT_TRUE(world.Tap(button));
+  ASSERT_EQ(UserManager::Instance()->GetUpgradeLevel(UpgradeType::PlayerCapacity), 2);
+  world.Step(3);
+  EXPECT_GE(bursts.flying(), 18);
+  const glm::vec2 from = button.GetComponent<engine::RectTransform>()->screenRect().center();
+  int near = 0;
+  for (const engine::Transform* t : world.Find("Canvas").transform().children()) {
+    if (t->gameObject().name() != "Confetti" || !t->gameObject().activeSelf()) continue;
+    const glm::vec2 at = t->gameObject().GetComponent<engine::RectTransform>()->position();
+    near += glm::distance(at, from) < 400.0f ? 1 : 0;
+  }
+  EXPECT_GE(near, 18) << "out of the button that was tapped";
+  world.Run(1.5);
+  EXPECT_EQ(bursts.flying(), 0);
+  EXPECT_EQ(world.Find("Bursts").transform().children().size(), pool) << "nothing made since";
 }
 
 }  // namespace
