@@ -42,6 +42,7 @@ TEST(IslandMeshesTest, EveryKindHasItsSizeNameAndBase) {
       {"marker_arrow", 0.95f, 1.05f, 0.6f, 0.8f, true},
       {"marker_max", 0.55f, 0.65f, 1.3f, 1.5f, false},
       {"crown", 0.28f, 0.34f, 0.42f, 0.5f, true},
+      {"confetti", 0.02f, 0.03f, 0.3f, 0.36f, false},
   };
   const auto catalog = IslandMeshes::Catalog();
   std::set<std::string> names;
