@@ -1,13 +1,11 @@
 #include "game/progress/Extensions.h"
 
-#include <unicode/dcfmtsym.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
+#include <algorithm>
 #include <array>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Culture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -15,24 +13,6 @@
 
 namespace island {
 namespace {
-
-// The culture's decimal separator, looked up again only when the default locale changes.
-const std::string& DecimalSeparator() {
-  static std::string localeName;
-  static std::string separator = ".";
-  const icu::Locale& locale = icu::Locale::getDefault();
-  if (localeName != locale.getName()) {
-    localeName = locale.getName();
-    UErrorCode status = U_ZERO_ERROR;
-    icu::DecimalFormatSymbols symbols(locale, status);
-    separator.clear();
-    if (U_SUCCESS(status)) {
-      symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(separator);
-    }
-    if (separator.empty()) separator = ".";
-  }
-  return separator;
-}
 
 // `units` counts 1/10^decimals of the suffix unit; trailing zero decimals are dropped.
 std::string WithSuffix(long long units, int decimals, const char* suffix) {
@@ -43,7 +23,7 @@ std::string WithSuffix(long long units, int decimals, const char* suffix) {
     std::string digits = std::to_string(frac);
     digits.insert(0, static_cast<size_t>(decimals) - digits.size(), '0');
     while (!digits.empty() && digits.back() == '0') digits.pop_back();
-    out += DecimalSeparator() + digits;
+    out += engine::Culture::DecimalSeparator() + digits;
   }
   return out + suffix;
 }
@@ -148,19 +128,16 @@ void Extensions::ScrollToLeft(engine::ScrollRect* scrollView) {
 
 std::optional<std::string> Extensions::ToUpperFirstLetter(const std::optional<std::string>& str) {
   if (!str) return std::nullopt;
-  const icu::Locale& locale = icu::Locale::getDefault();
-  icu::UnicodeString s = icu::UnicodeString::fromUTF8(*str);
-  std::string out;
-  if (s.countChar32() <= 1) {
-    s.toUpper(locale).toUTF8String(out);
-    return out;
+  // The first character may take up to four bytes: its lead byte says how many.
+  const std::string& s = *str;
+  size_t first = 0;
+  if (!s.empty()) {
+    const auto lead = static_cast<unsigned char>(s[0]);
+    first = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    first = std::min(first, s.size());
   }
-  const int32_t split = s.moveIndex32(0, 1);
-  icu::UnicodeString first(s, 0, split);
-  icu::UnicodeString rest(s, split);
-  first.toUpper(locale).toUTF8String(out);
-  rest.toLower(locale).toUTF8String(out);
-  return out;
+  return engine::Culture::ToUpper(std::string_view(s).substr(0, first)) +
+         engine::Culture::ToLower(std::string_view(s).substr(first));
 }
 
 }  // namespace island

@@ -1,28 +1,21 @@
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unicode/locid.h>
+#include <string>
+
+#include "engine/platform/Culture.h"
 
 namespace engine::test {
 
-/// Sets ICU's default culture for one test and puts the previous one back; a culture ICU
-/// refuses fails the test.
+/// Makes `locale` the culture for one test and puts the previous one back.
 class CultureScope {
  public:
-  explicit CultureScope(const char* name) : saved_(icu::Locale::getDefault()) {
-    Set(icu::Locale(name));
-  }
-  ~CultureScope() { Set(saved_); }
+  explicit CultureScope(const char* locale) : saved_(Culture::Name()) { Culture::SetName(locale); }
+  ~CultureScope() { Culture::SetName(saved_); }
   CultureScope(const CultureScope&) = delete;
   CultureScope& operator=(const CultureScope&) = delete;
 
  private:
-  static void Set(const icu::Locale& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(locale, status);
-    EXPECT_TRUE(U_SUCCESS(status)) << locale.getName();
-  }
-  icu::Locale saved_;
+  std::string saved_;
 };
 
 }  // namespace engine::test
