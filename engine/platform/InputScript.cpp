@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "engine/core/DecimalText.h"
+
 namespace engine {
 
 namespace {
@@ -29,8 +31,7 @@ std::string Shown(std::string_view field) {
 
 double Number(std::string_view field, const char* what, int line) {
   double value = 0;
-  const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(value)) {
+  if (!ParseDecimal(field, value)) {
     Fail(line, std::string(what) + " " + Shown(field) + " is not a number");
   }
   if (value < 0) Fail(line, std::string(what) + " " + Shown(field) + " is negative");

@@ -17,13 +17,16 @@ bool Exists(const std::filesystem::path& path) {
 
 // Renames without ever replacing `to`. RENAME_NOREPLACE makes that atomic; a file system that
 // lacks it gets a check first, which is enough for a file only this program writes.
+// (The browser's file system has no renameat2 at all, and only this program in it.)
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno == EEXIST) return false;
   if (errno != EINVAL && errno != ENOSYS) {
     throw std::system_error(errno, std::generic_category(),
                             "cannot move " + from.string() + " to " + to.string());
   }
+#endif
   if (Exists(to)) return false;
   if (std::rename(from.c_str(), to.c_str()) != 0) {
     throw std::system_error(errno, std::generic_category(),

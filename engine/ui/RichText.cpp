@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/AsciiCase.h"
+#include "engine/core/DecimalText.h"
 
 namespace engine {
 
@@ -47,8 +48,7 @@ Tag ReadTag(std::string_view markup, size_t at) {
   }
   if (value.empty() || value.front() == '+' || value.front() == '-') return tag;
   float number = 0;
-  const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (ec != std::errc() || ptr != value.data() + value.size() || !std::isfinite(number)) return tag;
+  if (!ParseDecimal(value, number)) return tag;
   tag.type = TagType::Open;
   tag.value = number;
   tag.length = end - at + 1;
