@@ -1,10 +1,11 @@
 #include "engine/platform/SdlWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <atomic>
 #include <string>
+
+#include "engine/platform/Gl.h"
 
 namespace engine {
 namespace {
@@ -132,11 +133,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   }
   self->context_ = context;
   const int needed = options.gles ? 30 : 33;
-  if (epoxy_is_desktop_gl() == options.gles || epoxy_gl_version() < needed) {
+  if (gl::IsDesktop() == options.gles || gl::Version() < needed) {
     Fail(error, kind, WindowError::ContextUnavailable,
-         std::string("the context is ") + (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") +
-             std::to_string(epoxy_gl_version() / 10) + "." +
-             std::to_string(epoxy_gl_version() % 10) + ", " +
+         std::string("the context is ") + (gl::IsDesktop() ? "OpenGL " : "OpenGL ES ") +
+             std::to_string(gl::Version() / 10) + "." + std::to_string(gl::Version() % 10) + ", " +
              (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed");
     return nullptr;
   }

@@ -1,8 +1,8 @@
 #include "engine/render/MultisampleTarget.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
+
+#include "engine/platform/Gl.h"
 
 namespace engine {
 

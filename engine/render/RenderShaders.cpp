@@ -1,8 +1,8 @@
 #include "engine/render/RenderShaders.h"
 
-#include <epoxy/gl.h>
-
 #include <array>
+
+#include "engine/platform/Gl.h"
 
 namespace engine {
 namespace {
@@ -207,7 +207,7 @@ const RenderShaders::Source& RenderShaders::Ui() { return kUi; }
 std::span<const RenderShaders::Source* const> RenderShaders::All() { return kAll; }
 
 std::string_view RenderShaders::HeaderForCurrentContext() {
-  return epoxy_is_desktop_gl() ? kDesktopHeader : kEsHeader;
+  return gl::IsDesktop() ? kDesktopHeader : kEsHeader;
 }
 
 }  // namespace engine

@@ -1,11 +1,10 @@
 #include "engine/render/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Gl.h"
 #include "engine/render/Screenshot.h"
 
 namespace engine {

@@ -1,11 +1,10 @@
 #include "engine/render/SceneRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/platform/Gl.h"
 #include "engine/render/RenderShaders.h"
 
 namespace engine {

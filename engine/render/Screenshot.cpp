@@ -1,12 +1,13 @@
 #include "engine/render/Screenshot.h"
 
-#include <epoxy/gl.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/platform/Gl.h"
 
 namespace {
 

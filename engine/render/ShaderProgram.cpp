@@ -1,9 +1,9 @@
 #include "engine/render/ShaderProgram.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <vector>
+
+#include "engine/platform/Gl.h"
 
 namespace engine {
 namespace {

@@ -1,10 +1,10 @@
 #include "engine/render/ShadowMap.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/platform/Gl.h"
 
 namespace engine {
 

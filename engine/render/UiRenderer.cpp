@@ -1,11 +1,10 @@
 #include "engine/render/UiRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
+#include "engine/platform/Gl.h"
 #include "engine/render/RenderShaders.h"
 
 namespace engine {
