@@ -95,7 +95,8 @@ std::filesystem::path Companion(const std::filesystem::path& file, std::string_v
 
 // --- Opening -------------------------------------------------------------------------------
 
-PreferenceStore::PreferenceStore(const std::filesystem::path& file) : path_(file) {
+PreferenceStore::PreferenceStore(const std::filesystem::path& file, Journal journal)
+    : path_(file), journal_(journal) {
   // Reading a store in WAL mode creates its log and index files; those made by our own look
   // at a damaged store hold nothing of the player's and are not kept with it.
   std::vector<std::filesystem::path> madeByUs;
@@ -150,11 +151,11 @@ PreferenceStore::Problem PreferenceStore::Open() {
   if (Problem p = CheckHeader(); p.result != OpenResult::kOpen) return p;
   if (Problem p = Connect(); p.result != OpenResult::kOpen) return p;
   if (Problem p = CheckContents(fresh); p.result != OpenResult::kOpen) return p;
-  if (Problem p = UseWriteAheadLog(); p.result != OpenResult::kOpen) return p;
+  if (Problem p = UseJournal(); p.result != OpenResult::kOpen) return p;
   if (Problem p = CreateLayoutIfFresh(fresh); p.result != OpenResult::kOpen) return p;
   if (Problem p = PrepareStatements(); p.result != OpenResult::kOpen) return p;
   MakePrivate();
-  StartCheckpointer();
+  if (journal_ == Journal::kWriteAheadLog) StartCheckpointer();
   return {};
 }
 
@@ -281,9 +282,19 @@ PreferenceStore::Problem PreferenceStore::CheckContents(bool& fresh) {
   return {};
 }
 
-PreferenceStore::Problem PreferenceStore::UseWriteAheadLog() {
+PreferenceStore::Problem PreferenceStore::UseJournal() {
   std::string text;
   int rc = SQLITE_OK;
+  if (journal_ == Journal::kRollback) {
+    // A store last written with a log is folded back into its file by this switch. NORMAL
+    // without a log would leave a window for a power cut; the browser's copy is taken between
+    // commits, where the file is whole either way.
+    if (!QueryOne(db_, "PRAGMA journal_mode = DELETE", text, rc)) return SqliteProblem(rc);
+    if (text != "delete") return Judge(SQLITE_CANTOPEN, "cannot use a rollback journal here");
+    rc = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return SqliteProblem(rc);
+    return {};
+  }
   if (!QueryOne(db_, "PRAGMA journal_mode = WAL", text, rc)) return SqliteProblem(rc);
   if (text != "wal") return Judge(SQLITE_CANTOPEN, "cannot use a write-ahead log here");
   // synchronous = NORMAL: with a write-ahead log a commit has reached the log file (the OS

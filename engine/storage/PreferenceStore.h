@@ -55,13 +55,29 @@ class PreferenceStore {
     PreferenceStore& store_;
   };
 
+  /// How commits reach the file.
+  enum class Journal {
+    /// A write-ahead log beside the file, folded into it by a thread of our own: a commit
+    /// appends to the log only. Needs shared memory for the log's index.
+    kWriteAheadLog,
+    /// SQLite's rollback journal (DELETE mode): the file itself holds every commit when the
+    /// call returns and the journal lives only while a transaction is open. For a file system
+    /// without shared memory that is copied whole between commits (the browser's IndexedDB).
+    kRollback,
+  };
+#ifdef __EMSCRIPTEN__
+  static constexpr Journal kPlatformJournal = Journal::kRollback;
+#else
+  static constexpr Journal kPlatformJournal = Journal::kWriteAheadLog;
+#endif
+
   /// Opens (or creates) the store at `file`. A store that opens but fails its checks (not a
   /// database, damaged pages, another program's database, another layout) is moved aside
   /// next to it, one line in the log says where, `recoveryNotice()` says the same to the game,
   /// and a fresh store is started. Throws std::runtime_error (one line, the store left where it
   /// is) for everything that says nothing about the file itself: a disk error or a full disk,
   /// a lock held by another program, a file or folder the game may not write.
-  explicit PreferenceStore(const std::filesystem::path& file);
+  explicit PreferenceStore(const std::filesystem::path& file, Journal journal = kPlatformJournal);
   /// Tries once more to write what is still unsaved; logs what is lost when it cannot.
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
@@ -136,7 +152,7 @@ class PreferenceStore {
   Problem CheckHeader() const;
   Problem Connect();
   Problem CheckContents(bool& fresh);
-  Problem UseWriteAheadLog();
+  Problem UseJournal();
   Problem CreateLayoutIfFresh(bool fresh);
   Problem PrepareStatements();
   void StartCheckpointer();
@@ -158,6 +174,7 @@ class PreferenceStore {
   static int OnCommit(void* self, sqlite3* db, const char* name, int frames);
 
   std::filesystem::path path_;
+  Journal journal_ = kPlatformJournal;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* has_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "engine/storage/PreferenceStore.h"
@@ -129,6 +130,36 @@ TEST(PreferenceStore, SaveLeavesEverythingInTheMainFile) {
   EXPECT_FALSE(copied.recoveryNotice());
   EXPECT_EQ(copied.GetInt("gold_nuggets"), 1234);
   EXPECT_EQ(copied.GetString("user_name"), "ana");
+}
+
+// The browser keeps the store with a rollback journal and copies the folder to IndexedDB
+// between commits: each commit must be in the file alone, with nothing beside it.
+TEST(PreferenceStore, RollbackJournalKeepsEveryCommitInTheFileAlone) {
+  TempDir dir;
+  const auto file = dir / "progress.db";
+  {
+    // Written first with a log, as a desktop store would be: switching folds the log in.
+    PreferenceStore store(file, PreferenceStore::Journal::kWriteAheadLog);
+    store.SetInt("gold_nuggets", 7);
+  }
+  PreferenceStore store(file, PreferenceStore::Journal::kRollback);
+  EXPECT_FALSE(store.recoveryNotice());
+  EXPECT_EQ(store.GetInt("gold_nuggets"), 7);
+  for (int gold : {8, 9, 10}) {
+    {
+      PreferenceStore::Transaction purchase(store);
+      store.SetInt("gold_nuggets", gold);
+      store.SetInt("spot_1", gold * 10);
+    }
+    for (const char* companion : {"progress.db-wal", "progress.db-shm", "progress.db-journal"})
+      EXPECT_FALSE(std::filesystem::exists(dir / companion)) << companion << " after " << gold;
+    TempDir copy;
+    std::filesystem::copy_file(file, copy / "progress.db");
+    PreferenceStore copied(copy / "progress.db", PreferenceStore::Journal::kRollback);
+    EXPECT_FALSE(copied.recoveryNotice());
+    EXPECT_EQ(copied.GetInt("gold_nuggets"), gold);
+    EXPECT_EQ(copied.GetInt("spot_1"), gold * 10);
+  }
 }
 
 class DataDirectoryTest : public ::testing::Test {
