@@ -1,6 +1,6 @@
 # The two commands of the quick start are `make play` and `make test`; both
 # install what is missing first, so a fresh Debian 12 machine needs nothing else.
-.PHONY: play test bench fuzz deps clean
+.PHONY: play test bench fuzz deps clean web-build
 
 ARGS ?=
 FUZZ_SECONDS ?= 20
@@ -31,6 +31,13 @@ fuzz: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=halt_on_error=1 \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$n $$seeds > build/fuzz/$$n.log 2>&1 || { tail -n 30 build/fuzz/$$n.log; exit 1; }; \
 	  tail -n 1 build/fuzz/$$n.log; done
+
+# The browser build into build/web/: the libraries from Debian's source packages (built once,
+# kept in ~/.cache/island-web), then the game with emscripten.
+web-build: deps
+	@prefix=$$(scripts/build-web-deps) && \
+	  NODE_PATH=/usr/share/nodejs cmake --preset web -DISLAND_WEB_DEPS="$$prefix" && \
+	  NODE_PATH=/usr/share/nodejs cmake --build --preset web
 
 clean:
 	rm -rf build

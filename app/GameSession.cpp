@@ -43,6 +43,10 @@ std::filesystem::path GameSession::AssetDir() {
       if (std::filesystem::is_directory(candidate / "scenes", ec)) return candidate;
     }
   }
+#ifdef __EMSCRIPTEN__
+  // The browser build packs its assets at the root of its file system.
+  if (std::filesystem::is_directory("/assets/scenes", ec)) return "/assets";
+#endif
   return ISLAND_ASSET_DIR;
 }
 

@@ -3,13 +3,16 @@
 #include <chrono>
 
 #include "engine/storage/FileCredentialStore.h"
+#ifndef __EMSCRIPTEN__
 #include "engine/storage/SecretServiceCredentialStore.h"
+#endif
 
 namespace engine {
 
 std::unique_ptr<CredentialStore> CredentialStore::Open(const std::filesystem::path& dataDir,
                                                        std::string_view application,
                                                        CredentialBackend backend) {
+#ifndef __EMSCRIPTEN__
   // Long enough for a running keyring on a loaded machine, short enough not to be noticed at
   // start-up when nothing answers.
   constexpr std::chrono::milliseconds kProbeTimeout{500};
@@ -17,6 +20,11 @@ std::unique_ptr<CredentialStore> CredentialStore::Open(const std::filesystem::pa
       SecretServiceCredentialStore::Available(kProbeTimeout)) {
     return std::make_unique<SecretServiceCredentialStore>(std::string(application));
   }
+#else
+  // A browser has no Secret Service.
+  (void)application;
+  (void)backend;
+#endif
   return std::make_unique<FileCredentialStore>(dataDir);
 }
 
