@@ -293,6 +293,12 @@ PreferenceStore::Problem PreferenceStore::UseJournal() {
     if (text != "delete") return Judge(SQLITE_CANTOPEN, "cannot use a rollback journal here");
     rc = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return SqliteProblem(rc);
+    // The lock is kept from the first read on: without it every read (the game reads gold and
+    // levels each frame) first asks the file system whether a journal is lying about and
+    // whether the file changed, three calls that cost a fifth of a frame in the browser. The
+    // journal then stays between commits with its header zeroed, which makes it no journal.
+    if (!QueryOne(db_, "PRAGMA locking_mode = EXCLUSIVE", text, rc)) return SqliteProblem(rc);
+    if (text != "exclusive") return Judge(SQLITE_CANTOPEN, "cannot keep the store locked");
     return {};
   }
   if (!QueryOne(db_, "PRAGMA journal_mode = WAL", text, rc)) return SqliteProblem(rc);

@@ -60,9 +60,10 @@ class PreferenceStore {
     /// A write-ahead log beside the file, folded into it by a thread of our own: a commit
     /// appends to the log only. Needs shared memory for the log's index.
     kWriteAheadLog,
-    /// SQLite's rollback journal (DELETE mode): the file itself holds every commit when the
-    /// call returns and the journal lives only while a transaction is open. For a file system
-    /// without shared memory that is copied whole between commits (the browser's IndexedDB).
+    /// SQLite's rollback journal: the file itself holds every commit when the call returns;
+    /// the journal beside it is void between commits. The file stays locked by this store
+    /// while it is open (no second program can write it). For a file system without shared
+    /// memory that is copied whole between commits (the browser's IndexedDB).
     kRollback,
   };
 #ifdef __EMSCRIPTEN__
