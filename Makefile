@@ -32,12 +32,15 @@ fuzz: deps
 	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$n $$seeds > build/fuzz/$$n.log 2>&1 || { tail -n 30 build/fuzz/$$n.log; exit 1; }; \
 	  tail -n 1 build/fuzz/$$n.log; done
 
-# The browser build into build/web/: the libraries from Debian's source packages (built once,
-# kept in ~/.cache/island-web), then the game with emscripten.
+# The browser build into build/web/ (scripts/web-build: the libraries from Debian's source
+# packages, built once and kept in ~/.cache/island-web, then the game with emscripten, then the
+# page). The page's icons are drawn by a native island program (WEB_NATIVE, the release one
+# unless told otherwise).
+WEB_NATIVE ?= build/release/bin/island
 web-build: deps
-	@prefix=$$(scripts/build-web-deps) && \
-	  NODE_PATH=/usr/share/nodejs cmake --preset web -DISLAND_WEB_DEPS="$$prefix" && \
-	  NODE_PATH=/usr/share/nodejs cmake --build --preset web
+	@if [ "$(WEB_NATIVE)" = build/release/bin/island ]; then \
+	  cmake --preset release && cmake --build --preset release --target island; fi
+	scripts/web-build $(WEB_NATIVE)
 
 clean:
 	rm -rf build

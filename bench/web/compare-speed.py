@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-NATIVE = [os.path.join(ROOT, "build/release/bin/island")]
+NATIVE = [os.environ.get("ISLAND_NATIVE", os.path.join(ROOT, "build/release/bin/island"))]
 WASM = ["node", os.environ.get("ISLAND_NODE_JS", os.path.join(ROOT, "build/wasm/bin/island-node.js"))]
 
 
