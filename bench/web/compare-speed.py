@@ -64,7 +64,7 @@ def main():
 
     game = last["native"]["game_time"]
     rate = {name: game / best[name] for name in best}
-    print(f"{game:.0f} game seconds, seed {args.seed}, best of {args.runs}:")
+    print(f"{game:.0f} game seconds, seed {args.seed}, best of {args.runs} ({NATIVE[0]} against {WASM[1]}):")
     for name in ("native", "wasm"):
         print(f"  {name:6} {best[name]:7.2f} s wall  {rate[name]:8.1f} game s per wall s")
     print(f"  wasm / native: {rate['wasm'] / rate['native']:.2f}")
