@@ -27,10 +27,6 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Packages found here are seen by every folder, as the system's are on the desktop.
 set(CMAKE_FIND_PACKAGE_TARGETS_GLOBAL ON)
 find_package(SDL2 REQUIRED CONFIG)
-# SDL_mixer's CMake package stands for the pkg-config module the desktop build reads.
-find_package(SDL2_mixer REQUIRED CONFIG)
-add_library(PkgConfig::SDL2_mixer INTERFACE IMPORTED GLOBAL)
-target_link_libraries(PkgConfig::SDL2_mixer INTERFACE SDL2_mixer::SDL2_mixer-static)
 # WebGL 2 comes with emcc's own GL library: the desktop's GL loader has nothing to add.
 add_library(PkgConfig::epoxy INTERFACE IMPORTED GLOBAL)
 # Dear ImGui, as the build script compiled it (core and the stb parts it needs).
