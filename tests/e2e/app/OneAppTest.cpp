@@ -1,9 +1,8 @@
 // One app: the word round opened from the island's settings, played, and left for the island
 // where the player was; scenes left and loaded again and again with nothing left behind.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/GameSession.h"
@@ -16,30 +15,21 @@
 #include "game/core/GameManager.h"
 #include "game/progress/UserManager.h"
 #include "game/text/WordRoundController.h"
+#include "tests/support/TempDir.h"
 
 namespace island {
 namespace {
 
-namespace fs = std::filesystem;
-
 class OneAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("island-one-app-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     IslandOptions options;
     options.headless = true;
-    options.dataDir = dir.string();
+    options.dataDir = dir.path().string();
     options.screenWidth = 540;
     options.screenHeight = 960;
     session = std::make_unique<GameSession>(options, true);
     Step(10);
-  }
-  void TearDown() override {
-    session.reset();
-    fs::remove_all(dir);
   }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) session->Step(kDt);
@@ -61,7 +51,7 @@ class OneAppTest : public ::testing::Test {
   glm::vec3 PlayerAt() { return GameManager::Instance()->playerController->transform().position(); }
 
   static constexpr float kDt = 1.0f / 20.0f;
-  fs::path dir;
+  engine::test::TempDir dir;  // first: removed after the session has closed its store
   std::unique_ptr<GameSession> session;
 };
 
@@ -115,22 +105,18 @@ TEST_F(OneAppTest, FiftyRoundTripsLeaveNothingBehind) {
 }
 
 TEST(OneAppStandaloneTest, TheWordRoundOnItsOwnHasNoWayBack) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("island-one-app-alone-" + std::to_string(::getpid()));
-  {
-    IslandOptions options;
-    options.headless = true;
-    options.dataDir = dir.string();
-    options.scene = "words";
-    GameSession session(options, true);
-    for (int i = 0; i < 70 * 20; ++i) session.Step(1.0f / 20.0f);
-    ASSERT_TRUE(session.scene().Find("Canvas/GameOver")->activeInHierarchy());
-    engine::GameObject* back = session.scene().Find("Canvas/GameOver/Panel/Back");
-    ASSERT_NE(back, nullptr);
-    EXPECT_FALSE(back->activeInHierarchy());
-    EXPECT_FALSE(session.overOpen());
-  }
-  fs::remove_all(dir);
+  const engine::test::TempDir dir;
+  IslandOptions options;
+  options.headless = true;
+  options.dataDir = dir.path().string();
+  options.scene = "words";
+  GameSession session(options, true);
+  for (int i = 0; i < 70 * 20; ++i) session.Step(1.0f / 20.0f);
+  ASSERT_TRUE(session.scene().Find("Canvas/GameOver")->activeInHierarchy());
+  engine::GameObject* back = session.scene().Find("Canvas/GameOver/Panel/Back");
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->activeInHierarchy());
+  EXPECT_FALSE(session.overOpen());
 }
 
 }  // namespace
