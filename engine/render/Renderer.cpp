@@ -21,7 +21,7 @@ bool Renderer::Init(const Options& options, std::string* error) {
   } else if (!font_.Load(options.fontPath, options.fontCacheFile, options.fontAtlasFile, error)) {
     return false;
   }
-  if (!scene_.Init(options.shadowMapSize, error)) return false;
+  if (!passes_.Init(options.shadowMapSize, error)) return false;
   if (!ui_.Init(error)) return false;
   atlas_ = ui_.CreateAlphaTexture(font_.AtlasWidth(), font_.AtlasHeight(), font_.Atlas());
   batcher_.Begin(MeshCount());
@@ -48,7 +48,7 @@ MeshId Renderer::AddMesh(std::string_view name, const MeshData& mesh, bool casts
       return kNoMesh;
     }
   }
-  const MeshId id = scene_.AddMesh(mesh, castsShadow);
+  const MeshId id = passes_.AddMesh(mesh, castsShadow);
   meshNames_.emplace_back(name);
   return id;
 }
@@ -247,7 +247,7 @@ void Renderer::EndFrame() {
       targetFailed_ = true;
     }
   }
-  stats_.sceneDrawCalls = scene_.Render(batcher_, camera_, lighting_, frameSize_, framebuffer);
+  stats_.sceneDrawCalls = passes_.Render(batcher_, camera_, lighting_, frameSize_, framebuffer);
   stats_.uiDrawCalls = ui_.Render(uiBatch_, frameSize_);
   if (framebuffer != 0) target_.ResolveToWindow();
   stats_.drawCalls = stats_.sceneDrawCalls + stats_.uiDrawCalls;
@@ -255,7 +255,7 @@ void Renderer::EndFrame() {
   stats_.rejected = batcher_.RejectedCount();
   stats_.meshBatches = uint32_t(batcher_.Ranges().size());
   for (const InstanceBatcher::Range& r : batcher_.Ranges())
-    stats_.triangles += scene_.TriangleCount(r.mesh) * r.count;
+    stats_.triangles += passes_.TriangleCount(r.mesh) * r.count;
   stats_.uiQuads = uiBatch_.QuadCount();
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/render/CameraView.h"
 #include "engine/render/Font.h"
+#include "engine/render/ForwardPasses.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/InstanceBatcher.h"
 #include "engine/render/MeshData.h"
@@ -19,7 +20,6 @@
 #include "engine/render/Rect.h"
 #include "engine/render/RgbaImage.h"
 #include "engine/render/SceneLighting.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/TextStyle.h"
@@ -130,7 +130,7 @@ class Renderer {
   Options options_;
   Font font_;
   TextLayout layout_;
-  SceneRenderer scene_;
+  ForwardPasses passes_;
   UiRenderer ui_;
   MultisampleTarget target_;
   InstanceBatcher batcher_;

@@ -4,14 +4,15 @@
 
 namespace engine {
 
-SceneView::SceneView(Renderer& renderer) : renderer_(renderer), world_(renderer), ui_(renderer) {}
+SceneView::SceneView(Renderer& renderer)
+    : renderer_(renderer), world_(renderer), canvases_(renderer) {}
 
 bool SceneView::Init(std::string* error) { return world_.Init(error); }
 
 void SceneView::Submit(Scene& scene, glm::ivec2 drawable) {
   renderer_.BeginFrame(drawable);
   world_.Draw(scene, drawable);
-  ui_.Draw(scene);
+  canvases_.Draw(scene);
 }
 
 void SceneView::Draw(Scene& scene, glm::ivec2 drawable) {

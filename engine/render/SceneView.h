@@ -3,16 +3,16 @@
 #include <glm/vec2.hpp>
 #include <string>
 
+#include "engine/render/CanvasDrawer.h"
 #include "engine/render/FrameStats.h"
-#include "engine/render/SceneDrawer.h"
-#include "engine/render/UiDrawer.h"
+#include "engine/render/WorldDrawer.h"
 
 namespace engine {
 
 class Renderer;
 class Scene;
 
-/// Draws whole frames of a scene: its world (SceneDrawer), then its canvases (UiDrawer) on top.
+/// Draws whole frames of a scene: its world (WorldDrawer), then its canvases (CanvasDrawer) on top.
 /// The window and the screenshot both draw through it.
 class SceneView {
  public:
@@ -36,21 +36,21 @@ class SceneView {
 
   /// Low memory: frees what the next frames can rebuild (textures of pictures not on screen).
   /// Returns how many textures were freed.
-  size_t DropRebuildable() { return ui_.DropUnseenTextures(); }
+  size_t DropRebuildable() { return canvases_.DropUnseenTextures(); }
 
   /// The world drawer (camera, projection, counts of the last frame).
-  const SceneDrawer& World() const { return world_; }
+  const WorldDrawer& World() const { return world_; }
   /// The world drawer, to add character rigs to.
-  SceneDrawer& World() { return world_; }
-  /// The canvas drawer.
-  const UiDrawer& Ui() const { return ui_; }
+  WorldDrawer& World() { return world_; }
+  /// The canvas drawer (textures of the UI pictures).
+  const CanvasDrawer& Canvases() const { return canvases_; }
   /// The renderer's counts of the last drawn frame.
   const FrameStats& LastFrame() const;
 
  private:
   Renderer& renderer_;
-  SceneDrawer world_;
-  UiDrawer ui_;
+  WorldDrawer world_;
+  CanvasDrawer canvases_;
 };
 
 }  // namespace engine

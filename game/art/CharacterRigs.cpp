@@ -4,7 +4,7 @@
 
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SceneDrawer.h"
+#include "engine/render/WorldDrawer.h"
 #include "game/art/ArtColour.h"
 
 namespace island {
@@ -210,7 +210,7 @@ CharacterRigs::CharacterRigs(const std::filesystem::path& clipDirectory) {
   clips_.LoadDirectory(clipDirectory, Humanoid());
 }
 
-void CharacterRigs::Install(engine::Renderer& renderer, engine::SceneDrawer& drawer) const {
+void CharacterRigs::Install(engine::Renderer& renderer, engine::WorldDrawer& drawer) const {
   const engine::Skeleton& skeleton = Humanoid();
   const struct {
     std::string_view sceneMesh;

@@ -11,7 +11,7 @@
 
 namespace engine {
 class Renderer;
-class SceneDrawer;
+class WorldDrawer;
 }  // namespace engine
 
 namespace island {
@@ -45,7 +45,7 @@ class CharacterRigs {
   /// Registers the part meshes with `renderer` and tells `drawer` to draw the scene meshes
   /// "character", "helper", "worker" and "supporter" as posed rigs. The rigs must outlive the
   /// drawer. Throws std::runtime_error when the renderer refuses a mesh.
-  void Install(engine::Renderer& renderer, engine::SceneDrawer& drawer) const;
+  void Install(engine::Renderer& renderer, engine::WorldDrawer& drawer) const;
 
   /// The skeleton every character shares (joints: hips, spine, head, upper_arm_l/r,
   /// lower_arm_l/r, hand_l/r, thigh_l/r, shin_l/r, foot_l/r; left is +x, front is +z).

@@ -11,8 +11,8 @@
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TreeWalk.h"
-#include "engine/render/SceneDrawer.h"
 #include "engine/render/SceneMeshTable.h"
+#include "engine/render/WorldDrawer.h"
 #include "game/art/IslandArt.h"
 #include "game/art/IslandMeshes.h"
 #include "game/art/SignArt.h"
@@ -73,7 +73,7 @@ TEST(PlacementTest, DrawnMeshesFillTheirObjectsBounds) {
     const engine::SceneMeshTable::Entry* entry = looks.Find(mr->mesh);
     ASSERT_NE(entry, nullptr) << mr->mesh;
     const engine::MeshData& mesh = meshes.at(std::string(entry->mesh));
-    const glm::mat4 placed = engine::SceneDrawer::Placement(*mr, entry, {0.0f, -0.7f, -0.7f});
+    const glm::mat4 placed = engine::WorldDrawer::Placement(*mr, entry, {0.0f, -0.7f, -0.7f});
     const Box drawn = Transformed(placed, mesh.boundsMin, mesh.boundsMax);
     const glm::mat4 world = mr->transform().localToWorldMatrix();
     const Box wanted = Transformed(world, mr->boundsCenter - mr->boundsSize * 0.5f,

@@ -12,8 +12,8 @@
 #include "engine/core/Scene.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SceneDrawer.h"
 #include "engine/render/SceneMeshTable.h"
+#include "engine/render/WorldDrawer.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -72,7 +72,7 @@ TEST_F(SceneViewTest, OverviewShowsSkySeaIslandAndTheGoldLabel) {
   ASSERT_EQ(frame.width, OffscreenGame::kScreen.x);
   ASSERT_EQ(frame.height, OffscreenGame::kScreen.y);
 
-  const engine::SceneDrawer& world = OffscreenGame::View()->World();
+  const engine::WorldDrawer& world = OffscreenGame::View()->World();
   const glm::vec4 sky = AverageColour(frame, 10, 930, 120, 20);
   EXPECT_GT(sky.b, 170.0f) << "sky";
   EXPECT_GT(sky.b, sky.r + 15.0f) << "sky";
@@ -112,7 +112,7 @@ TEST_F(SceneViewTest, SpotShowsItsPriceAndFillOnTheGround) {
   fill->fillAmount = 0.0f;
   const engine::PixelBuffer shown = OffscreenGame::Draw(*session);
   OffscreenGame::Keep(shown, "render_spot_price.png");
-  const engine::SceneDrawer& world = OffscreenGame::View()->World();
+  const engine::WorldDrawer& world = OffscreenGame::View()->World();
   EXPECT_GE(world.LastStats().worldLabels, 1u);
   const glm::vec3 labelAt = world.Project(price->transform().position());
   ASSERT_GT(labelAt.z, 0.0f);
@@ -168,7 +168,7 @@ TEST_F(SceneViewTest, FullIslandWithTwentyHelpersIsDrawnInFewDrawCallsWithoutReu
   Find(*session, "Canvas/InGame/ManagerPanel").SetActive(true);
   OffscreenGame::Draw(*session);
   const engine::FrameStats& stats = OffscreenGame::View()->LastFrame();
-  const engine::SceneDrawer::Stats& drawn = OffscreenGame::View()->World().LastStats();
+  const engine::WorldDrawer::Stats& drawn = OffscreenGame::View()->World().LastStats();
   EXPECT_EQ(drawn.unknownMeshes, 0u);
   // Twenty helpers, the three spots open at a time and at least three buildings.
   EXPECT_GE(drawn.meshes, 20u + 3u + 3u);
@@ -177,22 +177,22 @@ TEST_F(SceneViewTest, FullIslandWithTwentyHelpersIsDrawnInFewDrawCallsWithoutReu
   EXPECT_EQ(stats.rejected, 0u);
   EXPECT_LE(stats.drawCalls, 100u)
       << stats.sceneDrawCalls << " scene + " << stats.uiDrawCalls << " UI";
-  const uint64_t uploads = OffscreenGame::View()->Ui().Textures().Uploads();
+  const uint64_t uploads = OffscreenGame::View()->Canvases().Textures().Uploads();
   EXPECT_GT(uploads, 0u);
   OffscreenGame::Run(*session, 0.5);
   AimCamera(*session, {0, 70, 60}, {0, 0, -2}, 60.0f);
   OffscreenGame::Keep(OffscreenGame::Draw(*session), "render_helpers.png");
-  EXPECT_EQ(OffscreenGame::View()->Ui().Textures().Uploads(), uploads)
+  EXPECT_EQ(OffscreenGame::View()->Canvases().Textures().Uploads(), uploads)
       << "pictures are uploaded once";
 }
 
-TEST(SceneDrawerTest, StartsWithoutAnyGameMeshAndSaysWhichLookLacksOne) {
+TEST(WorldDrawerTest, StartsWithoutAnyGameMeshAndSaysWhichLookLacksOne) {
   SKIP_WITHOUT_GL();
   // A renderer of its own, in the same context: it has no mesh at all.
   engine::Renderer bare;
   std::string error;
   ASSERT_TRUE(bare.Init(engine::Renderer::Options{}, &error)) << error;
-  engine::SceneDrawer drawer(bare);
+  engine::WorldDrawer drawer(bare);
   EXPECT_TRUE(drawer.Init(&error)) << error;
 
   // Without a look, a mesh name is drawn as the renderer's mesh of that name, if it has one.

@@ -16,9 +16,9 @@
 
 #include "RenderTestWindow.h"
 #include "ShowcaseScene.h"
+#include "engine/render/ForwardPasses.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderShaders.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/SoftwareGlDriver.h"
@@ -394,8 +394,8 @@ TEST(SkyArea, CoversTheScreenAboveTheHorizon) {
         glm::inverse(camera.ProjectionMatrix(540.0f / 960.0f) * camera.ViewMatrix());
     const glm::vec3 toSun =
         glm::normalize(glm::vec3(std::sqrt(1.0f - c.sunHeight * c.sunHeight), c.sunHeight, 0.0f));
-    const SceneRenderer::SkyArea area =
-        SceneRenderer::SkyAreaOf(inverse, camera.position, toSun, {540, 960});
+    const ForwardPasses::SkyArea area =
+        ForwardPasses::SkyAreaOf(inverse, camera.position, toSun, {540, 960});
     ASSERT_EQ(area.visible, c.visible);
     if (!c.visible) continue;
     EXPECT_EQ(area.x, 0);

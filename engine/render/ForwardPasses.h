@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,16 @@
 
 namespace engine {
 
-/// Draws the 3D part of a frame: sky, shadow map, then every mesh once, instanced.
+/// The forward renderer's passes over the 3D part of a frame, from plain data (the submitted
+/// instances, a camera and a light; it never sees a scene): the shadow pass into the shadow
+/// map, then the lit pass (every mesh once, instanced) and the sky behind it.
 /// Needs a current GL 3.3 context for its whole life.
-class SceneRenderer {
+class ForwardPasses {
  public:
-  SceneRenderer() = default;
-  ~SceneRenderer();
-  SceneRenderer(const SceneRenderer&) = delete;
-  SceneRenderer& operator=(const SceneRenderer&) = delete;
+  ForwardPasses() = default;
+  ~ForwardPasses();
+  ForwardPasses(const ForwardPasses&) = delete;
+  ForwardPasses& operator=(const ForwardPasses&) = delete;
 
   /// Builds the programs and the shadow map (`shadowMapSize` texels a side).
   bool Init(int shadowMapSize, std::string* error);
@@ -33,8 +36,8 @@ class SceneRenderer {
   /// Triangles in a mesh (0 for an unknown id).
   uint32_t TriangleCount(MeshId mesh) const;
 
-  /// Renders the shadow pass, then sky and meshes into the framebuffer bound by the caller
-  /// (`target` of `viewport` pixels, re-bound after the shadow pass). Returns the draw calls.
+  /// Renders the shadow pass, then meshes and sky into `target` (a framebuffer of `viewport`
+  /// pixels, bound after the shadow pass). Returns the draw calls.
   uint32_t Render(const InstanceBatcher& batch, const CameraView& camera,
                   const SceneLighting& lighting, glm::ivec2 viewport, unsigned target);
 
@@ -58,7 +61,22 @@ class SceneRenderer {
         ambientGround, shadowStrength, fogColour, fogRange, shadowMap;
   };
 
+  // What the main passes share about the frame's view.
+  struct View {
+    glm::mat4 viewProjection{1.0f};
+    glm::mat4 inverseViewProjection{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+    glm::vec3 toLight{0.0f, 1.0f, 0.0f};
+    SkyArea sky;
+  };
+  static View ViewOf(const CameraView& camera, glm::vec3 toLight, glm::ivec2 viewport);
+
+  // The stages of Render, in order; each pass returns its draw calls.
   void UploadInstances(const InstanceBatcher& batch);
+  uint32_t ShadowPass(const InstanceBatcher& batch);
+  void BeginMainPass(const SceneLighting& lighting, glm::ivec2 viewport, unsigned target);
+  uint32_t LitPass(const InstanceBatcher& batch, const View& view, const SceneLighting& lighting);
+  uint32_t SkyPass(const View& view, const SceneLighting& lighting);
   void PointInstances(uint32_t first) const;
 
   ShaderProgram lit_, depth_, sky_;

@@ -1,4 +1,4 @@
-#include "engine/render/SceneDrawer.h"
+#include "engine/render/WorldDrawer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,9 +66,9 @@ MeshData FillBar() {
 
 }  // namespace
 
-SceneDrawer::SceneDrawer(Renderer& renderer) : renderer_(renderer) {}
+WorldDrawer::WorldDrawer(Renderer& renderer) : renderer_(renderer) {}
 
-bool SceneDrawer::Init(std::string* error) {
+bool WorldDrawer::Init(std::string* error) {
   resolved_.clear();
   auto find = [&](const std::string& mesh, const std::string& sceneName) {
     const MeshId id = renderer_.FindMesh(mesh);
@@ -98,7 +98,7 @@ bool SceneDrawer::Init(std::string* error) {
   return bar_ != kNoMesh && ringSegment_ != kNoMesh && ringTrack_ != kNoMesh;
 }
 
-void SceneDrawer::AddRig(std::string_view sceneMesh, CharacterRig rig) {
+void WorldDrawer::AddRig(std::string_view sceneMesh, CharacterRig rig) {
   int index = -1;
   for (size_t i = 0; i < rigs_.size(); ++i)
     if (rigs_[i].sceneMesh == sceneMesh) index = int(i);
@@ -117,7 +117,7 @@ void SceneDrawer::AddRig(std::string_view sceneMesh, CharacterRig rig) {
     if (u.name == sceneMesh) u.rig = index;
 }
 
-void SceneDrawer::SubmitRig(Rig& rig, const MeshRenderer& mr, const glm::mat4& model,
+void WorldDrawer::SubmitRig(Rig& rig, const MeshRenderer& mr, const glm::mat4& model,
                             const glm::vec4& colour) {
   const Animator* animator = mr.gameObject().GetComponentInParent<Animator>();
   const std::span<glm::mat4> joints(joints_.data(), rig.rig.skeleton->size());
@@ -127,7 +127,7 @@ void SceneDrawer::SubmitRig(Rig& rig, const MeshRenderer& mr, const glm::mat4& m
   ++stats_.posed;
 }
 
-void SceneDrawer::Collect(Scene& scene) {
+void WorldDrawer::Collect(Scene& scene) {
   meshes_.clear();
   worldGraphics_.clear();
   sceneCamera_ = nullptr;
@@ -151,7 +151,7 @@ void SceneDrawer::Collect(Scene& scene) {
   });
 }
 
-void SceneDrawer::SetView(glm::ivec2 screen) {
+void WorldDrawer::SetView(glm::ivec2 screen) {
   screen_ = glm::vec2(std::max(screen.x, 1), std::max(screen.y, 1));
   if (sceneCamera_) {
     const Transform& t = sceneCamera_->transform();
@@ -190,7 +190,7 @@ void SceneDrawer::SetView(glm::ivec2 screen) {
   renderer_.SetLighting(lighting_);
 }
 
-glm::vec3 SceneDrawer::Project(glm::vec3 world) const {
+glm::vec3 WorldDrawer::Project(glm::vec3 world) const {
   const glm::vec4 clip = viewProjection_ * glm::vec4(world, 1.0f);
   const float depth = clip.w;  // the projection puts view depth in w
   if (std::abs(clip.w) < 1e-6f) return {screen_ * 0.5f, depth};
@@ -198,7 +198,7 @@ glm::vec3 SceneDrawer::Project(glm::vec3 world) const {
   return {(ndc.x * 0.5f + 0.5f) * screen_.x, (ndc.y * 0.5f + 0.5f) * screen_.y, depth};
 }
 
-const SceneDrawer::Unknown& SceneDrawer::UnknownMesh(std::string_view name) {
+const WorldDrawer::Unknown& WorldDrawer::UnknownMesh(std::string_view name) {
   for (const Unknown& u : unknown_)
     if (u.name == name) return u;
   int rig = -1;
@@ -216,7 +216,7 @@ const SceneDrawer::Unknown& SceneDrawer::UnknownMesh(std::string_view name) {
   return unknown_.back();
 }
 
-glm::mat4 SceneDrawer::Placement(const MeshRenderer& mr, const SceneMeshTable::Entry* entry,
+glm::mat4 WorldDrawer::Placement(const MeshRenderer& mr, const SceneMeshTable::Entry* entry,
                                  glm::vec3 viewForward) {
   const Transform& t = mr.transform();
   if (!entry) return t.localToWorldMatrix();
@@ -246,7 +246,7 @@ glm::mat4 SceneDrawer::Placement(const MeshRenderer& mr, const SceneMeshTable::E
   return model;
 }
 
-void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
+void WorldDrawer::SubmitMesh(const MeshRenderer& mr) {
   const SceneMeshTable::Entry* entry = looks_.Find(mr.mesh);
   const Transform& t = mr.transform();
   const glm::vec4 colour = ToVec(mr.DrawnColor());
@@ -295,7 +295,7 @@ void SceneDrawer::SubmitMesh(const MeshRenderer& mr) {
   ++stats_.meshes;
 }
 
-void SceneDrawer::DrawFill(const Transform& at, float amount, bool radial,
+void WorldDrawer::DrawFill(const Transform& at, float amount, bool radial,
                            const glm::vec4& colour) {
   // The fill lies on what its object sits on (its parent's mesh), sized to that footprint.
   float footprint = 1.6f;
@@ -340,7 +340,7 @@ void SceneDrawer::DrawFill(const Transform& at, float amount, bool radial,
   ++stats_.worldFills;
 }
 
-void SceneDrawer::DrawWorldGraphic(const Graphic& graphic) {
+void WorldDrawer::DrawWorldGraphic(const Graphic& graphic) {
   const Transform& t = graphic.transform();
   const glm::vec4 colour = ToVec(graphic.color);
   if (graphic.kind() == Graphic::Kind::Image) {
@@ -395,7 +395,7 @@ void SceneDrawer::DrawWorldGraphic(const Graphic& graphic) {
   ++stats_.worldLabels;
 }
 
-void SceneDrawer::Draw(Scene& scene, glm::ivec2 screen) {
+void WorldDrawer::Draw(Scene& scene, glm::ivec2 screen) {
   stats_ = Stats{};
   Collect(scene);
   stats_.hasCamera = sceneCamera_ != nullptr;

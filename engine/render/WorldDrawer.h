@@ -30,7 +30,7 @@ class Transform;
 /// the game fills with its art; poses by the object's Animator), the main camera becomes the
 /// view, and graphics that live in the world rather than on a canvas (a price label, a fill
 /// ring) are drawn at their projected place.
-class SceneDrawer {
+class WorldDrawer {
  public:
   /// What the last Draw found.
   struct Stats {
@@ -43,7 +43,7 @@ class SceneDrawer {
   };
 
   /// Draws into `renderer`, which must outlive the drawer.
-  explicit SceneDrawer(Renderer& renderer);
+  explicit WorldDrawer(Renderer& renderer);
 
   /// The looks of scene mesh names. Fill it (and give the renderer the meshes it names)
   /// before Init; after a change, Init again.

@@ -1,4 +1,4 @@
-#include "engine/render/SceneRenderer.h"
+#include "engine/render/ForwardPasses.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,7 +15,7 @@ constexpr GLuint kModelLocation = 4;  // four columns: 4..7
 
 }  // namespace
 
-SceneRenderer::SkyArea SceneRenderer::SkyAreaOf(const glm::mat4& inverseViewProjection,
+ForwardPasses::SkyArea ForwardPasses::SkyAreaOf(const glm::mat4& inverseViewProjection,
                                                 glm::vec3 cameraPosition, glm::vec3 toLight,
                                                 glm::ivec2 viewport) {
   SkyArea area;
@@ -67,7 +67,7 @@ SceneRenderer::SkyArea SceneRenderer::SkyAreaOf(const glm::mat4& inverseViewProj
   return area;
 }
 
-SceneRenderer::~SceneRenderer() {
+ForwardPasses::~ForwardPasses() {
   for (GpuMesh& m : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vertices);
@@ -77,7 +77,7 @@ SceneRenderer::~SceneRenderer() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool SceneRenderer::Init(int shadowMapSize, std::string* error) {
+bool ForwardPasses::Init(int shadowMapSize, std::string* error) {
   const std::string_view header = RenderShaders::HeaderForCurrentContext();
   const auto& lit = RenderShaders::Lit();
   const auto& depth = RenderShaders::Depth();
@@ -106,7 +106,7 @@ bool SceneRenderer::Init(int shadowMapSize, std::string* error) {
   return true;
 }
 
-MeshId SceneRenderer::AddMesh(const MeshData& mesh, bool castsShadow) {
+MeshId ForwardPasses::AddMesh(const MeshData& mesh, bool castsShadow) {
   GpuMesh m;
   m.castsShadow = castsShadow;
   m.indexCount = int(mesh.indices.size());
@@ -143,11 +143,11 @@ MeshId SceneRenderer::AddMesh(const MeshData& mesh, bool castsShadow) {
   return MeshId(meshes_.size() - 1);
 }
 
-uint32_t SceneRenderer::TriangleCount(MeshId mesh) const {
+uint32_t ForwardPasses::TriangleCount(MeshId mesh) const {
   return mesh < meshes_.size() ? uint32_t(meshes_[mesh].indexCount / 3) : 0u;
 }
 
-void SceneRenderer::UploadInstances(const InstanceBatcher& batch) {
+void ForwardPasses::UploadInstances(const InstanceBatcher& batch) {
   const auto instances = batch.Sorted();
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   if (instances.size() > instanceCapacity_) {
@@ -163,7 +163,7 @@ void SceneRenderer::UploadInstances(const InstanceBatcher& batch) {
   }
 }
 
-void SceneRenderer::PointInstances(uint32_t first) const {
+void ForwardPasses::PointInstances(uint32_t first) const {
   // GLES 3.0 has no base-instance draw, so each draw points the per-instance attributes at
   // its own slice of the shared buffer (the VAO is bound and the buffer is GL_ARRAY_BUFFER).
   const size_t base = size_t(first) * sizeof(InstanceData);
@@ -177,18 +177,44 @@ void SceneRenderer::PointInstances(uint32_t first) const {
   }
 }
 
-uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const CameraView& camera,
+uint32_t ForwardPasses::Render(const InstanceBatcher& batch, const CameraView& camera,
                                const SceneLighting& lighting, glm::ivec2 viewport,
                                unsigned target) {
-  uint32_t draws = 0;
   UploadInstances(batch);
   const glm::vec3 lightDir = glm::length(lighting.lightDirection) > 1e-6f
                                  ? glm::normalize(lighting.lightDirection)
                                  : glm::vec3(0.0f, -1.0f, 0.0f);
   shadow_.Fit(lightDir, lighting.shadowCentre, lighting.shadowRadius);
+  uint32_t draws = ShadowPass(batch);
+  const View view = ViewOf(camera, -lightDir, viewport);
+  BeginMainPass(lighting, viewport, target);
+  draws += LitPass(batch, view, lighting);
+  draws += SkyPass(view, lighting);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  return draws;
+}
 
-  // Shadow pass. Both faces are drawn: leaves and plates are open shells, and slope-scaled
-  // offset keeps the surfaces that receive shadows from shadowing themselves.
+ForwardPasses::View ForwardPasses::ViewOf(const CameraView& camera, glm::vec3 toLight,
+                                          glm::ivec2 viewport) {
+  View view;
+  const float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.0f;
+  view.viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+  view.inverseViewProjection = glm::inverse(view.viewProjection);
+  view.cameraPosition = camera.position;
+  view.toLight = toLight;
+  // Below the horizon the sky is its horizon colour (the sun's glow never reaches that low
+  // while the sun stands high), so a clear paints it there for free and the sky's shader runs
+  // only on the part of the screen above the horizon: from the game's camera, none.
+  view.sky = SkyAreaOf(view.inverseViewProjection, camera.position, toLight, viewport);
+  return view;
+}
+
+uint32_t ForwardPasses::ShadowPass(const InstanceBatcher& batch) {
+  // Both faces are drawn: leaves and plates are open shells, and slope-scaled offset keeps the
+  // surfaces that receive shadows from shadowing themselves.
+  uint32_t draws = 0;
   shadow_.BeginPass();
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -210,22 +236,21 @@ uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const CameraView& c
     ++draws;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  return draws;
+}
 
-  // Main pass.
+void ForwardPasses::BeginMainPass(const SceneLighting& lighting, glm::ivec2 viewport,
+                                  unsigned target) {
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, viewport.x, viewport.y);
-  const float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.0f;
-  const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
-  const glm::mat4 inverseViewProjection = glm::inverse(viewProjection);
-  const glm::vec3 toLight = -lightDir;
-  // Below the horizon the sky is its horizon colour (the sun's glow never reaches that low
-  // while the sun stands high), so a clear paints it there for free and the sky's shader runs
-  // only on the part of the screen above the horizon: from the game's camera, none.
-  const SkyArea sky = SkyAreaOf(inverseViewProjection, camera.position, toLight, viewport);
   glDepthMask(GL_TRUE);
   glClearColor(lighting.skyHorizon.r, lighting.skyHorizon.g, lighting.skyHorizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
+uint32_t ForwardPasses::LitPass(const InstanceBatcher& batch, const View& view,
+                                const SceneLighting& lighting) {
+  uint32_t draws = 0;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -236,11 +261,11 @@ uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const CameraView& c
   glFrontFace(GL_CW);
   lit_.Use();
   const LitUniforms& u = litUniforms_;
-  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE,
                      glm::value_ptr(shadow_.LightViewProjection()));
   glUniform1f(u.normalOffset, shadow_.TexelWorldSize() * 1.5f);
-  glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
+  glUniform3fv(u.toLight, 1, glm::value_ptr(view.toLight));
   glUniform3fv(u.lightColour, 1, glm::value_ptr(lighting.lightColour));
   glUniform3fv(u.ambientSky, 1, glm::value_ptr(lighting.ambientSky));
   glUniform3fv(u.ambientGround, 1, glm::value_ptr(lighting.ambientGround));
@@ -260,30 +285,29 @@ uint32_t SceneRenderer::Render(const InstanceBatcher& batch, const CameraView& c
                             GLsizei(range.count));
     ++draws;
   }
+  return draws;
+}
+
+uint32_t ForwardPasses::SkyPass(const View& view, const SceneLighting& lighting) {
   // Sky last, on the far plane, tested but not written: only the pixels no mesh covered pay
   // for its shading.
-  if (sky.visible) {
-    glDisable(GL_CULL_FACE);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(sky.x, sky.y, sky.width, sky.height);
-    sky_.Use();
-    glUniformMatrix4fv(skyInverseViewProjection_, 1, GL_FALSE,
-                       glm::value_ptr(inverseViewProjection));
-    glUniform3fv(skyCameraPosition_, 1, glm::value_ptr(camera.position));
-    glUniform3fv(skyZenith_, 1, glm::value_ptr(lighting.skyZenith));
-    glUniform3fv(skyHorizon_, 1, glm::value_ptr(lighting.skyHorizon));
-    glUniform3fv(skyToLight_, 1, glm::value_ptr(toLight));
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDisable(GL_SCISSOR_TEST);
-    ++draws;
-  }
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glBindVertexArray(0);
-  return draws;
+  if (!view.sky.visible) return 0;
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(view.sky.x, view.sky.y, view.sky.width, view.sky.height);
+  sky_.Use();
+  glUniformMatrix4fv(skyInverseViewProjection_, 1, GL_FALSE,
+                     glm::value_ptr(view.inverseViewProjection));
+  glUniform3fv(skyCameraPosition_, 1, glm::value_ptr(view.cameraPosition));
+  glUniform3fv(skyZenith_, 1, glm::value_ptr(lighting.skyZenith));
+  glUniform3fv(skyHorizon_, 1, glm::value_ptr(lighting.skyHorizon));
+  glUniform3fv(skyToLight_, 1, glm::value_ptr(view.toLight));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_SCISSOR_TEST);
+  return 1;
 }
 
 }  // namespace engine

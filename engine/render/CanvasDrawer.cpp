@@ -1,4 +1,4 @@
-#include "engine/render/UiDrawer.h"
+#include "engine/render/CanvasDrawer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,9 +47,9 @@ Rect ToRect(const UiRect& r) {
 
 }  // namespace
 
-UiDrawer::UiDrawer(Renderer& renderer) : renderer_(renderer), textures_(renderer) {}
+CanvasDrawer::CanvasDrawer(Renderer& renderer) : renderer_(renderer), textures_(renderer) {}
 
-void UiDrawer::Draw(Scene& scene) {
+void CanvasDrawer::Draw(Scene& scene) {
   // The UI's own text decisions (a tap between two letters of a field) use this font from
   // now on; the token ends that when the drawer goes.
   TextMetrics& metrics = scene.Service<TextMetrics>();
@@ -63,7 +63,7 @@ void UiDrawer::Draw(Scene& scene) {
   Draw(list_);
 }
 
-void UiDrawer::Draw(const UiDrawList& list) {
+void CanvasDrawer::Draw(const UiDrawList& list) {
   items_ = 0;
   bool clipped = false;
   for (const UiDrawItem& item : list.items()) {
@@ -80,7 +80,7 @@ void UiDrawer::Draw(const UiDrawList& list) {
   textures_.Sweep();
 }
 
-void UiDrawer::DrawItem(const UiDrawItem& item) {
+void CanvasDrawer::DrawItem(const UiDrawItem& item) {
   const Graphic& graphic = *item.graphic;
   const Rect rect = ToRect(item.rect);
   const glm::vec4 colour = ToVec(graphic.color);

@@ -16,10 +16,10 @@ struct UiDrawItem;
 /// Draws a scene's canvases: builds its UiDrawList and turns every item into renderer UI
 /// (images with their sprites, colours and fills, raw images, plain and rich-text labels), in
 /// the list's back-to-front order and clipping.
-class UiDrawer {
+class CanvasDrawer {
  public:
   /// Draws with `renderer`, which must outlive the drawer.
-  explicit UiDrawer(Renderer& renderer);
+  explicit CanvasDrawer(Renderer& renderer);
 
   /// Builds the scene's draw list and adds it to the renderer's frame (between BeginFrame and
   /// EndFrame, after the world is drawn).
