@@ -411,9 +411,7 @@ TEST_F(SteeringTest, OverlappingZonesOpenOnlyTheFirst) {
 // walks out of its zone, and the drag steering on after it has closed.
 TEST(IslandPanelSteering, ADragFromAnOpenPanelsBackgroundSteersOutOfTheZone) {
   testing::GameWorld world;
-  world.preferences().SetInt("game_tutorial", 1);
-  world.LoadIsland();
-  world.Step(2);
+  world.StartIsland();
   InGameUIController& hud = *InGameUIController::Instance();
   engine::GameObject& player = world.Find("Player");
   world.Place(player, world.Find("ManagerZone").transform().position());

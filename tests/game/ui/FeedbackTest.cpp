@@ -130,10 +130,8 @@ namespace {
 // the burst is over.
 TEST(PurchaseBurst, ASpotBoughtAndAnUpgradeRaisedBurstAndClearUp) {
   testing::GameWorld world;
-  world.preferences().SetInt("game_tutorial", 1);
   world.preferences().SetInt("gold_nuggets", 500);
-  world.LoadIsland();
-  world.Step(2);
+  world.StartIsland();
   PurchaseBurstController& bursts = world.Get<PurchaseBurstController>("Bursts");
   const size_t pool = world.Find("Bursts").transform().children().size();
   ASSERT_GT(pool, 0u);

@@ -242,10 +242,8 @@ namespace {
 // leaves the panel open with the helper rows now on sale.
 TEST(IslandHrPanel, HelperRowsWaitForAHelperRefusalsAnswerAndAHireKeepsThePanelOpen) {
   testing::GameWorld world;
-  world.preferences().SetInt("game_tutorial", 1);
   world.preferences().SetInt("gold_nuggets", 1000);
-  world.LoadIsland();
-  world.Step(2);
+  world.StartIsland();
   int refused = 0;
   world.scene().Service<GameEvents>().Listen([&](const GameEvent& e) {
     if (e.type == GameEvent::Type::PurchaseRefused) ++refused;

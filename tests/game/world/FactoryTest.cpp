@@ -58,6 +58,13 @@ class FactoryTest : public ::testing::Test {
     return n;
   }
   void Walk(GameObject& who, glm::vec3 to) { world.Place(who, to); }
+  // The last nugget put on the factory's pile, or nullptr.
+  GameObject* Nugget() {
+    GameObject* nugget = nullptr;
+    for (Transform* c : world.Find("Factory").transform().children())
+      if (c->gameObject().GetComponent<GoldNuggetController>()) nugget = &c->gameObject();
+    return nugget;
+  }
 
   testing::GameWorld world;
 };
@@ -308,9 +315,7 @@ TEST_F(FactoryTest, NuggetsFillTheFortyEightSlotsAndFreedSlotsRefillLowestFirst)
 TEST_F(FactoryTest, OnlyThePlayerCollectsANuggetAndOnlyOnce) {
   Load({SceneText::Instance("Helper", "Helper", {10, 0, 10})});
   factory().GiveGoldNugget();
-  GameObject* nugget = nullptr;
-  for (Transform* c : world.Find("Factory").transform().children())
-    if (c->gameObject().GetComponent<GoldNuggetController>()) nugget = &c->gameObject();
+  GameObject* nugget = Nugget();
   ASSERT_NE(nugget, nullptr);
   engine::Ref<GameObject> ref(nugget);
   const glm::vec3 at = nugget->transform().position();
@@ -361,9 +366,7 @@ TEST_F(FactoryTest, NuggetsWithinThePickupReachFlyToThePlayer) {
     Load();
     player().pickupReach = reach;
     factory().GiveGoldNugget();
-    GameObject* nugget = nullptr;
-    for (Transform* c : world.Find("Factory").transform().children())
-      if (c->gameObject().GetComponent<GoldNuggetController>()) nugget = &c->gameObject();
+    GameObject* nugget = Nugget();
     ASSERT_NE(nugget, nullptr);
     engine::Ref<GameObject> ref(nugget);
     const glm::vec3 at = nugget->transform().position();

@@ -241,11 +241,7 @@ namespace {
 // become their buildings at start.
 class SpotRevealTest : public ::testing::Test {
  protected:
-  void Start() {
-    world.preferences().SetInt("game_tutorial", 1);
-    world.LoadIsland();
-    world.Step(2);
-  }
+  void Start() { world.StartIsland(); }
   std::vector<std::string> Open() {
     std::vector<std::string> out;
     for (const engine::Transform* t : world.Find("Spots").transform().children())
