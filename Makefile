@@ -1,6 +1,6 @@
 # The two commands of the quick start are `make play` and `make test`; both
 # install what is missing first, so a fresh Debian 12 machine needs nothing else.
-.PHONY: play test bench fuzz deps clean web-build
+.PHONY: play test bench fuzz deps clean web-build web
 
 ARGS ?=
 FUZZ_SECONDS ?= 20
@@ -41,6 +41,13 @@ web-build: deps
 	@if [ "$(WEB_NATIVE)" = build/release/bin/island ]; then \
 	  cmake --preset release && cmake --build --preset release --target island; fi
 	scripts/web-build $(WEB_NATIVE)
+
+# The browser build, served as a web server would on http://$(HOST):$(PORT)/ (HOST=0.0.0.0 to
+# reach it from a phone on this network); Ctrl-C stops it.
+HOST ?= 127.0.0.1
+PORT ?= 8080
+web: web-build
+	node web/serve.mjs build/web --host $(HOST) --port $(PORT)
 
 clean:
 	rm -rf build

@@ -71,6 +71,14 @@ async function newPhonePage(context = browser.defaultBrowserContext()) {
     if (message.type() === 'error') seen.push(`console: ${message.text()}`);
   });
   page.on('pageerror', (error) => seen.push(`page error: ${error.message}`));
+  // The phone's motor, counted: headless Chromium has none.
+  await page.evaluateOnNewDocument(() => {
+    window.vibrations = 0;
+    navigator.vibrate = () => {
+      window.vibrations += 1;
+      return true;
+    };
+  });
   return page;
 }
 
@@ -233,12 +241,16 @@ test('the first frame looks like the native GLES frame of the same seed', async 
   assert.ok(other > 2 * same, `the comparison cannot tell the island from the word round (${other.toFixed(1)})`);
 });
 
-test('a tap dismisses the tutorial', async () => {
+test('a tap dismisses the tutorial and opens the sound', async () => {
   let r = await report(phone);
   assert.equal(r.ui['Canvas/Tutorial'].shown, true, 'a fresh start shows the tutorial');
   await phone.touchscreen.tap(206, 600);
   r = await waitForReport(phone, (x) => !x.ui['Canvas/Tutorial'].shown, 'the tutorial going');
   assert.equal(r.ui['Canvas/Tutorial'].shown, false);
+  // Browsers keep audio closed until a gesture: the tap opened it.
+  await phone.waitForFunction(() => window.Module.SDL2 && window.Module.SDL2.audioContext && window.Module.SDL2.audioContext.state === 'running', {
+    timeout: 20000,
+  });
 });
 
 test('a touch drag steers the castaway', async () => {
@@ -289,8 +301,13 @@ test('a mouse steers on a desktop browser', async () => {
 test('gold rises as the game is played', async () => {
   // The autopilot plays by touch as a player would: palm, factory, nuggets.
   await load(phone, '/?seed=1&autopilot=1');
+  // A touch of the player's own first: a browser vibrates only for a page that was touched.
+  await phone.touchscreen.tap(206, 600);
   const r = await waitForReport(phone, (x) => x.nuggets_collected >= 2, 'two nuggets collected', 240);
   assert.ok(r.gold > 20 || r.spots_open.some((s) => s.price_left > 0), 'the gold is there or spent on a spot');
+  // Each gain gave a light pulse on the phone.
+  const [vibrations, pulses] = await phone.evaluate(() => [window.vibrations, window.island.report().haptic_pulses]);
+  assert.ok(vibrations >= 2 && vibrations <= pulses, `${vibrations} vibrations for ${pulses} pulses`);
   figures.frame_ms = r.wall_frame_ms;
 });
 
@@ -430,6 +447,12 @@ test('an offline reload starts from the service worker', async () => {
   });
   assert.deepEqual(cached.missing, []);
   assert.equal(cached.caches.filter((name) => name.startsWith('island-')).length, 1, 'one build cached');
+  // The browser would offer to install it: a valid manifest, icons, a worker that serves it.
+  const cdp = await phone.createCDPSession();
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  await cdp.detach();
   await phone.setOfflineMode(true);
   try {
     figures.service_worker_start_ms = Math.round(await load(phone, '/?seed=1', { reload: true }));
