@@ -93,7 +93,7 @@ void ScreenSection(engine::Scene& scene, nlohmann::json& r) {
   ui["screen"] = {scene.input().screenSize().x, scene.input().screenSize().y};
   for (const char* path :
        {"Canvas/InGame/Gold", "Canvas/InGame/SettingsButton", "Canvas/InGame/ManagerPanel",
-        "Canvas/InGame/HRPanel", "Canvas/Tutorial"}) {
+        "Canvas/InGame/HRPanel", "Canvas/Tutorial", "Canvas/InGame/Answer"}) {
     const engine::GameObject* object = scene.Find(path);
     const auto* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect) continue;

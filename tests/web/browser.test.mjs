@@ -430,6 +430,22 @@ test('the word round is typed through the page\'s own text field', async () => {
     [first, second]
   );
   assert.ok(mine.score >= 2, `both words scored (${mine.score})`);
+
+  // A phone keyboard 300 CSS pixels high (the visual viewport shrinks by that much, as when it
+  // opens): the round's fields rise above it, by as many canvas pixels.
+  const low = r.ui['Canvas/InGame/Answer'].rect[1];
+  await phone.evaluate(() => {
+    const real = window.visualViewport;
+    Object.defineProperty(window, 'visualViewport', {
+      configurable: true,
+      value: { width: real.width, height: window.innerHeight - 300, offsetTop: 0, offsetLeft: 0, scale: 1 },
+    });
+  });
+  const pixels = await phone.evaluate(() => (300 * window.island.canvasSize().height) / window.island.canvasSize().cssHeight);
+  const lifted = await waitForReport(phone, (x) => x.ui['Canvas/InGame/Answer'].rect[1] > low + 1, 'the fields rising', 10);
+  assert.ok(Math.abs(lifted.ui['Canvas/InGame/Answer'].rect[1] - low - pixels) < 2, `the answer rose from ${low} to ${lifted.ui['Canvas/InGame/Answer'].rect[1]}, not by ${pixels}`);
+  await phone.evaluate(() => delete window.visualViewport);
+  await waitForReport(phone, (x) => Math.abs(x.ui['Canvas/InGame/Answer'].rect[1] - low) < 1, 'the fields coming down', 10);
   assert.deepEqual(problems.get(phone), []);
 });
 
