@@ -5,6 +5,9 @@
 #include "engine/storage/FileCredentialStore.h"
 #ifndef __EMSCRIPTEN__
 #include "engine/storage/SecretServiceCredentialStore.h"
+#else
+#include "engine/platform/WebPage.h"
+#include "engine/storage/WebCredentialStore.h"
 #endif
 
 namespace engine {
@@ -21,9 +24,11 @@ std::unique_ptr<CredentialStore> CredentialStore::Open(const std::filesystem::pa
     return std::make_unique<SecretServiceCredentialStore>(std::string(application));
   }
 #else
-  // A browser has no Secret Service.
+  // A browser has no Secret Service; its page keeps secrets in IndexedDB, encrypted under a key
+  // no script can read. Under node (headless runs) the encrypted file serves.
   (void)application;
   (void)backend;
+  if (WebPage::InBrowser()) return std::make_unique<WebCredentialStore>();
 #endif
   return std::make_unique<FileCredentialStore>(dataDir);
 }
