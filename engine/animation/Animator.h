@@ -18,7 +18,8 @@ class AnimationSystem;
 /// trigger) that game code sets, and states that follow them through transitions, with
 /// state behaviours called on enter, every frame, and exit.
 ///
-/// The state machine is the `controller` field (see AnimatorController for its form). It is
+/// The state machine is the `controller` field (see AnimatorController for its form; a scene
+/// file names a shared one, "animators/Humanoid", and the loader reads it in). It is
 /// built when the component is created, so a clone gets its own state machine with every
 /// parameter at its default. A broken definition leaves the animator idle (no states, no
 /// parameters) and is reported in the log; Validate() gives the same message to a loader.

@@ -222,7 +222,10 @@ void JsonFieldReader::Field(std::string_view name, std::vector<TemplateRef>& val
 void JsonFieldReader::Field(std::string_view name, json& value) {
   const json* v = Take(name);
   if (!v || !valuesPass()) return;
-  value = *v;
+  // Data shared by many objects (a state machine) lives in an asset file named by a string.
+  value = v->is_string()
+              ? host_.FindJsonAsset(v->get_ref<const std::string&>(), prefix_ + std::string(name))
+              : *v;
 }
 
 // --- References ----------------------------------------------------------------------------

@@ -43,6 +43,12 @@ class JsonFieldReader final : public FieldVisitor {
     virtual GameObject* FindObject(std::string_view path) = 0;
     /// The root of the template `name`, loaded if needed; fails (Fail) naming `field`.
     virtual GameObject* FindTemplate(std::string_view name, std::string_view field) = 0;
+    /// The contents of the JSON asset `name` ("animators/Humanoid": a file of the assets), for
+    /// a free-form field written as that name; fails (Fail) naming `field` when there is none.
+    virtual nlohmann::json FindJsonAsset(std::string_view name, std::string_view field) {
+      (void)name;
+      Fail(field, "expected the data itself: no JSON asset can be named here");
+    }
     /// Called when the object sets the reference field `field`; a host whose file cannot
     /// refer to objects fails here.
     virtual void CheckReferenceAllowed(std::string_view /*field*/) {}

@@ -133,6 +133,19 @@ std::optional<std::string> SceneBuild::CheckTemplateName(std::string_view name) 
          "\": expected letters, digits, '_', '-' and '.' (not first)";
 }
 
+std::optional<std::string> SceneBuild::CheckAssetName(std::string_view name) {
+  // Each part becomes a directory or file name under the assets: none may climb out.
+  bool ok = !name.empty();
+  for (size_t from = 0; ok && from <= name.size();) {
+    const size_t slash = std::min(name.find('/', from), name.size());
+    ok = !CheckTemplateName(name.substr(from, slash - from));
+    from = slash + 1;
+  }
+  if (ok) return std::nullopt;
+  return "asset name \"" + std::string(name) +
+         "\": expected names of letters, digits, '_', '-' and '.' (not first), joined by '/'";
+}
+
 // --- Building ------------------------------------------------------------------------------
 
 void SceneBuild::BuildScene(std::string_view text, std::string file) {
@@ -195,6 +208,21 @@ const SceneBuild::TemplateDoc* SceneBuild::Doc(const std::string& name) {
   if (!ok) throw SceneError(file.string() + ": cannot be read");
   json root = Parse(text, file.string());
   return &docs_.emplace(name, TemplateDoc{file.string(), std::move(root)}).first->second;
+}
+
+// JSON assets sit beside the templates directory: "animators/Humanoid" is
+// <assets>/animators/Humanoid.json when the templates are <assets>/templates.
+json SceneBuild::FindJsonAsset(std::string_view name, std::string_view field) {
+  if (auto bad = CheckAssetName(name)) Fail(field, *bad);
+  if (auto it = jsonAssets_.find(name); it != jsonAssets_.end()) return it->second;
+  const std::filesystem::path file = templatesDir_.parent_path() / (std::string(name) + ".json");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    Fail(field, "asset \"" + std::string(name) + "\": no file " + file.string());
+  bool ok = false;
+  const std::string text = ReadFile(file, ok);
+  if (!ok) Fail(field, "asset \"" + std::string(name) + "\": " + file.string() + " cannot be read");
+  return jsonAssets_.emplace(std::string(name), Parse(text, file.string())).first->second;
 }
 
 GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context& context,

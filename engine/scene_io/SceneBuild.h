@@ -46,6 +46,9 @@ class SceneBuild final : private JsonFieldReader::Host {
   static nlohmann::json Parse(std::string_view text, const std::string& file);
   /// Why `name` cannot name a template file, or nothing when it can.
   static std::optional<std::string> CheckTemplateName(std::string_view name);
+  /// Why `name` cannot name a JSON asset ("animators/Humanoid": names like a template's
+  /// joined by '/'), or nothing when it can.
+  static std::optional<std::string> CheckAssetName(std::string_view name);
 
  private:
   // A file's frame of reference for paths: a scene file's paths start at its roots, a
@@ -109,6 +112,7 @@ class SceneBuild final : private JsonFieldReader::Host {
 
   GameObject* FindObject(std::string_view path) override;
   GameObject* FindTemplate(std::string_view name, std::string_view field) override;
+  nlohmann::json FindJsonAsset(std::string_view name, std::string_view field) override;
   [[noreturn]] void Fail(std::string_view field, std::string_view what) const override;
   SceneError Error(std::string_view field, std::string_view what) const;
 
@@ -116,6 +120,7 @@ class SceneBuild final : private JsonFieldReader::Host {
   std::filesystem::path templatesDir_;
   std::deque<Context> contexts_;
   std::map<std::string, TemplateDoc, std::less<>> docs_;
+  std::map<std::string, nlohmann::json, std::less<>> jsonAssets_;  // by name, read once a load
   std::deque<nlohmann::json> sceneDocs_;
   std::vector<GameObject*> builtRoots_;  // every dormant root made, for the rollback
   std::vector<GameObject*> sceneRoots_;  // the scene file's roots, woken on Commit

@@ -38,8 +38,10 @@ class Scene;
 /// absent one keeps the component's default). Field values: bool; int (integers only); float;
 /// string; vec2/3/4 as arrays of numbers; quat as Euler degrees [x, y, z]; Color as
 /// [r, g, b(, a)] in 0..1 or "#RRGGBB" / "#RRGGBBAA"; string and float lists as arrays;
-/// templates by name (null for none); free-form JSON as is; record lists as arrays of objects;
-/// references to objects as paths (null for none).
+/// templates by name (null for none); free-form JSON as is, or as the name of a JSON asset
+/// that holds it ("animators/Humanoid" is <assets>/animators/Humanoid.json beside the
+/// templates directory; what many objects share, such as a state machine, is written once);
+/// record lists as arrays of objects; references to objects as paths (null for none).
 ///
 /// Paths: in a scene file, from the file's roots ("Managers/Spawner/Start"); in a
 /// template file, from the template's root ("." is the root, "arm/hand" below it). With

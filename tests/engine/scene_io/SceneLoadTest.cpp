@@ -135,6 +135,16 @@ TEST_F(SceneLoadTest, ADumpedComponentReadsBackToTheSameFields) {
   EXPECT_EQ(again, expected);
 }
 
+TEST_F(LoaderTest, FreeFormDataNamedByAStringComesFromItsAssetFile) {
+  loader.LoadSceneText(scene, R"({"objects": [
+      {"name": "A", "components": [{"type": "Gadget", "table": "tables/Prices"}]},
+      {"name": "B", "components": [{"type": "Gadget", "table": "tables/Prices"}]}]})",
+                       "test.json");
+  const json expected = json::parse(R"({"states": [3, 4], "start": "walk"})");
+  EXPECT_EQ(GadgetAt("A").table, expected);
+  EXPECT_EQ(GadgetAt("B").table, expected);
+}
+
 TEST_F(LoaderTest, TheStaticFormLoadsTheSame) {
   const auto roots =
       SceneLoader::LoadScene(scene, Data() / "scenes/island.json", Data() / "templates");

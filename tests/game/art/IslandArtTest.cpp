@@ -46,7 +46,7 @@ void CollectStateNames(const nlohmann::json& j, std::set<std::string>& out) {
 
 void ForEachAssetFile(const std::function<void(const nlohmann::json&)>& visit) {
   const std::filesystem::path assets = ISLAND_ASSET_DIR;
-  for (const char* folder : {"scenes", "templates"}) {
+  for (const char* folder : {"scenes", "templates", "animators"}) {
     for (const auto& file : std::filesystem::directory_iterator(assets / folder)) {
       if (file.path().extension() != ".json") continue;
       std::ifstream in(file.path());
