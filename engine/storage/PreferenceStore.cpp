@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -44,8 +45,13 @@ constexpr const char* kCreateSchema =
     "COMMIT;";
 static_assert(kApplicationId == 1230195792);
 
-// Log length (in pages) at which the background checkpoint is asked for; about 1 MB of log.
-constexpr int kCheckpointFrames = 256;
+// Log size at which the background checkpoint is asked for. The store itself is a few pages,
+// so the log is what takes room on the disk: kept this small, a phone with only a few hundred
+// KB free still saves, and a log that once grew larger (a burst of writes, another reader
+// holding it) is cut back to this size when it starts over.
+constexpr int64_t kCheckpointLogBytes = 64 * 1024;
+// Each frame of the log is a page and its 24-byte frame header.
+constexpr int kWalFrameHeader = 24;
 // How long a write waits for another program that holds the file, and how long the game
 // plays on from memory before it tries a refused write again.
 constexpr int kBusyTimeoutMs = 250;
@@ -311,13 +317,24 @@ PreferenceStore::Problem PreferenceStore::UseJournal() {
   // the game calls at moments that must survive even a power cut.
   rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return SqliteProblem(rc);
+  const std::string limit = "PRAGMA journal_size_limit = " + std::to_string(kCheckpointLogBytes);
+  if (!QueryOne(db_, limit.c_str(), text, rc)) return SqliteProblem(rc);
+  if (!QueryOne(db_, "PRAGMA page_size", text, rc)) return SqliteProblem(rc);
+  const int pageSize = std::max(512, std::atoi(text.c_str()));
+  checkpointFrames_ =
+      std::max<int>(4, static_cast<int>(kCheckpointLogBytes / (pageSize + kWalFrameHeader)));
   return {};
 }
 
 PreferenceStore::Problem PreferenceStore::CreateLayoutIfFresh(bool fresh) {
   if (!fresh) return {};
   const int rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) return {};
+  if (rc == SQLITE_OK) {
+    // The new layout goes into the main file at once: on a disk that fills up later, cutting
+    // the log back must not need room the main file would only then take.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return {};
+  }
   const Problem problem = SqliteProblem(rc);
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return problem;
@@ -356,7 +373,11 @@ void PreferenceStore::StartCheckpointer() {
   // and that flush to disk takes milliseconds: a dropped frame every few hundred gold changes.
   // A thread of our own does it instead; if it cannot start, SQLite's own way stays on.
   checkpointer_ = BackgroundCheckpointer::Start(path_);
-  if (checkpointer_) sqlite3_wal_hook(db_, &PreferenceStore::OnCommit, this);
+  if (checkpointer_) {
+    sqlite3_wal_hook(db_, &PreferenceStore::OnCommit, this);
+  } else {
+    sqlite3_wal_autocheckpoint(db_, checkpointFrames_);
+  }
 }
 
 void PreferenceStore::MoveDamagedAside(const std::string& problem) {
@@ -401,13 +422,14 @@ void PreferenceStore::TakeEarlierRecoveryNotice() {
 }
 
 int PreferenceStore::OnCommit(void* self, sqlite3* db, const char*, int frames) {
-  BackgroundCheckpointer& checkpointer = *static_cast<PreferenceStore*>(self)->checkpointer_;
-  if (frames >= 4 * kCheckpointFrames) {
+  PreferenceStore& store = *static_cast<PreferenceStore*>(self);
+  BackgroundCheckpointer& checkpointer = *store.checkpointer_;
+  if (frames >= 2 * store.checkpointFrames_) {
     // A burst of writes outruns the thread: the log only starts over when a write finds it
     // fully copied, so copy it here once, which keeps the log from growing without end.
     auto hold = checkpointer.Hold();
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  } else if (frames >= kCheckpointFrames) {
+  } else if (frames >= store.checkpointFrames_) {
     checkpointer.Request();
   }
   return SQLITE_OK;
@@ -535,6 +557,30 @@ bool PreferenceStore::HasKey(std::string_view key) {
   return rc == SQLITE_ROW;
 }
 
+std::vector<std::string> PreferenceStore::Keys() {
+  RetryIfDue();
+  std::vector<std::string> keys;
+  if (!clearAll_) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key FROM preferences ORDER BY key", -1, &statement,
+                                nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+      rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) ReportReadError("(every key)");
+    sqlite3_finalize(statement);
+  }
+  for (const auto& [key, value] : unsaved_) {
+    const auto at = std::lower_bound(keys.begin(), keys.end(), key);
+    const bool there = at != keys.end() && *at == key;
+    if (value.type == ValueType::kMissing && there) keys.erase(at);
+    if (value.type != ValueType::kMissing && !there) keys.insert(at, key);
+  }
+  return keys;
+}
+
 PreferenceStore::ValueType PreferenceStore::TypeOf(std::string_view key) { return Read(key).type; }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
@@ -591,7 +637,8 @@ bool PreferenceStore::Put(std::string_view key, Value value) {
   if (transactionDepth_ == 0 && !HasUnsavedChanges()) {
     // The usual case: one statement, its own commit, nothing kept in memory.
     FaultPoint::Reached("store write");
-    const int rc = StepOne(key, value);
+    int rc = StepOne(key, value);
+    if (rc != SQLITE_DONE && ShrinkLogAfter(rc)) rc = StepOne(key, value);
     if (rc == SQLITE_DONE) {
       if (commitListener_) commitListener_();
       return true;
@@ -640,6 +687,29 @@ int PreferenceStore::StepOne(std::string_view key, const Value& value) {
 bool PreferenceStore::FlushNow() {
   if (!HasUnsavedChanges()) return true;
   std::string failedKey;
+  int rc = CommitUnsaved(failedKey);
+  if (rc != SQLITE_OK && ShrinkLogAfter(rc)) rc = CommitUnsaved(failedKey);
+  if (rc != SQLITE_OK) {
+    NoteWriteFailure(
+        failedKey.empty() ? unsaved_.empty() ? "" : unsaved_.begin()->first : failedKey,
+        lastError_);
+    return false;
+  }
+  unsaved_.clear();
+  clearAll_ = false;
+  if (saveProblem_) {
+    saveProblem_.reset();
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    LogInfo("preference store " + path_.string() + ": progress is being saved again");
+  }
+  if (commitListener_) commitListener_();
+  return true;
+}
+
+// One try at committing what waits; on failure nothing of it is in the file and `lastError_`
+// says why.
+int PreferenceStore::CommitUnsaved(std::string& failedKey) {
+  failedKey.clear();
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && clearAll_) {
     FaultPoint::Reached("store write");
@@ -663,21 +733,30 @@ bool PreferenceStore::FlushNow() {
     rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
-    const std::string reason = OneLine(sqlite3_errmsg(db_));
+    lastError_ = OneLine(sqlite3_errmsg(db_));
     if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    NoteWriteFailure(
-        failedKey.empty() ? unsaved_.empty() ? "" : unsaved_.begin()->first : failedKey, reason);
-    return false;
   }
-  unsaved_.clear();
-  clearAll_ = false;
-  if (saveProblem_) {
-    saveProblem_.reset();
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    LogInfo("preference store " + path_.string() + ": progress is being saved again");
-  }
-  if (commitListener_) commitListener_();
-  return true;
+  return rc;
+}
+
+// On a nearly full disk the log is most of what the store takes: it only starts over from its
+// beginning once everything in it is in the main file, and a write that cannot append to it
+// would fail for the rest of the run although the store itself is a few pages. So after a
+// write the disk refused, the log is copied into the main file and cut to nothing, and the
+// write is tried once more. Only for a full or failing disk: a lock held by another program
+// would only make this wait.
+bool PreferenceStore::ShrinkLogAfter(int rc) {
+  if ((rc & 0xff) != SQLITE_FULL && (rc & 0xff) != SQLITE_IOERR) return false;
+  std::unique_lock<std::mutex> hold;
+  if (checkpointer_) hold = checkpointer_->Hold();
+  // A reader still in the log (a backup tool, say) makes this fail at once instead of holding
+  // the frame up; the next try comes soon enough.
+  sqlite3_busy_timeout(db_, 0);
+  const int checkpoint =
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db_, saveProblem_ ? 0 : kBusyTimeoutMs);
+  if (checkpoint == SQLITE_OK) ++logsShrunk_;
+  return checkpoint == SQLITE_OK;
 }
 
 bool PreferenceStore::Flush() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -94,6 +95,8 @@ class PreferenceStore {
 
   /// Whether `key` holds a value of any type.
   bool HasKey(std::string_view key);
+  /// Every key that holds a value, in byte order (what waits unsaved included).
+  std::vector<std::string> Keys();
   /// What `key` holds.
   ValueType TypeOf(std::string_view key);
   /// The int under `key`; `defaultValue` when the key is missing or holds anything else.
@@ -133,6 +136,8 @@ class PreferenceStore {
   /// Called after every commit that reached the file (a browser copies the file to its own
   /// storage then); an empty function removes it.
   void SetCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
+  /// How many times a refused write made the store cut its log back before trying again.
+  int logsShrunk() const { return logsShrunk_; }
 
  private:
   // One value as SQLite holds it.
@@ -167,6 +172,8 @@ class PreferenceStore {
   bool Put(std::string_view key, Value value);
   int StepOne(std::string_view key, const Value& value);
   bool FlushNow();
+  int CommitUnsaved(std::string& failedKey);
+  bool ShrinkLogAfter(int rc);
   void RetryIfDue();
   void NoteWriteFailure(std::string_view key, const std::string& reason);
   const Value* Unsaved(std::string_view key, bool& deleted) const;
@@ -193,6 +200,9 @@ class PreferenceStore {
   int transactionDepth_ = 0;
   std::chrono::steady_clock::time_point nextRetry_{};
   std::function<void()> commitListener_;
+  std::string lastError_;      // why the last commit of unsaved changes failed
+  int checkpointFrames_ = 16;  // log frames at which a checkpoint is asked for
+  int logsShrunk_ = 0;
 };
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -28,6 +31,21 @@ class FaultyVfs {
   /// Writes that got an error so far.
   std::atomic<int> refusedWrites{0};
 
+  /// A small disk: the bytes the files may still grow by, all files together (writes past a
+  /// file's end and truncations count; what a deleted or truncated file gave back is free
+  /// again). A write that does not fit gets SQLITE_FULL, as the real file layer gives for a
+  /// full disk. Unlimited until set.
+  void LimitFreeSpace(int64_t bytes) {
+    std::lock_guard lock(spaceMutex_);
+    freeBytes_ = bytes;
+    limited_ = true;
+  }
+  /// The bytes still free (meaningless while unlimited).
+  int64_t FreeSpace() {
+    std::lock_guard lock(spaceMutex_);
+    return freeBytes_;
+  }
+
   FaultyVfs() {
     real_ = sqlite3_vfs_find(nullptr);
     if (real_ == nullptr) throw std::runtime_error("no SQLite file layer");
@@ -38,7 +56,11 @@ class FaultyVfs {
     vfs_.pAppData = this;
     vfs_.xOpen = &Open;
     vfs_.xDelete = [](sqlite3_vfs* v, const char* name, int sync) {
-      return Real(v)->xDelete(Real(v), name, sync);
+      struct stat st {};
+      const bool sized = ::stat(name, &st) == 0;
+      const int rc = Real(v)->xDelete(Real(v), name, sync);
+      if (rc == SQLITE_OK && sized) static_cast<FaultyVfs*>(v->pAppData)->Give(st.st_size);
+      return rc;
     };
     vfs_.xAccess = [](sqlite3_vfs* v, const char* name, int flags, int* out) {
       return Real(v)->xAccess(Real(v), name, flags, out);
@@ -98,6 +120,27 @@ class FaultyVfs {
     return rc;
   }
 
+  // Takes room for `f` to become `newSize` bytes long; false (nothing taken) when it does not
+  // fit. A smaller size gives the difference back.
+  static bool Resize(sqlite3_file* f, sqlite3_int64 newSize) {
+    FaultyVfs* owner = Self(f)->owner;
+    std::lock_guard lock(owner->spaceMutex_);
+    if (!owner->limited_) return true;
+    sqlite3_int64 size = 0;
+    if (R(f)->pMethods->xFileSize(R(f), &size) != SQLITE_OK) return true;
+    const int64_t growth = newSize - size;
+    if (growth > owner->freeBytes_) {
+      ++owner->refusedWrites;
+      return false;
+    }
+    owner->freeBytes_ -= growth;
+    return true;
+  }
+  void Give(int64_t bytes) {
+    std::lock_guard lock(spaceMutex_);
+    if (limited_) freeBytes_ += bytes;
+  }
+
   static int Open(sqlite3_vfs* v, sqlite3_filename name, sqlite3_file* file, int flags,
                   int* outFlags) {
     FaultyVfs* self = static_cast<FaultyVfs*>(v->pAppData);
@@ -123,10 +166,14 @@ class FaultyVfs {
       },
       [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
         if (int rc = Refuse(f); rc != SQLITE_OK) return rc;
+        sqlite3_int64 size = 0;
+        R(f)->pMethods->xFileSize(R(f), &size);
+        if (at + n > size && !Resize(f, at + n)) return SQLITE_FULL;
         return R(f)->pMethods->xWrite(R(f), p, n, at);
       },
       [](sqlite3_file* f, sqlite3_int64 size) {
         if (int rc = Refuse(f); rc != SQLITE_OK) return rc;
+        if (!Resize(f, size)) return SQLITE_FULL;
         return R(f)->pMethods->xTruncate(R(f), size);
       },
       [](sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); },
@@ -158,6 +205,9 @@ class FaultyVfs {
 
   sqlite3_vfs* real_ = nullptr;
   sqlite3_vfs vfs_{};
+  std::mutex spaceMutex_;
+  int64_t freeBytes_ = -1;
+  bool limited_ = false;
 };
 
 }  // namespace engine::test

@@ -259,6 +259,86 @@ TEST(PreferenceStoreWrite, TheCommitListenerHearsEveryCommitThatReachedTheFile) 
   EXPECT_EQ(OnDisk(file, "gold_nuggets"), 2);
 }
 
+int64_t SizeOf(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  return ec ? 0 : static_cast<int64_t>(size);
+}
+
+// A phone with only a few hundred KB left: the store itself is a few pages, so the log is what
+// must stay small for every write of a run to reach the file.
+TEST(PreferenceStoreFullDisk, ARunOnANearlyFullDiskSavesEveryWrite) {
+  for (const int64_t freeKb : {600, 200}) {
+    SCOPED_TRACE(std::to_string(freeKb) + " KB free");
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    FaultyVfs vfs;
+    LogCapture log;
+    int64_t largestLog = 0;
+    {
+      PreferenceStore store(file);
+      vfs.LimitFreeSpace(freeKb * 1024);
+      // A run's worth of gold changes, a purchase now and then.
+      for (int gold = 1; gold <= 3000; ++gold) {
+        if (gold % 250 == 0) {
+          PreferenceStore::Transaction purchase(store);
+          store.SetInt("gold_nuggets", gold);
+          store.SetInt("coconut-" + std::to_string(gold / 250), 1);
+        } else {
+          store.SetInt("gold_nuggets", gold);
+        }
+        largestLog = std::max(largestLog, SizeOf(file.string() + "-wal"));
+      }
+      EXPECT_FALSE(store.HasUnsavedChanges());
+      EXPECT_FALSE(store.saveProblem());
+      EXPECT_EQ(store.logsShrunk(), 0) << "the log never grew into the last free bytes";
+    }
+    RecordProperty("largest_log_bytes_" + std::to_string(freeKb) + "kb_free",
+                   std::to_string(largestLog));
+    EXPECT_EQ(log.Count("cannot write"), 0) << log.text();
+    EXPECT_LT(largestLog, 160 * 1024);
+    EXPECT_EQ(OnDisk(file, "gold_nuggets"), 3000);
+    EXPECT_EQ(OnDisk(file, "coconut-12"), 1);
+  }
+}
+
+// The log grew while something held it (a backup tool reading, another program), and the disk
+// filled up meanwhile: once nothing holds it any more, the next try cuts the log back and saves,
+// without the player having to free anything.
+TEST(PreferenceStoreFullDisk, ARefusedWriteCutsTheLogBackBeforeItTriesAgain) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  FaultyVfs vfs;
+  LogCapture log;
+  PreferenceStore store(file);
+  ASSERT_TRUE(store.SetInt("gold_nuggets", 0));
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM preferences;", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  int gold = 0;
+  vfs.LimitFreeSpace(400 * 1024);
+  while (store.SetInt("gold_nuggets", ++gold) && gold < 100000) {
+  }
+  ASSERT_TRUE(store.saveProblem()) << "the disk never filled up";
+  const int64_t grown = SizeOf(file.string() + "-wal");
+  EXPECT_GT(grown, 300 * 1024);
+  store.SetInt("gold_nuggets", ++gold);
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(store.saveProblem());
+  EXPECT_EQ(OnDisk(file, "gold_nuggets"), gold);
+  EXPECT_GE(store.logsShrunk(), 1);
+  EXPECT_LT(SizeOf(file.string() + "-wal"), grown / 4);
+  for (int more = 0; more < 500; ++more) EXPECT_TRUE(store.SetInt("gold_nuggets", ++gold));
+  EXPECT_EQ(OnDisk(file, "gold_nuggets"), gold);
+  EXPECT_EQ(log.Count("being saved again"), 1) << log.text();
+}
+
 TEST(PreferenceStoreWrite, AStoreLockedByAnotherProgramGetsTheWritesOnceItIsFree) {
   TempDir dir;
   const fs::path file = dir / "progress.db";
