@@ -11,6 +11,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/storage/WriterLock.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "game/GameComponents.h"
@@ -35,6 +36,7 @@ GameDevice::GameDevice(Options options, const engine::WallClock& clock)
 GameDevice::~GameDevice() { CloseStores(); }
 
 void GameDevice::OpenStores() {
+  writerLock_ = engine::WriterLock::Acquire(options_.dataDir);
   preferences_ = std::make_unique<engine::PreferenceStore>(options_.dataDir /
                                                            engine::PreferenceStore::kFileName);
   credentials_ =
@@ -46,6 +48,7 @@ void GameDevice::CloseStores() {
   analytics_.reset();
   credentials_.reset();
   preferences_.reset();
+  writerLock_.reset();
 }
 
 void GameDevice::Reopen() {

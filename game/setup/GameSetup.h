@@ -14,6 +14,7 @@ class Scene;
 class WallClock;
 class PreferenceStore;
 class RecordingHaptics;
+class WriterLock;
 class Analytics;
 class Resources;
 }  // namespace engine
@@ -46,9 +47,11 @@ class GameDevice {
     engine::CredentialBackend credentials = engine::CredentialBackend::kAutomatic;
   };
 
-  /// Opens the stores (a damaged preference store is moved aside and a fresh one started) and
-  /// the resources. `clock` (not owned, outliving the device) dates the analytics events.
-  /// Throws std::runtime_error (one line) for a data directory that cannot be used.
+  /// Takes the data directory's writer lock, opens the stores (a damaged preference store is
+  /// moved aside and a fresh one started) and the resources. `clock` (not owned, outliving the
+  /// device) dates the analytics events. Throws engine::StoreInUseError (one line) when another
+  /// copy of the game holds the directory, std::runtime_error (one line) for a data directory
+  /// that cannot be used.
   GameDevice(Options options, const engine::WallClock& clock);
   ~GameDevice();
   GameDevice(const GameDevice&) = delete;
@@ -72,6 +75,7 @@ class GameDevice {
 
   Options options_;
   const engine::WallClock& clock_;
+  std::unique_ptr<engine::WriterLock> writerLock_;  // before the stores: it outlives them
   std::unique_ptr<engine::PreferenceStore> preferences_;
   std::unique_ptr<engine::CredentialStore> credentials_;
   std::unique_ptr<engine::RecordingHaptics> haptics_;

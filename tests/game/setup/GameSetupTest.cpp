@@ -5,6 +5,7 @@
 #include "engine/platform/RecordingHaptics.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/storage/WriterLock.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "game/core/GameServices.h"
 #include "game/progress/UserManager.h"
@@ -34,6 +35,32 @@ TEST(GameSetupTest, TwoGamesInOneProcessKeepTheirOwnStoresAndHaptics) {
   EXPECT_FALSE(second.preferences().HasKey("gold_nuggets"));
   EXPECT_EQ(first.haptics().pulses(), pulses + 1);
   EXPECT_EQ(second.haptics().pulses(), 0);
+}
+
+// Two copies of the game on one data folder would each pay for the same spots from one gold:
+// the second is refused before it opens a store, writes nothing, and the folder is free again
+// once the first has gone.
+TEST(GameSetupTest, ASecondDeviceOnTheSameDataFolderIsRefusedAndWritesNothing) {
+  testing::GameWorld first;
+  first.Load(kStoreScene);
+  first.preferences().SetInt("gold_nuggets", 900);
+  const engine::ManualWallClock clock;
+  const GameDevice::Options options{first.dataDir(), testing::GameWorld::AssetDir(),
+                                    engine::CredentialBackend::kFile};
+  try {
+    GameDevice second(options, clock);
+    ADD_FAILURE() << "a second device opened the folder";
+  } catch (const engine::StoreInUseError& e) {
+    EXPECT_NE(std::string(e.what()).find("the game is open elsewhere"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(first.preferences().GetInt("gold_nuggets"), 900);
+  EXPECT_TRUE(first.preferences().SetInt("gold_nuggets", 901));
+
+  // The device's own restart lets go of the folder and takes it again.
+  first.Restart();
+  EXPECT_EQ(first.preferences().GetInt("gold_nuggets"), 901);
+  EXPECT_THROW(GameDevice(options, clock).preferences(), engine::StoreInUseError);
 }
 
 TEST(GameSetupTest, TheTestsWorldHasTheProgramsPicturesLayersScreenAndLanguage) {
