@@ -124,11 +124,34 @@ std::filesystem::path WriteTemporary(const std::filesystem::path& target,
   return name;
 }
 
+// A key or credential file that others may read (made by an older version, copied in with a
+// loose mode) becomes the owner's alone before anything is read from or sealed with it, as the
+// preference store is made. A file of another owner, or not a plain file, stays as it is.
+void MakeOwnerOnly(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) == 0) {
+      LogWarning("credential store: " + path.string() +
+                 " could be read by other users; it is the owner's alone now");
+    } else {
+      LogError(
+          "credential store: " + path.string() +
+          " can be read by other users and cannot be made owner-only: " + std::strerror(errno));
+    }
+  }
+  ::close(fd);
+}
+
 }  // namespace
 
 FileCredentialStore::FileCredentialStore(std::filesystem::path dataDir)
     : file_(dataDir / kFileName), keyFile_(dataDir / kKeyFileName) {
   if (sodium_init() < 0) throw std::runtime_error("cannot start libsodium");
+  MakeOwnerOnly(keyFile_);
+  MakeOwnerOnly(file_);
 }
 
 FileCredentialStore::~FileCredentialStore() { sodium_memzero(key_.data(), key_.size()); }

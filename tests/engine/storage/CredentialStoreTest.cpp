@@ -67,6 +67,28 @@ TEST(FileCredentialStore, FilesAreOwnerOnlyAndHoldNoPlaintext) {
   EXPECT_EQ(files, 2) << "only the secrets and the key, no temporary files left";
 }
 
+// Files an older version (or a copy with a loose mode) left readable by others are made the
+// owner's alone when the store opens, before a password is read or sealed with that key.
+TEST(FileCredentialStore, LooseFilesAreMadeOwnerOnlyWhenTheStoreOpens) {
+  TempDir dir;
+  {
+    FileCredentialStore store(dir.path());
+    ASSERT_TRUE(store.Set("user_password", kSecret));
+  }
+  for (const char* name : {FileCredentialStore::kFileName, FileCredentialStore::kKeyFileName})
+    ASSERT_EQ(chmod((dir / name).c_str(), 0644), 0);
+  {
+    FileCredentialStore store(dir.path());
+    for (const char* name : {FileCredentialStore::kFileName, FileCredentialStore::kKeyFileName}) {
+      SCOPED_TRACE(name);
+      struct stat info {};
+      ASSERT_EQ(stat((dir / name).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    EXPECT_EQ(store.Get("user_password"), kSecret);
+  }
+}
+
 TEST(FileCredentialStore, EveryWriteUsesAFreshNonce) {
   TempDir dir;
   FileCredentialStore store(dir.path());
