@@ -78,4 +78,24 @@ void BM_AnswerXmlRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_AnswerXmlRoundTrip);
 
+// Reading back a stored round of N answers: one pass over the list, so the time per answer
+// stays the same from a minute's round to one far beyond what the store keeps.
+void BM_StoredRoundRead(benchmark::State& state) {
+  island::WordRoundRecord record{"A fruit", 0, {}};
+  for (int64_t i = 0; i < state.range(0); ++i)
+    record.Answers.emplace_back("w" + std::to_string(i), static_cast<int>(i % 4));
+  const std::string xml = island::Extensions::Serialize(&record);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(island::Extensions::Deserialize<island::WordRoundRecord>(xml));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["bytes"] = static_cast<double>(xml.size());
+}
+BENCHMARK(BM_StoredRoundRead)
+    ->Arg(30)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/GameServices.h"
 #include "game/progress/Extensions.h"
+#include "game/progress/StoredValues.h"
 #include "game/progress/Utility.h"
 
 namespace island {
@@ -43,54 +44,11 @@ void UserManager::InitUserInfos() {
   upgradeListeners.clear();
   storeNotices_.clear();
   // A player who has seen the tutorial keeps that across restarts.
+  // Every stored value is sound from here on, so no read in a frame has to doubt it.
+  storeNotices_ = StoredValues::RepairOnce(scene());
   hasSeenGameTutorial = store().HasKey(kTutorial);
-  RepairStoredValues();
   MoveLegacyPassword();
   if (!store().HasKey(kGold)) AddGoldNuggets(20);
-}
-
-// A store edited by hand, written by another version or damaged in a way its checks cannot see
-// may hold a value the game cannot use: text where gold should be, a level of 999 (998
-// helpers), a negative gold. Each is brought to a sound value once, here, so that no read in a
-// frame has to doubt it; the original is kept beside it and the player is told.
-void UserManager::RepairStoredValues() {
-  CheckedInt(kGold, 0, 0, INT_MAX);
-  CheckedInt(kGamesPlayed, 0, 0, INT_MAX);
-  for (int u = 0; u <= static_cast<int>(UpgradeType::HelperHire); ++u) {
-    CheckedInt(Extensions::ToUpgradeLevelName(static_cast<UpgradeType>(u)), 1, 1, kMaxUpgradeLevel);
-  }
-}
-
-int UserManager::CheckedInt(const std::string& key, int fallback, int lowest, int highest) {
-  using Type = engine::PreferenceStore::ValueType;
-  engine::PreferenceStore& prefs = store();
-  const Type type = prefs.TypeOf(key);
-  if (type == Type::kMissing) return fallback;
-  int sound = fallback;
-  std::string what;
-  if (type == Type::kInt || type == Type::kWideInt) {
-    const int64_t stored = prefs.GetWideInt(key).value_or(fallback);
-    if (stored >= lowest && stored <= highest) return static_cast<int>(stored);
-    sound = static_cast<int>(std::clamp<int64_t>(stored, lowest, highest));
-    what = std::to_string(stored) + ", outside " + std::to_string(lowest) + ".." +
-           std::to_string(highest);
-  } else {
-    what = type == Type::kText ? "text" : type == Type::kReal ? "a fraction" : "raw bytes";
-    what += " instead of a whole number";
-  }
-  std::string kept = key + ".original";
-  for (int n = 2; prefs.HasKey(kept); ++n) kept = key + ".original-" + std::to_string(n);
-  {
-    engine::PreferenceStore::Transaction both(prefs);
-    prefs.CopyValue(key, kept);
-    prefs.SetInt(key, sound);
-  }
-  engine::LogWarning("progress: \"" + key + "\" held " + what + "; the game goes on with " +
-                     std::to_string(sound) + " and kept the old value as \"" + kept + "\"");
-  storeNotices_.push_back("The saved value \"" + key + "\" could not be used (" + what +
-                          "); the game goes on with " + std::to_string(sound) +
-                          " and kept the old value.");
-  return sound;
 }
 
 // An older version kept the password in the clear in the preference store. It moves into the
@@ -141,7 +99,7 @@ bool UserManager::HasSpot(SpotType spotType, int index) {
 }
 
 int UserManager::GetSpotPaid(SpotType spotType, int index) {
-  return CheckedInt(SpotKey(spotType, index) + "-paid", 0, 0, INT_MAX);
+  return std::max(0, store().GetInt(SpotKey(spotType, index) + "-paid", 0));
 }
 
 void UserManager::SetSpotPaid(SpotType spotType, int index, int paid) {

@@ -113,9 +113,7 @@ class UserManager final : public engine::Singleton<UserManager> {
 
  private:
   void InitUserInfos();
-  void RepairStoredValues();
   void MoveLegacyPassword();
-  int CheckedInt(const std::string& key, int fallback, int lowest, int highest);
   void OnUpgradeListeners(UpgradeType upgradeType);
   engine::PreferenceStore& store();
 

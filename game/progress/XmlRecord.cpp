@@ -58,24 +58,22 @@ struct XmlRecordReader::Impl {
   std::shared_ptr<pugi::xml_document> doc;
   pugi::xml_node root;
   std::string type;
+  pugi::xml_node nextItem;  // of the list being read
 };
 
-XmlRecordReader::XmlRecordReader(XmlRecordReader& parent, const char* listName, int index)
-    : impl_(std::make_unique<Impl>()) {
+XmlRecordReader::XmlRecordReader(XmlRecordReader& parent) : impl_(std::make_unique<Impl>()) {
   impl_->doc = parent.impl_->doc;
-  int i = 0;
-  for (pugi::xml_node n : parent.impl_->root.child(listName).children()) {
-    if (n.type() != pugi::node_element) continue;
-    if (i++ == index) {
-      impl_->root = n;
-      impl_->type = n.name();
-      break;
-    }
-  }
+  pugi::xml_node& next = parent.impl_->nextItem;
+  while (next && next.type() != pugi::node_element) next = next.next_sibling();
+  if (!next) return;
+  impl_->root = next;
+  impl_->type = next.name();
+  next = next.next_sibling();
 }
 
 int XmlRecordReader::BeginList(const char* name, const char* itemType) {
   int count = 0;
+  impl_->nextItem = impl_->root.child(name).first_child();
   for (pugi::xml_node n : impl_->root.child(name).children()) {
     if (n.type() != pugi::node_element) continue;
     if (std::string_view(n.name()) != itemType) {

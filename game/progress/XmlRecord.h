@@ -59,7 +59,7 @@ class XmlRecordReader {
     records.clear();
     const int count = BeginList(name, R::kTypeName);
     for (int i = 0; i < count; ++i) {
-      XmlRecordReader item(*this, name, i);
+      XmlRecordReader item(*this);
       R record{};
       record.Describe(item);
       records.push_back(std::move(record));
@@ -67,7 +67,9 @@ class XmlRecordReader {
   }
 
  private:
-  XmlRecordReader(XmlRecordReader& parent, const char* listName, int index);  // one list item
+  // The next item of the list BeginList started: each item is found from the one before, so a
+  // long list is read in one pass.
+  explicit XmlRecordReader(XmlRecordReader& parent);
   int BeginList(const char* name, const char* itemType);
   struct Impl;
   std::unique_ptr<Impl> impl_;

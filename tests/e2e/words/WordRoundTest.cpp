@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/progress/AudioManager.h"
 #include "game/progress/Extensions.h"
+#include "game/progress/StoredValues.h"
 #include "game/progress/Utility.h"
 #include "game/text/WordRoundController.h"
 #include "game/ui/GameOverUIController.h"
@@ -238,11 +239,49 @@ TEST(TypingDemoTest, TheTitleAndTheFieldStayClearOfTheKeyboardOnEveryShape) {
   }
 }
 
-TEST_F(WordRoundTest, ADamagedStoredRoundIsReportedAndLeftForTheNextRoundToReplace) {
-  world.preferences().SetString(WordRoundController::kLastRoundKey, "<WordRound><Score>lots");
+// A stored round of many answers (made by another version, or by hand) is read in one pass
+// while it is within the bound; a damaged or an overlong one is kept aside under
+// words_last_round.original and the player is told, instead of being read at every start.
+TEST_F(WordRoundTest, AStoredRoundIsReadInOnePassWithinABoundAndKeptAsideBeyondIt) {
+  auto roundOf = [](int answers) {
+    WordRoundRecord record{"A fruit", answers, {}};
+    for (int i = 0; i < answers; ++i) record.Answers.emplace_back("w" + std::to_string(i), i % 4);
+    return Extensions::Serialize(&record);
+  };
+  const std::string within = roundOf(1000);
+  ASSERT_LT(within.size(), static_cast<size_t>(StoredValues::kMaxWordRoundBytes));
+  world.preferences().SetString(WordRoundController::kLastRoundKey, within);
   Open();
-  EXPECT_EQ(quiet.Count("the last word round in the store cannot be read: not XML"), 1);
-  EXPECT_EQ(round().storedRound().Category, "");
+  ASSERT_EQ(round().storedRound().Answers.size(), 1000u);
+  EXPECT_EQ(round().storedRound().Answers[999].Value, "w999");
+  EXPECT_EQ(round().storedRound().Answers[998].Points, 2);
+  EXPECT_TRUE(StoredValues::Notices(world.scene()).empty());
+
+  struct Case {
+    const char* name;
+    std::string stored;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"damaged", "<WordRound><Score>lots", "not XML"},
+      {"20,000 answers", roundOf(20000), "bytes, more than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.Restart();
+    world.preferences().DeleteAll();
+    world.preferences().SetString(WordRoundController::kLastRoundKey, c.stored);
+    Open();
+    EXPECT_EQ(round().storedRound().Category, "");
+    EXPECT_FALSE(world.preferences().HasKey(WordRoundController::kLastRoundKey));
+    EXPECT_EQ(world.preferences().GetString(std::string(WordRoundController::kLastRoundKey) +
+                                            ".original"),
+              c.stored);
+    ASSERT_EQ(StoredValues::Notices(world.scene()).size(), 1u);
+    EXPECT_NE(StoredValues::Notices(world.scene())[0].find(c.says), std::string::npos)
+        << StoredValues::Notices(world.scene())[0];
+    EXPECT_EQ(LabelText("Canvas/Home/Main/Best"), "Best score: 0");
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,14 +167,21 @@ void RawSet(GameWorld& world, const std::string& key, const std::string& literal
   sqlite3_close(db);
 }
 
+// Every key the game stores, with the values it cannot use: each is kept under KEY.original,
+// replaced by a sound value (or removed where absence is the sound value) and told once. A
+// bought spot must say 1 and a damaged paid amount pays nothing, so nothing is handed out.
 TEST_F(UserManagerTest, StoredValuesTheGameCannotUseAreKeptAsideReplacedAndToldOnce) {
   using Type = engine::PreferenceStore::ValueType;
+  constexpr std::optional<int> kRemoved = std::nullopt;
   struct Case {
     const char* key;
     const char* stored;
-    int sound;
+    std::optional<int> sound;  // kRemoved: the key is gone
     Type kept;
   };
+  const std::string longRound =
+      "'<WordRound><Category>' || replace(hex(zeroblob(40000)), '0', 'a') || "
+      "'</Category></WordRound>'";
   const Case cases[] = {
       {"gold_nuggets", "'1200'", 0, Type::kText},
       {"gold_nuggets", "12.5", 0, Type::kReal},
@@ -184,10 +192,34 @@ TEST_F(UserManagerTest, StoredValuesTheGameCannotUseAreKeptAsideReplacedAndToldO
       {"helper_hire_level", "2147483647", 10, Type::kInt},
       {"worker_speed_level", "-3", 1, Type::kInt},
       {"player_capacity_level", "'abc'", 1, Type::kText},
+      {"helper_speed_level", "0", 1, Type::kInt},
+      {"helper_capacity_level", "2.5", 1, Type::kReal},
       {"games_played", "9999999999", INT_MAX, Type::kWideInt},
+      {"coconut-13", "0", kRemoved, Type::kInt},
+      {"coconut-13", "'yes'", kRemoved, Type::kText},
+      {"-2", "2", kRemoved, Type::kInt},
+      {"factory-1-paid", "2147483648", 0, Type::kWideInt},
+      {"home-0-paid", "-40", 0, Type::kInt},
+      {"robinsons-0-paid", "'half'", 0, Type::kText},
+      {"game_tutorial", "0", kRemoved, Type::kInt},
+      {"guide_purchases", "'lots'", 3, Type::kText},
+      {"guide_purchases", "-5", 3, Type::kInt},
+      {"guide_purchases", "2147483648", 3, Type::kWideInt},
+      {"settings_music", "'off'", 0, Type::kText},
+      {"settings_haptics", "7", 1, Type::kInt},
+      {"settings_sound_effects", "'banana'", 1, Type::kText},
+      {"words_best_score", "-4", 0, Type::kInt},
+      {"words_best_score", "'many'", 0, Type::kText},
+      {"words_last_round", "12", kRemoved, Type::kInt},
+      {"words_last_round", "'<WordRound><Score>x</Score></WordRound>'", kRemoved, Type::kText},
+      {"words_last_round", "'<Answer/>'", kRemoved, Type::kText},
+      {"words_last_round", longRound.c_str(), kRemoved, Type::kText},
+      {"user_name", "5", kRemoved, Type::kInt},
+      {"user_pseudo", "x'00'", kRemoved, Type::kBlob},
+      {"user_avatar_42", "3.5", kRemoved, Type::kReal},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+    SCOPED_TRACE(std::string(c.key) + " = " + std::string(c.stored).substr(0, 60));
     world.Restart();
     prefs().DeleteAll();
     prefs().SetInt("gold_nuggets", 77);
@@ -195,14 +227,19 @@ TEST_F(UserManagerTest, StoredValuesTheGameCannotUseAreKeptAsideReplacedAndToldO
     {
       engine::LogCapture log;
       world.Load(kStoreScene);
-      EXPECT_EQ(prefs().GetInt(c.key, -1), c.sound);
+      if (c.sound) {
+        EXPECT_EQ(prefs().TypeOf(c.key), Type::kInt);
+        EXPECT_EQ(prefs().GetInt(c.key, -1), *c.sound);
+      } else {
+        EXPECT_FALSE(prefs().HasKey(c.key));
+      }
       EXPECT_EQ(prefs().TypeOf(std::string(c.key) + ".original"), c.kept);
       EXPECT_EQ(log.Count(c.key), 1) << log.text();
       ASSERT_EQ(user().storeNotices().size(), 1u);
       EXPECT_NE(user().storeNotices()[0].find(c.key), std::string::npos);
     }
     if (std::string(c.key) == "gold_nuggets") {
-      EXPECT_EQ(user().GetGoldNuggets(), c.sound) << "no first-start credit for a damaged value";
+      EXPECT_EQ(user().GetGoldNuggets(), *c.sound) << "no first-start credit for a damaged value";
     } else {
       EXPECT_EQ(user().GetGoldNuggets(), 77);
     }
@@ -212,6 +249,34 @@ TEST_F(UserManagerTest, StoredValuesTheGameCannotUseAreKeptAsideReplacedAndToldO
     EXPECT_EQ(later.Count(c.key), 0) << later.text();
     EXPECT_TRUE(user().storeNotices().empty());
   }
+}
+
+TEST_F(UserManagerTest, SoundStoredValuesAreLeftAsTheyAre) {
+  const std::pair<const char*, const char*> sound[] = {
+      {"gold_nuggets", "0"},
+      {"helper_hire_level", "10"},
+      {"coconut-13", "1"},
+      {"factory-1-paid", "2147483647"},
+      {"game_tutorial", "1"},
+      {"guide_purchases", "900"},
+      {"settings_music", "0"},
+      {"words_best_score", "12"},
+      {"user_name", "'ana'"},
+      {"user_avatar_7", "'Avatar3'"},
+      {"words_last_round", "''"},
+      {"some_other_program_key", "'kept'"},
+      {"gold_nuggets.original", "'1200'"},
+  };
+  world.Restart();
+  for (const auto& [key, literal] : sound) RawSet(world, key, literal);
+  engine::LogCapture log;
+  world.Load(kStoreScene);
+  EXPECT_TRUE(user().storeNotices().empty());
+  EXPECT_EQ(log.Count("could not be used"), 0) << log.text();
+  EXPECT_EQ(log.Count(".original"), 0) << log.text();
+  EXPECT_TRUE(user().HasSpot(SpotType::Coconut, 13));
+  EXPECT_EQ(user().GetSpotPaid(SpotType::Factory, 1), INT_MAX);
+  EXPECT_EQ(prefs().GetString("some_other_program_key"), "kept");
 }
 
 TEST_F(UserManagerTest, LevelsNeverLeaveOneToTenAndGoldNeverWraps) {
