@@ -110,12 +110,22 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file, Journal jour
     if (!Exists(Companion(path_, suffix))) madeByUs.push_back(Companion(path_, suffix));
   }
 
+  // A new store is the player's alone from its first byte: SQLite gives the log and index it
+  // makes the mode of the main file.
+  CreatePrivateFileIfMissing();
   const Problem first = Open();
   if (first.result == OpenResult::kOpen) {
     TakeEarlierRecoveryNotice();
     return;
   }
   Close();
+  // A new store that could not be started (a full disk, say) holds nothing: what was made for
+  // it goes again, so the folder is left as it was found.
+  if (createdHere_) {
+    RemoveNewStore(madeByUs);
+    throw std::runtime_error("cannot start a new preference store " + path_.string() + ": " +
+                             first.text);
+  }
   // A disk error, a lock or a permission problem says nothing about the file: it stays where it
   // is, companions and all (they may be another copy's live log), and the caller is told.
   if (first.result == OpenResult::kFailed) {
@@ -128,15 +138,36 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file, Journal jour
   }
   MoveDamagedAside(first.text);
 
+  CreatePrivateFileIfMissing();
   const Problem again = Open();
   if (again.result != OpenResult::kOpen) {
     Close();
+    if (createdHere_) {
+      std::vector<std::filesystem::path> all;
+      for (std::string_view suffix : kCompanions) all.push_back(Companion(path_, suffix));
+      RemoveNewStore(all);
+    }
     throw std::runtime_error("cannot start a new preference store " + path_.string() + ": " +
                              again.text);
   }
   // This start tells the player; the note was only for a start that could not get this far.
   std::error_code ec;
   std::filesystem::remove(Companion(path_, kMovedAsideNote), ec);
+}
+
+void PreferenceStore::CreatePrivateFileIfMissing() {
+  createdHere_ = false;
+  if (Exists(path_)) return;
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return;  // SQLite says why when it tries
+  ::close(fd);
+  createdHere_ = true;
+}
+
+void PreferenceStore::RemoveNewStore(const std::vector<std::filesystem::path>& companions) {
+  std::error_code ec;
+  for (const std::filesystem::path& companion : companions) std::filesystem::remove(companion, ec);
+  std::filesystem::remove(path_, ec);
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -152,7 +183,7 @@ PreferenceStore::~PreferenceStore() {
 }
 
 PreferenceStore::Problem PreferenceStore::Open() {
-  existed_ = Exists(path_);
+  existed_ = Exists(path_) && !createdHere_;
   bool fresh = false;
   if (Problem p = CheckHeader(); p.result != OpenResult::kOpen) return p;
   if (Problem p = Connect(); p.result != OpenResult::kOpen) return p;

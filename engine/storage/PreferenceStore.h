@@ -163,6 +163,8 @@ class PreferenceStore {
   Problem PrepareStatements();
   void StartCheckpointer();
   void MoveDamagedAside(const std::string& problem);
+  void CreatePrivateFileIfMissing();
+  void RemoveNewStore(const std::vector<std::filesystem::path>& companions);
   void TakeEarlierRecoveryNotice();
   void MakePrivate() const;
   void Close();
@@ -193,6 +195,7 @@ class PreferenceStore {
   std::optional<std::string> recoveryNotice_;
   std::optional<std::string> saveProblem_;
   bool existed_ = false;
+  bool createdHere_ = false;  // the main file did not exist and this start made it (empty)
   bool readErrorReported_ = false;
   // Changes not yet committed: those of an open Transaction, and those the disk refused.
   std::map<std::string, Value, std::less<>> unsaved_;

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -281,6 +283,32 @@ TEST_F(IslandProgramTest, ARecordedRunReplaysToTheSameReport) {
   EXPECT_EQ(b["seed"], 5);
   EXPECT_EQ(b["frames"], a["frames"]);
   EXPECT_GT(a["gold_earned"].get<int>(), 20);  // the bot did play: there was something to replay
+}
+
+}  // namespace
+
+namespace {
+
+// A second copy on the same save is refused in one line before it reads or writes anything;
+// once the first copy has gone, the save is free again.
+TEST_F(IslandProgramTest, ASecondCopyOnTheSameSaveSaysTheGameIsOpenElsewhere) {
+  const fs::path data = dir / "data";
+  ASSERT_EQ(RunIsland("--headless --frames 2 --data-dir " + data.string()).code, 0);
+  const int held = ::open((data / "progress.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0) << "the first run let go of the save";
+  const fs::path report = dir / "r.json";
+  const Result refused = RunIsland("--headless --autopilot --seconds 30 --data-dir " +
+                                   data.string() + " --report " + report.string());
+  EXPECT_EQ(refused.code, 2) << refused.output;
+  EXPECT_NE(refused.output.find("the game is open elsewhere"), std::string::npos) << refused.output;
+  EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+  EXPECT_FALSE(fs::exists(report));
+  ::close(held);
+  const Result again = RunIsland("--headless --frames 2 --data-dir " + data.string() +
+                                 " --report " + report.string());
+  EXPECT_EQ(again.code, 0) << again.output;
+  EXPECT_EQ(Report(report)["gold"], 20);
 }
 
 }  // namespace

@@ -368,6 +368,32 @@ TEST(PreferenceStoreWrite, WhatCannotBeSavedBeforeTheStoreClosesIsLoggedAsLost) 
   EXPECT_EQ(log.Count("could not be saved and are lost"), 1) << log.text();
 }
 
+// The first start on a full disk: one line, and no half-made (world-readable) files left behind
+// for the next start to trip over.
+TEST(PreferenceStoreFullDisk, ANewStoreThatCannotBeStartedLeavesNothingBehind) {
+  TempDir dir;
+  FaultyVfs vfs;
+  vfs.writeError = SQLITE_FULL;
+  const mode_t previous = umask(022);
+  try {
+    PreferenceStore store(dir / "progress.db");
+    ADD_FAILURE() << "started on a full disk";
+  } catch (const std::runtime_error& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("cannot start a new preference store"), std::string::npos) << message;
+    EXPECT_NE(message.find("full"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+  umask(previous);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+  vfs.Heal();
+  PreferenceStore store(dir / "progress.db");
+  EXPECT_TRUE(store.SetInt("gold_nuggets", 20));
+}
+
 TEST(PreferenceStoreFiles, TheDataDirectoryAndTheStoreAreTheOwnersAlone) {
   TempDir dir;
   const mode_t previous = umask(022);
