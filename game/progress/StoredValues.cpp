@@ -7,11 +7,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/characters/PlayerController.h"
 #include "game/core/GameServices.h"
 #include "game/progress/Extensions.h"
+#include "game/progress/UserManager.h"
 #include "game/text/AnswerText.h"
 #include "game/text/WordRoundController.h"
 #include "game/ui/GuideArrowController.h"
+#include "game/world/FactoryController.h"
 
 namespace island {
 namespace {
@@ -43,6 +46,16 @@ bool IsSpotPaidKey(std::string_view key) {
 
 bool IsAvatarKey(std::string_view key) { return key.starts_with("user_avatar_"); }
 
+// What lies in a factory between games: "<factory>-nuggets" and "<factory>-basket", where the
+// factory is the spot that built it ("factory-4") or the scene's own.
+bool IsFactoryCount(std::string_view key, std::string_view what) {
+  if (!key.ends_with(what)) return false;
+  const std::string_view factory = key.substr(0, key.size() - what.size());
+  return factory == "starter_factory" || IsSpotKey(factory);
+}
+bool IsPileKey(std::string_view key) { return IsFactoryCount(key, "-nuggets"); }
+bool IsBasketKey(std::string_view key) { return IsFactoryCount(key, "-basket"); }
+
 constexpr int kDone = GuideArrowController::kPurchasesToLearn;
 
 // The table. `matches` nullptr: the key is `name` exactly.
@@ -58,6 +71,10 @@ const std::vector<StoredValues::Rule> kRules = {
     // one pays nothing (never the whole price).
     {"SPOT-N", &IsSpotKey, Kind::kFlag},
     {"SPOT-N-paid", &IsSpotPaidKey, Kind::kCount, 0, INT_MAX, 0},
+    // What lies in the world: a damaged count gives nothing, never a full pile.
+    {"FACTORY-nuggets", &IsPileKey, Kind::kCount, 0, FactoryController::kPileSize, 0},
+    {"FACTORY-basket", &IsBasketKey, Kind::kCount, 0, FactoryController::kMostKeptBasket, 0},
+    {PlayerController::kStackKey, nullptr, Kind::kCount, 0, UserManager::kMaxUpgradeLevel + 5, 0},
     {"game_tutorial", nullptr, Kind::kFlag},
     // A damaged count is a player who has bought things: the guide stays finished.
     {GuideArrowController::kStoreKey, nullptr, Kind::kCount, 0, INT_MAX, kDone},

@@ -216,7 +216,10 @@ void UserManager::SetUser(const std::string& username, const std::string& passwo
 int UserManager::GetWorldCount(const std::string& key, int highest) {
   for (const auto& [k, v] : pendingWorld_)
     if (k == key) return v;
-  return CheckedInt(key, 0, 0, highest);
+  // The start's repair has made every kept count sound; one out of this caller's range (the
+  // pile became smaller in a newer scene) gives nothing rather than a full pile.
+  const int kept = store().GetInt(key, 0);
+  return kept >= 0 && kept <= highest ? kept : 0;
 }
 
 void UserManager::SetWorldCount(const std::string& key, int value) {

@@ -37,9 +37,6 @@ void FactoryController::OnCreate() {
   nuggets = transform().Find("nuggets");
 }
 
-// The most coconuts a kept basket is refilled with: far more than a basket ever holds in play.
-constexpr int kMostKeptBasket = 500;
-
 void FactoryController::OnStart() {
   if (saveKey.empty()) return;
   nuggetsKey = saveKey + "-nuggets";

@@ -30,6 +30,8 @@ class FactoryController final : public engine::Behaviour, public ITouchListener 
 
   /// Most nuggets a pile holds.
   static constexpr int kPileSize = 48;
+  /// The most coconuts a kept basket is refilled with: far more than a basket ever holds in play.
+  static constexpr int kMostKeptBasket = 500;
 
   void OnTouchUp() override;
   /// Coconuts in the basket, those still flying in included.

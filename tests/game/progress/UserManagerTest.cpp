@@ -201,6 +201,10 @@ TEST_F(UserManagerTest, StoredValuesTheGameCannotUseAreKeptAsideReplacedAndToldO
       {"factory-1-paid", "2147483648", 0, Type::kWideInt},
       {"home-0-paid", "-40", 0, Type::kInt},
       {"robinsons-0-paid", "'half'", 0, Type::kText},
+      {"factory-4-nuggets", "999", 0, Type::kInt},
+      {"starter_factory-nuggets", "-1", 0, Type::kInt},
+      {"starter_factory-basket", "'full'", 0, Type::kText},
+      {"player_stack", "16", 0, Type::kInt},
       {"game_tutorial", "0", kRemoved, Type::kInt},
       {"guide_purchases", "'lots'", 3, Type::kText},
       {"guide_purchases", "-5", 3, Type::kInt},
@@ -253,19 +257,14 @@ TEST_F(UserManagerTest, StoredValuesTheGameCannotUseAreKeptAsideReplacedAndToldO
 
 TEST_F(UserManagerTest, SoundStoredValuesAreLeftAsTheyAre) {
   const std::pair<const char*, const char*> sound[] = {
-      {"gold_nuggets", "0"},
-      {"helper_hire_level", "10"},
-      {"coconut-13", "1"},
-      {"factory-1-paid", "2147483647"},
-      {"game_tutorial", "1"},
-      {"guide_purchases", "900"},
-      {"settings_music", "0"},
-      {"words_best_score", "12"},
-      {"user_name", "'ana'"},
-      {"user_avatar_7", "'Avatar3'"},
-      {"words_last_round", "''"},
-      {"some_other_program_key", "'kept'"},
-      {"gold_nuggets.original", "'1200'"},
+      {"gold_nuggets", "0"},       {"helper_hire_level", "10"},
+      {"coconut-13", "1"},         {"factory-1-paid", "2147483647"},
+      {"game_tutorial", "1"},      {"guide_purchases", "900"},
+      {"settings_music", "0"},     {"words_best_score", "12"},
+      {"user_name", "'ana'"},      {"user_avatar_7", "'Avatar3'"},
+      {"words_last_round", "''"},  {"some_other_program_key", "'kept'"},
+      {"factory-2-nuggets", "48"}, {"starter_factory-basket", "500"},
+      {"player_stack", "15"},      {"gold_nuggets.original", "'1200'"},
   };
   world.Restart();
   for (const auto& [key, literal] : sound) RawSet(world, key, literal);
