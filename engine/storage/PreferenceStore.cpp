@@ -50,6 +50,11 @@ static_assert(kApplicationId == 1230195792);
 // KB free still saves, and a log that once grew larger (a burst of writes, another reader
 // holding it) is cut back to this size when it starts over.
 constexpr int64_t kCheckpointLogBytes = 64 * 1024;
+// A burst of writes can outrun the thread (the log only starts over when a write finds it all
+// copied); past this size the writing thread copies it itself. That costs a flush to disk in the
+// frame, so it is kept for bursts no game makes; a disk that fills up before is handled by the
+// retry below.
+constexpr int64_t kMostLogBytes = 1024 * 1024;
 // Each frame of the log is a page and its 24-byte frame header.
 constexpr int kWalFrameHeader = 24;
 // How long a write waits for another program that holds the file, and how long the game
@@ -354,6 +359,8 @@ PreferenceStore::Problem PreferenceStore::UseJournal() {
   const int pageSize = std::max(512, std::atoi(text.c_str()));
   checkpointFrames_ =
       std::max<int>(4, static_cast<int>(kCheckpointLogBytes / (pageSize + kWalFrameHeader)));
+  mostFrames_ = std::max<int>(2 * checkpointFrames_,
+                              static_cast<int>(kMostLogBytes / (pageSize + kWalFrameHeader)));
   return {};
 }
 
@@ -455,9 +462,9 @@ void PreferenceStore::TakeEarlierRecoveryNotice() {
 int PreferenceStore::OnCommit(void* self, sqlite3* db, const char*, int frames) {
   PreferenceStore& store = *static_cast<PreferenceStore*>(self);
   BackgroundCheckpointer& checkpointer = *store.checkpointer_;
-  if (frames >= 2 * store.checkpointFrames_) {
-    // A burst of writes outruns the thread: the log only starts over when a write finds it
-    // fully copied, so copy it here once, which keeps the log from growing without end.
+  if (frames >= store.mostFrames_) {
+    // A burst of writes outruns the thread: copy the log here once, which keeps it from
+    // growing without end.
     auto hold = checkpointer.Hold();
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   } else if (frames >= store.checkpointFrames_) {

@@ -205,6 +205,7 @@ class PreferenceStore {
   std::function<void()> commitListener_;
   std::string lastError_;      // why the last commit of unsaved changes failed
   int checkpointFrames_ = 16;  // log frames at which a checkpoint is asked for
+  int mostFrames_ = 256;       // log frames at which the writing thread checkpoints itself
   int logsShrunk_ = 0;
 };
 

@@ -2,6 +2,8 @@
 // the island) save every gold change and purchase, and the next start finds all of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -38,9 +40,11 @@ TEST(FullDiskRun, MinutesOfPlayWithAFewHundredKilobytesFreeKeepEverythingTheyEar
   world.LoadIsland();
   vfs.LimitFreeSpace(300 * 1024);
   Autopilot bot(world.scene(), 1);
+  int64_t leastFree = 300 * 1024;
   while (world.scene().time().time < 180) {
     bot.BeforeFrame();
     world.Step();
+    leastFree = std::min(leastFree, vfs.FreeSpace());
   }
   RunStats& stats = world.scene().Service<RunStats>();
   ASSERT_GE(stats.spotsBought.size(), 3u) << "the run bought things";
@@ -48,7 +52,10 @@ TEST(FullDiskRun, MinutesOfPlayWithAFewHundredKilobytesFreeKeepEverythingTheyEar
   EXPECT_FALSE(world.preferences().saveProblem());
   EXPECT_FALSE(world.preferences().HasUnsavedChanges());
   EXPECT_EQ(log.Count("cannot write"), 0) << log.text();
-  EXPECT_GT(vfs.FreeSpace(), 0);
+  // At a game's pace the background checkpoint keeps the log near its 64 KB.
+  EXPECT_LT(300 * 1024 - leastFree, 160 * 1024);
+  EXPECT_EQ(world.preferences().logsShrunk(), 0);
+  RecordProperty("most_bytes_taken", std::to_string(300 * 1024 - leastFree));
   RecordProperty("spots_bought", static_cast<int>(stats.spotsBought.size()));
   RecordProperty("nuggets_collected", stats.nuggetsCollected);
   RecordProperty("bytes_still_free", std::to_string(vfs.FreeSpace()));

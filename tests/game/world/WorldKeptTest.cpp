@@ -89,8 +89,10 @@ TEST_F(WorldKeptTest, AKeptCountTheGameCannotUseIsRepaired) {
   world.preferences().SetInt(PlayerController::kStackKey, 400);
   Start();
   EXPECT_EQ(factory().GetNumberOfNuggets(), 0);
-  EXPECT_EQ(player().coconutStack().size(), static_cast<size_t>(player().capacity()))
-      << "no more than the stack holds";
+  EXPECT_EQ(player().coconutStack().size(), 0u)
+      << "a count no stack can hold is damage: it gives nothing, not a full stack";
+  EXPECT_EQ(world.preferences().GetInt(std::string(PlayerController::kStackKey) + ".original"),
+            400);
   EXPECT_EQ(world.preferences().GetString("starter_factory-nuggets.original"), "lots");
 }
 
