@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/progress/RunStats.h"
 #include "game/progress/UserManager.h"
+#include "game/setup/StoredValues.h"
 
 namespace island {
 
@@ -147,10 +148,8 @@ void GameSession::ShowStoreNotice() {
   // The store and the progress have already said so in the log; the player reads it on the
   // start overlay, which stays until the first touch.
   std::string text = device_->preferences().recoveryNotice().value_or("");
-  if (UserManager* user = UserManager::Instance()) {
-    for (const std::string& notice : user->storeNotices())
-      text += (text.empty() ? "" : " ") + notice;
-  }
+  for (const std::string& notice : StoredValues::Notices(*scene_))
+    text += (text.empty() ? "" : " ") + notice;
   if (!text.empty()) ShowNotice(text);
 }
 

@@ -12,7 +12,6 @@
 #include "game/core/GameEvents.h"
 #include "game/core/GameServices.h"
 #include "game/progress/Extensions.h"
-#include "game/progress/StoredValues.h"
 #include "game/progress/Utility.h"
 
 namespace island {
@@ -42,10 +41,7 @@ std::string UserManager::SpotKey(SpotType spotType, int index) {
 
 void UserManager::InitUserInfos() {
   upgradeListeners.clear();
-  storeNotices_.clear();
   // A player who has seen the tutorial keeps that across restarts.
-  // Every stored value is sound from here on, so no read in a frame has to doubt it.
-  storeNotices_ = StoredValues::RepairOnce(scene());
   hasSeenGameTutorial = store().HasKey(kTutorial);
   MoveLegacyPassword();
   if (!store().HasKey(kGold)) AddGoldNuggets(20);

@@ -90,10 +90,6 @@ class UserManager final : public engine::Singleton<UserManager> {
   /// Upgrade levels run from 1 to this; a stored level outside is brought back into range.
   static constexpr int kMaxUpgradeLevel = 10;
 
-  /// Sentences for the player about stored values this start could not use (each kept under
-  /// a backup key and replaced by a sound value), in the order found. Empty on a sound store.
-  const std::vector<std::string>& storeNotices() const { return storeNotices_; }
-
   /// The spot key ("factory-2"); exposed for tests and tools.
   static std::string SpotKey(SpotType spotType, int index);
 
@@ -123,7 +119,6 @@ class UserManager final : public engine::Singleton<UserManager> {
     IUpgradeListener* listener;
   };
   std::vector<Listener> upgradeListeners;
-  std::vector<std::string> storeNotices_;
   // World counts not yet committed, latest value each, and when the oldest must go.
   std::vector<std::pair<std::string, int>> pendingWorld_;
   double worldSaveDue_ = 0;

@@ -17,6 +17,7 @@
 #include "game/GameComponents.h"
 #include "game/art/sounds/GameSounds.h"
 #include "game/core/GameServices.h"
+#include "game/setup/StoredValues.h"
 #include "game/ui/ButtonImages.h"
 
 namespace island {
@@ -83,6 +84,10 @@ void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOpt
   scene.Service<engine::SpriteLibrary>().SetLoader(
       [resources](std::string_view name) { return resources->LoadImage(name); });
   RegisterGameMaterials(scene.Service<engine::MaterialLibrary>());
+
+  // Every stored value is sound before anything loaded reads it, so no read in a frame has to
+  // doubt it.
+  StoredValues::RepairOnce(scene);
 
   engine::AudioSystem& audio = scene.Service<engine::AudioSystem>();
   GameSounds::Register(audio);

@@ -13,7 +13,6 @@
 #include "game/core/GameEvents.h"
 #include "game/core/GameServices.h"
 #include "game/progress/Extensions.h"
-#include "game/progress/StoredValues.h"
 #include "game/progress/Utility.h"
 #include "game/text/BubbleAnswerController.h"
 #include "game/text/OmbrelInputField.h"
@@ -94,8 +93,7 @@ const engine::InvokeTable& WordRoundController::Invocables() const {
 
 void WordRoundController::OnStart() {
   // The last round, as the store kept it. A damaged or overlong entry has been kept aside by
-  // the repair (and the player told); what is left is read at most once, in one pass.
-  StoredValues::RepairOnce(scene());
+  // the repair at the scene's set-up (and the player told); what is left is read in one pass.
   if (engine::PreferenceStore* store = GameServices::Of(scene()).preferences) {
     const std::string xml = store->GetString(kLastRoundKey);
     if (!xml.empty()) {

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/progress/RunStats.h"
-#include "game/progress/StoredValues.h"
+#include "game/setup/StoredValues.h"
 #include "tests/game/fixture/GameWorld.h"
 #include "tests/support/FaultyVfs.h"
 

@@ -11,8 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/progress/AudioManager.h"
 #include "game/progress/Extensions.h"
-#include "game/progress/StoredValues.h"
 #include "game/progress/Utility.h"
+#include "game/setup/StoredValues.h"
 #include "game/text/WordRoundController.h"
 #include "game/ui/GameOverUIController.h"
 #include "tests/game/fixture/GameWorld.h"
@@ -251,6 +251,7 @@ TEST_F(WordRoundTest, AStoredRoundIsReadInOnePassWithinABoundAndKeptAsideBeyondI
   const std::string within = roundOf(1000);
   ASSERT_LT(within.size(), static_cast<size_t>(StoredValues::kMaxWordRoundBytes));
   world.preferences().SetString(WordRoundController::kLastRoundKey, within);
+  world.Restart();
   Open();
   ASSERT_EQ(round().storedRound().Answers.size(), 1000u);
   EXPECT_EQ(round().storedRound().Answers[999].Value, "w999");
@@ -268,9 +269,9 @@ TEST_F(WordRoundTest, AStoredRoundIsReadInOnePassWithinABoundAndKeptAsideBeyondI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    world.Restart();
     world.preferences().DeleteAll();
     world.preferences().SetString(WordRoundController::kLastRoundKey, c.stored);
+    world.Restart();
     Open();
     EXPECT_EQ(round().storedRound().Category, "");
     EXPECT_FALSE(world.preferences().HasKey(WordRoundController::kLastRoundKey));

@@ -21,6 +21,7 @@
 #include "game/core/IUpgradeListener.h"
 #include "game/progress/UserManager.h"
 #include "game/progress/Utility.h"
+#include "game/setup/StoredValues.h"
 #include "tests/game/fixture/GameWorld.h"
 
 namespace island {
@@ -41,6 +42,7 @@ class UserManagerTest : public ::testing::Test {
   void SetUp() override { world.Load(kStoreScene); }
   UserManager& user() { return *UserManager::Instance(); }
   engine::PreferenceStore& prefs() { return world.preferences(); }
+  const std::vector<std::string>& notices() { return StoredValues::Notices(world.scene()); }
   void Restart(const char* scene = kStoreScene) {
     world.Restart();
     world.haptics().Reset();
@@ -224,13 +226,12 @@ TEST_F(UserManagerTest, StoredValuesTheGameCannotUseAreKeptAsideReplacedAndToldO
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::string(c.stored).substr(0, 60));
-    world.Restart();
     prefs().DeleteAll();
     prefs().SetInt("gold_nuggets", 77);
     RawSet(world, c.key, c.stored);
     {
       engine::LogCapture log;
-      world.Load(kStoreScene);
+      Restart();
       if (c.sound) {
         EXPECT_EQ(prefs().TypeOf(c.key), Type::kInt);
         EXPECT_EQ(prefs().GetInt(c.key, -1), *c.sound);
@@ -239,8 +240,8 @@ TEST_F(UserManagerTest, StoredValuesTheGameCannotUseAreKeptAsideReplacedAndToldO
       }
       EXPECT_EQ(prefs().TypeOf(std::string(c.key) + ".original"), c.kept);
       EXPECT_EQ(log.Count(c.key), 1) << log.text();
-      ASSERT_EQ(user().storeNotices().size(), 1u);
-      EXPECT_NE(user().storeNotices()[0].find(c.key), std::string::npos);
+      ASSERT_EQ(notices().size(), 1u);
+      EXPECT_NE(notices()[0].find(c.key), std::string::npos);
     }
     if (std::string(c.key) == "gold_nuggets") {
       EXPECT_EQ(user().GetGoldNuggets(), *c.sound) << "no first-start credit for a damaged value";
@@ -251,7 +252,7 @@ TEST_F(UserManagerTest, StoredValuesTheGameCannotUseAreKeptAsideReplacedAndToldO
     engine::LogCapture later;
     Restart();
     EXPECT_EQ(later.Count(c.key), 0) << later.text();
-    EXPECT_TRUE(user().storeNotices().empty());
+    EXPECT_TRUE(notices().empty());
   }
 }
 
@@ -266,11 +267,10 @@ TEST_F(UserManagerTest, SoundStoredValuesAreLeftAsTheyAre) {
       {"factory-2-nuggets", "48"}, {"starter_factory-basket", "500"},
       {"player_stack", "15"},      {"gold_nuggets.original", "'1200'"},
   };
-  world.Restart();
   for (const auto& [key, literal] : sound) RawSet(world, key, literal);
   engine::LogCapture log;
-  world.Load(kStoreScene);
-  EXPECT_TRUE(user().storeNotices().empty());
+  Restart();
+  EXPECT_TRUE(notices().empty());
   EXPECT_EQ(log.Count("could not be used"), 0) << log.text();
   EXPECT_EQ(log.Count(".original"), 0) << log.text();
   EXPECT_TRUE(user().HasSpot(SpotType::Coconut, 13));

@@ -87,6 +87,7 @@ TEST_F(WorldKeptTest, ChangesReachTheStoreWithinASecondAndAtOnceOnGoingToTheBack
 TEST_F(WorldKeptTest, AKeptCountTheGameCannotUseIsRepaired) {
   world.preferences().SetString("starter_factory-nuggets", "lots");
   world.preferences().SetInt(PlayerController::kStackKey, 400);
+  world.Restart();  // the next start of the game finds them
   Start();
   EXPECT_EQ(factory().GetNumberOfNuggets(), 0);
   EXPECT_EQ(player().coconutStack().size(), 0u)

@@ -55,9 +55,9 @@ class StoredValues {
   /// player per value replaced, in key order. A sound store is only read.
   static std::vector<std::string> Repair(engine::PreferenceStore& store);
 
-  /// Runs Repair once per scene, on the scene's store, the first time a behaviour asks (the
-  /// progress store at start, or the word round); later calls do nothing. Returns what it
-  /// found, for the start overlay.
+  /// Runs Repair on the store of a scene being set up (SetUpGameScene does, before anything is
+  /// loaded that reads the store) and keeps what it found for the start overlay; once per
+  /// scene, later calls do nothing.
   static const std::vector<std::string>& RepairOnce(engine::Scene& scene);
   /// What RepairOnce found in `scene` (empty when it did not run).
   static const std::vector<std::string>& Notices(engine::Scene& scene);

@@ -1,4 +1,4 @@
-#include "game/progress/StoredValues.h"
+#include "game/setup/StoredValues.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,9 +9,9 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameServices.h"
+#include "game/progress/AnswerText.h"
 #include "game/progress/Extensions.h"
 #include "game/progress/UserManager.h"
-#include "game/text/AnswerText.h"
 #include "game/text/WordRoundController.h"
 #include "game/ui/GuideArrowController.h"
 #include "game/world/FactoryController.h"
