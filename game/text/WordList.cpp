@@ -22,9 +22,13 @@ WordList WordList::Parse(std::string_view text, const std::string& source) {
     const std::optional<int> rarity =
         space == std::string::npos ? std::nullopt : ParseInteger(trimmed.substr(space + 1));
     if (!rarity || *rarity < 1 || *rarity > 3) {
+      // The line as it was, shortened and with its control characters shown as '?': the
+      // message stays one readable line whatever the file holds.
+      std::string shown = trimmed.substr(0, 60) + (trimmed.size() > 60 ? "..." : "");
+      for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
       throw std::runtime_error(source + " line " + std::to_string(number) +
-                               ": expected a word and its rarity 1, 2 or 3, got \"" + trimmed +
-                               "\"");
+                               ": expected a word and its rarity 1, 2 or 3, got \"" + shown + "\"");
     }
     list.words_.push_back({Utility::CleanString(trimmed.substr(0, space)), *rarity});
   }

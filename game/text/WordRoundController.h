@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "game/core/GameEvents.h"
 #include "game/progress/Answer.h"
+#include "game/progress/WordRoundRecord.h"
 #include "game/text/WordList.h"
 
 namespace engine {
@@ -21,20 +22,6 @@ class BubbleAnswerController;
 class GameOverUIController;
 class HomeLoadingUIController;
 class OmbrelInputField;
-
-/// What the preference store keeps of the last word round, in its XML form.
-struct WordRoundRecord {
-  static constexpr const char* kTypeName = "WordRound";
-  std::string Category;         ///< The category's title ("A fruit").
-  int Score = 0;                ///< The local player's points.
-  std::vector<Answer> Answers;  ///< The local player's answers, in order.
-  template <class V>
-  void Describe(V& v) {
-    v.Field("Category", Category);
-    v.Field("Score", Score);
-    v.Field("Answers", Answers);
-  }
-};
 
 /// The word round (`--scene words`): the home loading screen while the round is set up, then
 /// 60 s in which the player names as many things of a category as they can, typed on the
