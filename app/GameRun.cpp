@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 
@@ -85,15 +86,26 @@ void GameRun::StepFrame(float dt, float realDt) {
 }
 
 int GameRun::Finish(double wallSeconds, const Shooter& shoot, const ReportExtras& extras) {
-  session_->FinishRecording(frames_);
-  if (!options_.screenshotFile.empty()) shoot(options_.screenshotFile);
+  // Every output is tried, and the progress saved, whatever one of them says; the first that
+  // could not be written then fails the run in one line.
+  std::string failed;
+  auto attempt = [&failed](const std::function<void()>& write) {
+    try {
+      write();
+    } catch (const std::exception& e) {
+      if (failed.empty()) failed = e.what();
+    }
+  };
+  attempt([&] { session_->FinishRecording(frames_); });
+  if (!options_.screenshotFile.empty()) attempt([&] { shoot(options_.screenshotFile); });
   // A run whose progress could not reach the disk says so and fails: a script or a bot must not
   // take it for a run that counted.
   const bool saved = session_->SaveProgress();
   nlohmann::json report = Report(wallSeconds, saved);
   if (extras) extras(report);
-  WriteReport(report);
-  WriteTimeline();
+  attempt([&] { WriteReport(report); });
+  attempt([&] { WriteTimeline(); });
+  if (!failed.empty()) throw std::runtime_error(failed);
   if (bot_) std::cout << PlaySummary::Text(report, options_.reportFile);
   if (!saved) {
     engine::LogError("island: the progress of this run could not be saved in " +
@@ -124,8 +136,10 @@ nlohmann::json GameRun::ReportSoFar(double wallSeconds) {
 void GameRun::WriteReport(const nlohmann::json& report) const {
   if (options_.reportFile.empty()) return;
   std::ofstream out(options_.reportFile);
+  if (out) out << report.dump(2) << "\n";
+  // A full disk shows only when the buffer goes to the file: checked after closing.
+  if (out) out.close();
   if (!out) throw std::runtime_error("cannot write the report to " + options_.reportFile);
-  out << report.dump(2) << "\n";
 }
 
 void GameRun::WriteTimeline() const {

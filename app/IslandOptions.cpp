@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace island {
 namespace {
@@ -35,6 +37,35 @@ std::string Number(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", v);
   return text;
+}
+
+// A value from the command line as an error shows it: control characters (a line break in a
+// scene name) as '?', so the message stays one line.
+std::string Shown(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
+// Whether two paths name one file: "x" and "./x", a link and its target.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
+  const std::filesystem::path ca =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+  if (ec) return a == b;
+  const std::filesystem::path cb =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+  return ec ? a == b : ca == cb;
+}
+
+// However the run's length was set (flags or a touch script's header), the same caps hold.
+void CheckRunLength(const IslandOptions& o, const std::string& how) {
+  if (o.seconds && *o.seconds / o.dt > static_cast<double>(IslandOptions::kMaxFrames)) {
+    Fail("--seconds " + Number(*o.seconds) + " at " + how + " " + Number(o.dt) +
+         " would be more than the " + std::to_string(IslandOptions::kMaxFrames) +
+         " frames a run can have");
+  }
 }
 
 }  // namespace
@@ -85,8 +116,8 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
       o.scene = value();
       // A scene is a name inside the assets, never a path.
       if (o.scene.empty() || o.scene.find_first_of("/\\") != std::string::npos ||
-          o.scene.find("..") != std::string::npos) {
-        Fail("--scene expects a scene name such as 'island', got '" + o.scene + "'");
+          o.scene.find("..") != std::string::npos || Shown(o.scene) != o.scene) {
+        Fail("--scene expects a scene name such as 'island', got '" + Shown(o.scene) + "'");
       }
     } else if (flag == "--screen") {
       const std::string& v = value();
@@ -100,30 +131,27 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
       o.screenWidth = static_cast<int>(w);
       o.screenHeight = static_cast<int>(h);
       o.screenGiven = true;
-    } else if (flag == "--input") {
-      o.inputFile = value();
-    } else if (flag == "--record") {
-      o.recordFile = value();
-    } else if (flag == "--report") {
-      o.reportFile = value();
-    } else if (flag == "--screenshot") {
-      o.screenshotFile = value();
-    } else if (flag == "--timeline") {
-      o.timelineFile = value();
-    } else if (flag == "--chart") {
-      o.chartFile = value();
+    } else if (flag == "--input" || flag == "--record" || flag == "--report" ||
+               flag == "--screenshot" || flag == "--timeline" || flag == "--chart") {
+      // An empty name would be ignored as if the flag were not there.
+      const std::string& file = value();
+      if (file.empty()) Fail(flag + " needs a file name");
+      std::string& to = flag == "--input"        ? o.inputFile
+                        : flag == "--record"     ? o.recordFile
+                        : flag == "--report"     ? o.reportFile
+                        : flag == "--screenshot" ? o.screenshotFile
+                        : flag == "--timeline"   ? o.timelineFile
+                                                 : o.chartFile;
+      to = file;
     } else {
-      Fail("unknown flag '" + flag + "' (see --help)");
+      Fail("unknown flag '" + Shown(flag) + "' (see --help)");
     }
   }
   if (o.seconds && o.frames) Fail("--seconds and --frames cannot be used together");
-  if (o.seconds && *o.seconds / o.dt > static_cast<double>(kMaxFrames)) {
-    Fail("--seconds " + Number(*o.seconds) + " at --dt " + Number(o.dt) +
-         " would be more than the " + std::to_string(kMaxFrames) + " frames a run can have");
-  }
+  CheckRunLength(o, "--dt");
   if (o.autopilot && !o.inputFile.empty())
     Fail("--autopilot and --input cannot be used together: the bot has the only finger");
-  if (!o.recordFile.empty() && o.recordFile == o.inputFile)
+  if (!o.recordFile.empty() && !o.inputFile.empty() && SameFile(o.recordFile, o.inputFile))
     Fail("--record and --input name the same file: the recording would overwrite the script");
   return o;
 }
@@ -131,7 +159,16 @@ IslandOptions IslandOptions::Parse(const std::vector<std::string>& args) {
 void IslandOptions::AdoptScriptHeader(const engine::InputScriptHeader& header) {
   if (header.seed && !seedGiven) seed = *header.seed;
   if (header.step && !dtGiven) dt = static_cast<float>(*header.step);
-  if (header.frames && !frames && !seconds) frames = header.frames;
+  if (header.frames && !frames && !seconds) {
+    // The header sets the run's length as --frames would, so the same cap holds.
+    if (*header.frames < 1 || *header.frames > kMaxFrames) {
+      Fail(Shown(inputFile) + ": the header's '# frames " + std::to_string(*header.frames) +
+           "' is more than the " + std::to_string(kMaxFrames) + " frames a run can have");
+    }
+    frames = header.frames;
+  }
+  // A small '# step' must not lift the cap on --seconds either.
+  CheckRunLength(*this, Shown(inputFile) + "'s '# step'");
   if (header.screenWidth && header.screenHeight && !screenGiven) {
     screenWidth = *header.screenWidth;
     screenHeight = *header.screenHeight;

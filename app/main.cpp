@@ -17,6 +17,16 @@
 
 namespace {
 
+// An error names what was wrong, which can hold anything the user typed or a file held: shown
+// on one line, control characters as '?'.
+int Refuse(const std::exception& e) {
+  std::string text = e.what();
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  std::cerr << "island: " << text << "\n";
+  return 2;
+}
+
 bool DisplayAvailable() {
 #if defined(__EMSCRIPTEN__)
   // In a browser the page's canvas is the display; under node there is none.
@@ -34,8 +44,7 @@ int main(int argc, char** argv) {
   try {
     options = island::IslandOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& e) {
-    std::cerr << "island: " << e.what() << "\n";
-    return 2;
+    return Refuse(e);
   }
   if (options.help) {
     std::cout << island::IslandOptions::Usage();
@@ -46,8 +55,9 @@ int main(int argc, char** argv) {
     if (!options.inputFile.empty())
       options.AdoptScriptHeader(engine::InputScript::Load(options.inputFile).header());
   } catch (const engine::InputScriptError& e) {
-    std::cerr << "island: " << e.what() << "\n";
-    return 2;
+    return Refuse(e);
+  } catch (const std::invalid_argument& e) {
+    return Refuse(e);
   }
   bool headless = options.headless;
   if (!headless && !DisplayAvailable()) {
@@ -67,14 +77,7 @@ int main(int argc, char** argv) {
     if (!headless) return island::RunWindow(options);
     return island::RunHeadless(
         headless && !options.headless ? island::WithoutDisplayDefaults(options) : options);
-  } catch (const engine::SceneError& e) {
-    std::cerr << "island: " << e.what() << "\n";
-    return 2;
-  } catch (const engine::InputScriptError& e) {
-    std::cerr << "island: " << e.what() << "\n";
-    return 2;
   } catch (const std::exception& e) {
-    std::cerr << "island: " << e.what() << "\n";
-    return 2;
+    return Refuse(e);
   }
 }

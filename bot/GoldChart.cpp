@@ -221,7 +221,7 @@ void GoldChart::Write(const std::filesystem::path& file, const std::string& svg)
   std::ofstream out(file, std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write the chart to " + file.string());
   out << svg;
-  out.flush();
+  out.close();
   if (!out) throw std::runtime_error("cannot write the chart to " + file.string());
 }
 

@@ -74,7 +74,7 @@ void Timeline::Finish() {
   csv_.flush();
   const bool ok = static_cast<bool>(csv_);
   csv_.close();
-  if (!ok) Fail();
+  if (!ok || !csv_) Fail();
 }
 
 void Timeline::Fail() const {

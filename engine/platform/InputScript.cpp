@@ -208,6 +208,13 @@ void InputScript::Save(const std::filesystem::path& file, const InputScriptHeade
 }
 
 InputScript InputScript::Load(const std::filesystem::path& file) {
+  // Opening a pipe nobody writes waits for ever, and a device never ends: only a file is read.
+  std::error_code ec;
+  const std::filesystem::file_type type = std::filesystem::status(file, ec).type();
+  if (!ec && type != std::filesystem::file_type::regular &&
+      type != std::filesystem::file_type::not_found) {
+    throw InputScriptError(file.string() + ": not a regular file", 0);
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw InputScriptError(file.string() + ": cannot read: " + std::strerror(errno), 0);
   // Read in pieces up to the limit: an endless file (a device, a pipe) must not fill memory.

@@ -20,9 +20,9 @@ InputScriptRecorder::~InputScriptRecorder() {
 void InputScriptRecorder::Write(const std::string& text) {
   if (failed_) return;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
-    // The game goes on; the player is told once that the recording is incomplete.
+    // The game goes on; Finish says (once) that the recording is incomplete.
     failed_ = true;
-    LogError("the touch recording " + path_.string() + " stopped: " + std::strerror(errno));
+    error_ = errno;
   }
 }
 
@@ -33,6 +33,18 @@ void InputScriptRecorder::Start(const InputScriptHeader& header) {
 
 void InputScriptRecorder::Finish(long frames) {
   Write("# frames " + std::to_string(frames) + "\n");
+  // What the disk refused shows at the latest when the file closes.
+  const int closed = file_ ? std::fclose(file_) : 0;
+  file_ = nullptr;
+  if (!failed_ && closed != 0) {
+    failed_ = true;
+    error_ = errno;
+  }
+  if (failed_) {
+    throw InputScriptError(path_.string() + ": cannot write the recording (" +
+                               std::strerror(error_) + "), it is incomplete",
+                           0);
+  }
 }
 
 void InputScriptRecorder::Frame(const InputState& input, double frameTime) {

@@ -27,7 +27,8 @@ class InputScriptRecorder {
   /// Appends every pointer event waiting in `input` for the coming frame, stamped `frameTime`
   /// (the game time that frame ends at, as the player computes it).
   void Frame(const InputState& input, double frameTime);
-  /// Ends the recording with the number of frames the run stepped (`# frames N`).
+  /// Ends the recording with the number of frames the run stepped (`# frames N`) and closes
+  /// the file. Throws InputScriptError (one line) when any of it could not be written.
   void Finish(long frames);
   /// Touches written so far.
   size_t written() const { return written_; }
@@ -39,6 +40,7 @@ class InputScriptRecorder {
   std::FILE* file_ = nullptr;
   bool started_ = false;
   bool failed_ = false;
+  int error_ = 0;  // errno of the write that failed
   size_t written_ = 0;
   std::vector<ScriptedTouch> frame_;
 };

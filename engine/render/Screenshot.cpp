@@ -64,9 +64,28 @@ bool Screenshot::SavePng(const RgbaImage& image, const std::string& path, std::s
   // Every row filtered as the difference to the row above: trying all five filters per row
   // (stb's default) costs more than it saves on pictures of flat-shaded scenes.
   stbi_write_force_png_filter = 2;
-  if (!stbi_write_png(temporary.c_str(), image.width, image.height, 4, image.pixels.data(),
-                      image.width * 4)) {
+  // stb's own file writer does not look at what writing and closing the file say, so a full
+  // disk would leave an empty picture taken for a good one: the bytes go through our own.
+  struct Out {
+    std::FILE* file;
+    bool ok;
+  } out{std::fopen(temporary.c_str(), "wb"), true};
+  if (!out.file) {
     if (error) *error = "cannot write PNG " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const int encoded = stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        Out& o = *static_cast<Out*>(context);
+        if (o.ok && std::fwrite(data, 1, static_cast<size_t>(size), o.file) != size_t(size))
+          o.ok = false;
+      },
+      &out, image.width, image.height, 4, image.pixels.data(), image.width * 4);
+  const bool flushed = std::fflush(out.file) == 0;
+  const int saved = errno;
+  const bool closed = std::fclose(out.file) == 0;
+  if (!encoded || !out.ok || !flushed || !closed) {
+    if (error) *error = "cannot write PNG " + path + ": " + std::strerror(saved ? saved : errno);
     std::remove(temporary.c_str());
     return false;
   }

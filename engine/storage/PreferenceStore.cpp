@@ -75,6 +75,36 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
+// Text read back from a file the player may not have written: what is not UTF-8 becomes '?'.
+std::string Utf8Only(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t length = c < 0x80           ? 1
+                          : (c >> 5) == 0x6  ? 2
+                          : (c >> 4) == 0xe  ? 3
+                          : (c >> 3) == 0x1e ? 4
+                                             : 0;
+    bool ok = length > 0 && i + length <= text.size();
+    for (size_t k = 1; ok && k < length; ++k)
+      ok = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+    if (ok && length > 1) {
+      uint32_t cp = c & (0xff >> (length + 1));
+      for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (text[i + k] & 0x3f);
+      const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = cp >= least[length] && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff);
+    }
+    if (ok) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += '?';
+      ++i;
+    }
+  }
+  return out;
+}
+
 const char* Text(std::string_view s) { return s.data() != nullptr ? s.data() : ""; }
 
 // Runs a statement that returns one value in its first column; false when it does not.
@@ -450,7 +480,7 @@ void PreferenceStore::TakeEarlierRecoveryNotice() {
   if (!Exists(note)) return;
   std::ifstream in(note, std::ios::binary);
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  text = OneLine(text.substr(0, 4096));
+  text = OneLine(Utf8Only(text.substr(0, 4096)));
   if (text.empty()) text = "A damaged store was moved aside when the game last started.";
   LogWarning("preference store " + path_.string() + ": an earlier start moved a damaged store " +
              "aside: " + text);

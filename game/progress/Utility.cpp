@@ -8,6 +8,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Resources.h"
 #include "game/core/GameServices.h"
+#include "game/progress/AnswerText.h"
 #include "game/progress/GameSettings.h"
 
 namespace island {
@@ -27,21 +28,6 @@ const std::vector<std::shared_ptr<const engine::PixelBuffer>>& Avatars(engine::S
       avatars = resources->LoadImageSet("Avatars");
   }
   return avatars;
-}
-
-// UTF-8 to code points; a stray byte counts as one character of its own.
-std::u32string CodePoints(const std::string& s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + len > s.size()) len = 1;
-    char32_t cp = len == 1 ? c : (c & (0x7F >> len));
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<size_t>(len);
-  }
-  return out;
 }
 
 }  // namespace
@@ -139,42 +125,11 @@ std::string Utility::GetUniqueString(engine::Random& random) {
 }
 
 std::string Utility::CleanString(const std::optional<std::string>& str) {
-  if (!str) return "";
-  std::string s;
-  for (char c : *str)
-    if (static_cast<unsigned char>(c) < 0x80) s.push_back(c == '-' ? ' ' : c);
-  s.erase(std::remove_if(s.begin(), s.end(),
-                         [](char c) {
-                           return c == '/' || c == ':' || c == '.' || c == ',' || c == ';' ||
-                                  c == '!';
-                         }),
-          s.end());
-  auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  size_t b = 0, e = s.size();
-  while (b < e && isSpace(s[b])) ++b;
-  while (e > b && isSpace(s[e - 1])) --e;
-  s = s.substr(b, e - b);
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-  return s;
+  return str ? CleanAnswer(*str) : "";
 }
 
-float Utility::GetLevenshteinDistance(const std::string& a8, const std::string& b8) {
-  const std::u32string a = CodePoints(a8), b = CodePoints(b8);
-  const size_t n = a.size(), m = b.size();
-  if (n == 0) return static_cast<float>(m);
-  if (m == 0) return static_cast<float>(n);
-  std::vector<size_t> prev(m + 1), cur(m + 1);
-  for (size_t j = 0; j <= m; ++j) prev[j] = j;
-  for (size_t i = 1; i <= n; ++i) {
-    cur[0] = i;
-    for (size_t j = 1; j <= m; ++j) {
-      const size_t cost = b[j - 1] == a[i - 1] ? 0 : 1;
-      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
-    }
-    std::swap(prev, cur);
-  }
-  return static_cast<float>(prev[m]) / static_cast<float>(n);
+float Utility::GetLevenshteinDistance(const std::string& a, const std::string& b) {
+  return EditDistance(a, b);
 }
 
 void Utility::ClearCaches(engine::Scene& scene) {

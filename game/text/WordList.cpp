@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "game/progress/AnswerText.h"
-#include "game/progress/Utility.h"
 
 namespace island {
 
@@ -30,7 +29,7 @@ WordList WordList::Parse(std::string_view text, const std::string& source) {
       throw std::runtime_error(source + " line " + std::to_string(number) +
                                ": expected a word and its rarity 1, 2 or 3, got \"" + shown + "\"");
     }
-    list.words_.push_back({Utility::CleanString(trimmed.substr(0, space)), *rarity});
+    list.words_.push_back({CleanAnswer(trimmed.substr(0, space)), *rarity});
   }
   return list;
 }
@@ -41,7 +40,7 @@ WordList::MatchResult WordList::Match(const std::string& cleanedAnswer) const {
   for (const Word& w : words_) {
     if (w.text == cleanedAnswer) return {&w, 0.0f};
     if (cleanedAnswer.size() < kTypoMinLength) continue;
-    const float d = Utility::GetLevenshteinDistance(cleanedAnswer, w.text);
+    const float d = EditDistance(cleanedAnswer, w.text);
     if (d <= kTypoTolerance && (!best.word || d < best.distance)) best = {&w, d};
   }
   return best;

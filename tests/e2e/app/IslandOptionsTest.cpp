@@ -59,6 +59,11 @@ TEST(IslandOptionsTest, BadFlagsAndValuesSayWhatIsWrong) {
       {{"--frames", "9223372036854775807"}, "--frames must be at least 1 and at most 100000000"},
       {{"--seconds", "900000", "--dt", "0.001"},
        "--seconds 900000 at --dt 0.001 would be more than the 100000000 frames"},
+      {{"--record", ""}, "--record needs a file name"},
+      {{"--report", ""}, "--report needs a file name"},
+      {{"--input", ""}, "--input needs a file name"},
+      {{"--scene", "island\nmore"}, "got 'island?more'"},
+      {{"--input", "touches.txt", "--record", "./touches.txt"}, "name the same file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -68,6 +73,36 @@ TEST(IslandOptionsTest, BadFlagsAndValuesSayWhatIsWrong) {
     } catch (const std::invalid_argument& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
       EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+    }
+  }
+}
+
+// A touch script's header sets the run as the flags would, and goes through the same caps.
+TEST(IslandOptionsTest, ATouchScriptsHeaderIsHeldToTheCapsOfTheFlags) {
+  struct Case {
+    std::vector<std::string> args;
+    engine::InputScriptHeader header;
+    const char* message;  // nullptr: adopted
+  };
+  const Case cases[] = {
+      {{}, {.frames = 99999999999L}, "'# frames 99999999999' is more than the 100000000 frames"},
+      {{"--seconds", "1000"}, {.step = 1e-9}, "'# step' 1e-09 would be more than the 100000000"},
+      {{"--frames", "5"}, {.frames = 99999999999L}, nullptr},  // the flag holds
+      {{}, {.step = 0.02, .frames = 300}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message ? c.message : "adopted");
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--input", "touches.txt"});
+    IslandOptions o = IslandOptions::Parse(args);
+    try {
+      o.AdoptScriptHeader(c.header);
+      EXPECT_EQ(c.message, nullptr) << "accepted";
+      EXPECT_LE(*o.frames, IslandOptions::kMaxFrames);
+    } catch (const std::invalid_argument& e) {
+      ASSERT_NE(c.message, nullptr) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("touches.txt"), std::string::npos) << e.what();
     }
   }
 }

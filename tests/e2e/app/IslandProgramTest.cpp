@@ -289,6 +289,25 @@ TEST_F(IslandProgramTest, ARecordedRunReplaysToTheSameReport) {
 
 namespace {
 
+// An output the disk refuses (/dev/full takes nothing) is one line and exit 2, after the run's
+// progress was saved, never a success with an empty file.
+TEST_F(IslandProgramTest, AnOutputThatCannotBeWrittenIsOneLineAndExitTwo) {
+  const fs::path data = dir / "data";
+  const std::pair<std::string, const char*> cases[] = {
+      {"--report /dev/full", "cannot write the report to /dev/full"},
+      {"--record /dev/full", "/dev/full: cannot write the recording"},
+      {"--autopilot --timeline /dev/full", "cannot write the timeline to /dev/full"},
+      {"--autopilot --chart /dev/full", "cannot write the chart to /dev/full"},
+  };
+  for (const auto& [flags, says] : cases) {
+    SCOPED_TRACE(flags);
+    const Result r = RunIsland("--headless --frames 30 --data-dir " + data.string() + " " + flags);
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+}
+
 // A second copy on the same save is refused in one line before it reads or writes anything;
 // once the first copy has gone, the save is free again.
 TEST_F(IslandProgramTest, ASecondCopyOnTheSameSaveSaysTheGameIsOpenElsewhere) {

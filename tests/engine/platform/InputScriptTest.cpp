@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/core/Scene.h"
 #include "engine/platform/InputScript.h"
@@ -148,14 +149,20 @@ TEST(InputScriptTest, AnEndlessOrHugeFileIsRefusedByName) {
   std::string big;
   while (big.size() <= InputScript::kMaxFileBytes) big += "0 press 1 2\n";
   WriteFile(dir.path() / "big.txt", big);
-  for (const std::filesystem::path file :
-       {std::filesystem::path("/dev/zero"), dir.path() / "big.txt"}) {
+  // A pipe nobody writes would block the start for ever, a device never ends: neither is read.
+  ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  const std::pair<std::filesystem::path, const char*> cases[] = {
+      {"/dev/zero", ": not a regular file"},
+      {dir.path() / "pipe", ": not a regular file"},
+      {dir.path() / "big.txt", ": larger than 4 MiB"},
+  };
+  for (const auto& [file, says] : cases) {
     SCOPED_TRACE(file.string());
     try {
       InputScript::Load(file);
       FAIL();
     } catch (const InputScriptError& e) {
-      EXPECT_THAT(e.what(), ::testing::StartsWith(file.string() + ": larger than 4 MiB"));
+      EXPECT_THAT(e.what(), ::testing::StartsWith(file.string() + says));
     }
   }
 }

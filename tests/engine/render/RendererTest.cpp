@@ -1,7 +1,9 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -752,6 +754,35 @@ TEST_F(RendererTest, PngRoundTripsAndFailedWritesLeaveNothing) {
   EXPECT_FALSE(std::filesystem::exists(nowhere + ".part"));
   EXPECT_FALSE(Screenshot::SavePng(RgbaImage{}, path, &error));
   EXPECT_NE(error.find("empty"), std::string::npos) << error;
+}
+
+// A disk that takes only the first few KB (a file-size limit stands in for a full disk): the
+// picture is a failure with the reason, and neither it nor its partial file is left behind.
+TEST(ScreenshotTest, AWriteTheDiskRefusesIsAFailureAndLeavesNothing) {
+  RgbaImage noise;
+  noise.width = noise.height = 128;
+  noise.pixels.resize(128 * 128 * 4);
+  uint32_t x = 12345;
+  for (auto& p : noise.pixels) p = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+  const std::string path = RenderTestWindow::OutputPath("render_full_disk.png");
+  std::filesystem::remove(path);
+  std::string error;
+  bool saved = true;
+  {
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    saved = Screenshot::SavePng(noise, path, &error);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 }
 
 }  // namespace

@@ -180,6 +180,20 @@ TEST(PreferenceStoreOpen, AStoreMovedAsideIsToldOnTheNextStartThatSucceeds) {
   EXPECT_FALSE(later.recoveryNotice());
 }
 
+// The note an unfinished start left is read back as text whatever bytes it holds now.
+TEST(PreferenceStoreOpen, ANoteOfBytesIsToldAsPlainText) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  { PreferenceStore store(file); }
+  WriteFile(file.string() + ".moved-aside",
+            std::string("kept as \xff\xfe\x01 caf\xc3\xa9 \xe2\x82 \xed\xa0\x80 \x1b[31m"));
+  LogCapture log;
+  PreferenceStore store(file);
+  ASSERT_TRUE(store.recoveryNotice());
+  EXPECT_EQ(*store.recoveryNotice(), "kept as ??  caf\xc3\xa9 ?? ???  [31m");
+  EXPECT_EQ(log.text().find('\x1b'), std::string::npos) << log.text();
+}
+
 // A disk that fills up mid-run: the game plays on from memory, the log says it once, and once
 // the disk takes writes again the file gets the latest value of every key.
 TEST(PreferenceStoreWrite, RefusedWritesAreKeptRetriedCoalescedAndSaidOnce) {
