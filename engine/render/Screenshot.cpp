@@ -1,7 +1,9 @@
 #include "engine/render/Screenshot.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +62,11 @@ bool Screenshot::SavePng(const RgbaImage& image, const std::string& path, std::s
     if (error) *error = "cannot save " + path + ": the image is empty or its size is inconsistent";
     return false;
   }
-  const std::string temporary = path + ".part";
+  // The partial file is this writer's own: two programs saving the same picture at once (the
+  // GL and GLES runs of one test, a window and a tool) must not rename each other's half.
+  static std::atomic<unsigned> serial{0};
+  const std::string temporary =
+      path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
   // Every row filtered as the difference to the row above: trying all five filters per row
   // (stb's default) costs more than it saves on pictures of flat-shaded scenes.
   stbi_write_force_png_filter = 2;

@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -87,6 +88,18 @@ using Image = RgbaImage;
 // Pixel at column x, row y counted from the BOTTOM, as the UI counts.
 glm::ivec4 PixelUp(const Image& image, int x, int y) {
   return glm::ivec4(image.At(x, image.height - 1 - y));
+}
+
+// Whether this program left a partial file of `path` ("NAME.part-PID-N") beside it (the
+// same test in its other context may be writing its own at this moment).
+bool HasPartialFile(const std::string& path) {
+  const std::filesystem::path target(path);
+  std::error_code ec;
+  const std::string prefix =
+      target.filename().string() + ".part-" + std::to_string(::getpid()) + "-";
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+  return false;
 }
 
 bool IsMagenta(glm::ivec4 p) { return p.r > 200 && p.g < 90 && p.b > 200; }
@@ -746,12 +759,12 @@ TEST_F(RendererTest, PngRoundTripsAndFailedWritesLeaveNothing) {
   EXPECT_EQ(h, image.height);
   EXPECT_EQ(std::memcmp(loaded, image.pixels.data(), image.pixels.size()), 0);
   stbi_image_free(loaded);
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  EXPECT_FALSE(HasPartialFile(path));
 
   const std::string nowhere = RenderTestWindow::OutputPath("no_such_dir/shot.png");
   EXPECT_FALSE(Screenshot::SavePng(image, nowhere, &error));
   EXPECT_NE(error.find(nowhere), std::string::npos) << error;
-  EXPECT_FALSE(std::filesystem::exists(nowhere + ".part"));
+  EXPECT_FALSE(HasPartialFile(nowhere));
   EXPECT_FALSE(Screenshot::SavePng(RgbaImage{}, path, &error));
   EXPECT_NE(error.find("empty"), std::string::npos) << error;
 }
@@ -782,7 +795,7 @@ TEST(ScreenshotTest, AWriteTheDiskRefusesIsAFailureAndLeavesNothing) {
   EXPECT_FALSE(saved);
   EXPECT_NE(error.find(path), std::string::npos) << error;
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  EXPECT_FALSE(HasPartialFile(path));
 }
 
 }  // namespace
