@@ -27,13 +27,13 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& fi
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     throw std::runtime_error(where + ": no such sound file");
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(where.c_str(), &spec, &data, &bytes))
+  if (!SDL_LoadWAV(where.c_str(), &wav, &data, &bytes))
     throw std::runtime_error(where + ": not a WAV file SDL can read: " + SDL_GetError());
   // Whatever it holds, converted to float stereo at the mixer's rate.
-  SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+  SDL_AudioStream* stream = SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_F32SYS,
                                                AudioMixer::kChannels, AudioMixer::kSampleRate);
   const bool converted = stream && SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0 &&
                          SDL_AudioStreamFlush(stream) == 0;
