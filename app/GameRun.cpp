@@ -134,12 +134,15 @@ nlohmann::json GameRun::ReportSoFar(double wallSeconds) {
 }
 
 void GameRun::WriteReport(const nlohmann::json& report) const {
-  if (options_.reportFile.empty()) return;
-  std::ofstream out(options_.reportFile);
+  if (!options_.reportFile.empty()) WriteReportFile(options_.reportFile, report);
+}
+
+void GameRun::WriteReportFile(const std::string& path, const nlohmann::json& report) {
+  std::ofstream out(path);
   if (out) out << report.dump(2) << "\n";
   // A full disk shows only when the buffer goes to the file: checked after closing.
   if (out) out.close();
-  if (!out) throw std::runtime_error("cannot write the report to " + options_.reportFile);
+  if (!out) throw std::runtime_error("cannot write the report to " + path);
 }
 
 void GameRun::WriteTimeline() const {

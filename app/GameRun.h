@@ -64,6 +64,9 @@ class GameRun {
   /// The report of the run so far, as Finish would write it now; "progress_saved" says whether
   /// every change has reached the store's file. For a platform that shows it while playing.
   nlohmann::json ReportSoFar(double wallSeconds);
+  /// Writes `report` as the --report file `path`; throws std::runtime_error (one line) when the
+  /// file cannot be written whole.
+  static void WriteReportFile(const std::string& path, const nlohmann::json& report);
 
  private:
   nlohmann::json Report(double wallSeconds, bool saved);

@@ -47,7 +47,7 @@ void Frame() {
 }
 
 void SaveNow() {
-  if (!game) return;
+  if (!game || game->openElsewhere()) return;
   game->run().session().SaveProgress();
   engine::WebPage::SaveToBrowser(true);
 }
@@ -56,12 +56,14 @@ void SaveNow() {
 
 int RunWeb(const IslandOptions& options) {
   game = std::make_unique<WindowGame>(options);
-  GameSession& session = game->run().session();
-  session.scene().Service<engine::TextEntry>().SetSoftKeyboard(&keyboard);
-  session.device().haptics().ForwardTo(&vibration);
-  // Every commit reaches the browser's storage within half a second; many in that time (a
-  // stream of nuggets) make one copy.
-  session.device().preferences().SetCommitListener([] { engine::WebPage::SaveToBrowser(false); });
+  if (!game->openElsewhere()) {
+    GameSession& session = game->run().session();
+    session.scene().Service<engine::TextEntry>().SetSoftKeyboard(&keyboard);
+    session.device().haptics().ForwardTo(&vibration);
+    // Every commit reaches the browser's storage within half a second; many in that time (a
+    // stream of nuggets) make one copy.
+    session.device().preferences().SetCommitListener([] { engine::WebPage::SaveToBrowser(false); });
+  }
   // The browser calls Frame once per displayed frame (requestAnimationFrame), none while the
   // page is hidden.
   emscripten_set_main_loop(Frame, 0, /*simulate_infinite_loop=*/false);

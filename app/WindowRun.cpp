@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/InputScript.h"
+#include "engine/platform/InputScriptPlayer.h"
 #include "engine/platform/ProcessStart.h"
 #include "engine/platform/TextEntry.h"
 #if defined(__EMSCRIPTEN__)
@@ -19,6 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneView.h"
 #include "engine/render/SoftwareGlDriver.h"
+#include "engine/storage/WriterLock.h"
 #include "game/art/CharacterRigs.h"
 #include "game/art/IslandArt.h"
 
@@ -138,7 +141,14 @@ WindowGame::WindowGame(const IslandOptions& options) : options_(options), gpu_(n
   gpu_->window = OpenWindow(options_);
   gpu_->Start(rendererOptions, loading.font);
 
-  std::unique_ptr<GameSession> session = loading.session.get();
+  std::unique_ptr<GameSession> session;
+  try {
+    session = loading.session.get();
+  } catch (const engine::StoreInUseError& e) {
+    // Started from a launcher, nobody reads the console: the window says it.
+    ShowOpenElsewhere(e.what(), e.holder());
+    return;
+  }
   session->scene().Service<engine::TextEntry>().SetTextInput(&textInput_);
   session->OpenSoundDeviceInBackground();
   session->scene().AddLifecycleListener(gpu_.get());
@@ -170,9 +180,11 @@ WindowGame::~WindowGame() {
   // The scene goes before the window and the renderer it was drawn with.
   input_.reset();
   run_.reset();
+  elsewhere_.reset();
 }
 
 bool WindowGame::Step(double nowSeconds) {
+  if (elsewhere_) return StepOpenElsewhere(nowSeconds);
   events_.clear();
   gpu_->window->PollEvents(events_);
   PageEvents();
@@ -217,6 +229,66 @@ bool WindowGame::Step(double nowSeconds) {
   return true;
 }
 
+void WindowGame::ShowOpenElsewhere(const std::string& line, const std::string& holder) {
+  // The console's line as well, for whoever started the game from one (or reads its log). The
+  // folder's name can hold anything: control characters show as '?'.
+  std::string text = line;
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  engine::LogError("island: " + text);
+  std::unique_ptr<engine::InputScriptPlayer> script;
+  if (!options_.inputFile.empty())
+    script =
+        std::make_unique<engine::InputScriptPlayer>(engine::InputScript::Load(options_.inputFile));
+  elsewhere_ =
+      std::make_unique<OpenElsewhereScreen>(text, holder, gpu_->window->DrawableSize(),
+                                            options_.frames, options_.seconds, std::move(script));
+  input_ = std::make_unique<engine::WindowInput>(elsewhere_->scene());
+  frameRate_ = engine::FramePacer::RateFor(gpu_->window->RefreshRate(),
+                                           gpu_->window->IsSoftwareRasteriser(), false);
+  opened_ = std::chrono::steady_clock::now();
+  clock_.Tick(engine::SteadySeconds());
+}
+
+bool WindowGame::StepOpenElsewhere(double nowSeconds) {
+  events_.clear();
+  gpu_->window->PollEvents(events_);
+  PageEvents();
+  input_->Handle(events_);
+  if (input_->quitRequested()) return false;
+  const double real = clock_.Tick(nowSeconds);
+  const glm::ivec2 drawable = gpu_->window->DrawableSize();
+  idle_ = input_->paused() || drawable.x <= 0 || drawable.y <= 0;
+  if (idle_) return true;
+  engine::Scene& scene = elsewhere_->scene();
+  scene.input().SetScreenSize(drawable);
+  elsewhere_->Step(engine::FrameClock::GameStep(real));
+  gpu_->Draw(scene, drawable, scene.time().deltaTime);
+  if (elsewhere_->Done()) {
+    frameHeld_ = true;
+    return false;
+  }
+  Present();
+  return true;
+}
+
+int WindowGame::FinishOpenElsewhere(double wallSeconds) {
+  // Nothing to save: the data folder was never touched. The picture and the report say what
+  // the player saw.
+  if (!options_.screenshotFile.empty()) Shoot(options_.screenshotFile);
+  if (!options_.reportFile.empty())
+    GameRun::WriteReportFile(options_.reportFile, elsewhere_->Report(wallSeconds));
+  return OpenElsewhereScreen::kExitCode;
+}
+
+engine::Scene& WindowGame::shownScene() {
+  return elsewhere_ ? elsewhere_->scene() : run_->session().scene();
+}
+
+long WindowGame::framesStepped() const {
+  return elsewhere_ ? elsewhere_->frames() : run_->frames();
+}
+
 void WindowGame::PageEvents() {
 #if defined(__EMSCRIPTEN__)
   // What was typed into the page's hidden field, as a keyboard would have typed it.
@@ -246,6 +318,7 @@ void WindowGame::SetBackground(bool background) {
 nlohmann::json WindowGame::Report() {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
+  if (elsewhere_) return elsewhere_->Report(wall);
   nlohmann::json report = run_->ReportSoFar(wall);
   report["wall_frame_ms"] = frameTimes_.Report();
   return report;
@@ -253,7 +326,7 @@ nlohmann::json WindowGame::Report() {
 
 void WindowGame::Present() {
   gpu_->window->SwapBuffers();
-  if (run_->frames() == 1) {
+  if (framesStepped() == 1) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart)
             .count();
@@ -275,7 +348,7 @@ void WindowGame::Shoot(const std::string& path) {
     // Closed before the time asked for (or none was asked for): the picture is the game as left.
     const glm::ivec2 drawable = gpu_->window->DrawableSize();
     if (drawable.x <= 0 || drawable.y <= 0) return;
-    engine::Scene& scene = run_->session().scene();
+    engine::Scene& scene = shownScene();
     scene.input().SetScreenSize(drawable);
     gpu_->Draw(scene, drawable, 0.0f);
   }
@@ -285,8 +358,9 @@ void WindowGame::Shoot(const std::string& path) {
 int WindowGame::Finish() {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
-  engine::LogInfo("drew " + std::to_string(run_->frames()) + " frames in " +
+  engine::LogInfo("drew " + std::to_string(framesStepped()) + " frames in " +
                   std::to_string(wall).substr(0, 5) + " s on " + gpu_->window->GlDescription());
+  if (elsewhere_) return FinishOpenElsewhere(wall);
   return run_->Finish(
       wall, [this](const std::string& path) { Shoot(path); },
       [this](nlohmann::json& report) {

@@ -7,6 +7,7 @@
 #include "app/FrameTimeStats.h"
 #include "app/GameRun.h"
 #include "app/IslandOptions.h"
+#include "app/OpenElsewhereScreen.h"
 #include "engine/platform/RunLoop.h"
 #include "engine/platform/SdlTextInput.h"
 #include "engine/platform/SdlWindow.h"
@@ -21,10 +22,13 @@ namespace island {
 /// time until the window is closed or Escape is pressed. With --seconds or --frames it stops
 /// after that much game time; --input and --autopilot play as they do headless. A desktop drives
 /// it with engine::RunDesktopLoop, a browser from its frame callback; either way Finish ends it.
+/// When another copy of the game holds the save, the window shows that instead of the game
+/// (OpenElsewhereScreen) and touches nothing in the data folder.
 class WindowGame final : public engine::FrameStepper {
  public:
   /// Start-up: loads the game while the window and its renderer open. Throws std::runtime_error
-  /// (one line) when the window, the renderer or the session cannot start.
+  /// (one line) when the window, the renderer or the session cannot start; a save held by
+  /// another copy is no throw but the screen that says so (openElsewhere()).
   explicit WindowGame(const IslandOptions& options);
   ~WindowGame() override;
 
@@ -46,11 +50,19 @@ class WindowGame final : public engine::FrameStepper {
   /// it was left when the window was closed; the report has the real frame times.
   int Finish();
 
+  /// The game's run; only when the game started (not openElsewhere()).
   GameRun& run() { return *run_; }
+  /// Whether the window shows that another copy holds the save, instead of the game.
+  bool openElsewhere() const { return elsewhere_ != nullptr; }
 
  private:
   struct Gpu;
 
+  void ShowOpenElsewhere(const std::string& line, const std::string& holder);
+  bool StepOpenElsewhere(double nowSeconds);
+  int FinishOpenElsewhere(double wallSeconds);
+  engine::Scene& shownScene();
+  long framesStepped() const;
   void Present();
   void PageEvents();
   void Shoot(const std::string& path);
@@ -64,7 +76,8 @@ class WindowGame final : public engine::FrameStepper {
 #else
   engine::SdlTextInput textInput_;
 #endif
-  std::unique_ptr<GameRun> run_;  // after the drawing: the scene goes first
+  std::unique_ptr<GameRun> run_;                    // after the drawing: the scene goes first
+  std::unique_ptr<OpenElsewhereScreen> elsewhere_;  // instead of run_, when the save is taken
   std::unique_ptr<engine::WindowInput> input_;
   engine::FrameClock clock_;
   FrameTimeStats frameTimes_;
@@ -77,7 +90,8 @@ class WindowGame final : public engine::FrameStepper {
 };
 
 /// Opens the game in a window and plays it on the desktop's loop until it is over, then
-/// finishes it. Returns the exit code (0, or kExitNotSaved); throws like WindowGame.
+/// finishes it. Returns the exit code (0, kExitNotSaved, or OpenElsewhereScreen::kExitCode);
+/// throws like WindowGame.
 int RunWindow(const IslandOptions& options);
 
 }  // namespace island

@@ -55,7 +55,7 @@ std::unique_ptr<WriterLock> WriterLock::Acquire(const std::filesystem::path& dat
     const int error = errno;
     const std::string holder = ReadHolder(fd);
     ::close(fd);
-    if (error == EWOULDBLOCK) throw StoreInUseError(OpenElsewhere(dataDir, holder));
+    if (error == EWOULDBLOCK) throw StoreInUseError(OpenElsewhere(dataDir, holder), holder);
     throw std::runtime_error("cannot lock the data folder " + dataDir.string() + ": " +
                              std::strerror(error));
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -11,7 +12,13 @@ namespace engine {
 /// message is one line for the player: the game is open elsewhere.
 class StoreInUseError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit StoreInUseError(const std::string& message, std::string holder = {})
+      : std::runtime_error(message), holder_(std::move(holder)) {}
+  /// The process id of the copy that holds the folder, as it wrote it ("" when unknown).
+  const std::string& holder() const { return holder_; }
+
+ private:
+  std::string holder_;
 };
 
 /// One writer per store. Two copies of the game on one data folder each keep their own

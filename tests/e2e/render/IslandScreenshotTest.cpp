@@ -1,12 +1,16 @@
 // `island --screenshot`: the frame after some game time, as a PNG, headless or in a window.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -138,6 +142,96 @@ TEST_F(IslandScreenshotTest, AWindowRunWhoseProgressCannotBeSavedSaysSoAndFails)
   EXPECT_TRUE(j.contains("wall_frame_ms")) << "the window's own figures are still there";
   EXPECT_TRUE(j.contains("autopilot")) << "the bot's figures are reported in a window too";
   EXPECT_TRUE(std::filesystem::exists(shot)) << "the screenshot is still taken";
+}
+
+// Every file under `dir` with its bytes.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().lexically_relative(dir).string()] =
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return nlohmann::json::parse(in);
+}
+
+// A player who starts the game from a launcher never sees the console: a window whose save
+// another copy holds shows so in the window, with a Quit button, touches nothing in the data
+// folder and ends with exit 2; the console still gets its one line.
+TEST_F(IslandScreenshotTest, AWindowOnASaveAnotherCopyHoldsSaysSoAndWritesNothing) {
+  const std::filesystem::path data = dir / "data";
+  const std::string window = ISLAND_WINDOW_ENV;
+  ASSERT_EQ(RunIsland("--frames 2 --data-dir " + data.string(), window).code, 0);
+  // This test is the other copy: it holds the lock and says who it is, as the game does.
+  const int held = ::open((data / "progress.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string pid = std::to_string(::getpid());
+  ASSERT_EQ(::ftruncate(held, 0), 0);
+  ASSERT_EQ(::pwrite(held, pid.data(), pid.size(), 0), static_cast<ssize_t>(pid.size()));
+  const std::map<std::string, std::string> before = FilesUnder(data);
+  ASSERT_TRUE(before.count("progress.db")) << "the first run made the store";
+
+  const std::filesystem::path report = dir / "r.json";
+  const std::filesystem::path shot = dir / "elsewhere.png";
+  const Result shown = RunIsland("--seconds 1 --data-dir " + data.string() + " --report " +
+                                     report.string() + " --screenshot " + shot.string(),
+                                 window);
+  EXPECT_EQ(shown.code, 2) << shown.output;
+  EXPECT_EQ(shown.output.find("headless"), std::string::npos) << shown.output;
+  EXPECT_NE(shown.output.find("the game is open elsewhere: another copy (process " + pid + ")"),
+            std::string::npos)
+      << shown.output;
+  const nlohmann::json r = ReadJson(report);
+  EXPECT_EQ(r["progress_saved"], false);
+  EXPECT_EQ(r["quit_by_player"], false) << "it stayed up for the time asked";
+  EXPECT_FALSE(r.contains("gold")) << "no game was played";
+  const nlohmann::json panel = r["ui"]["Canvas/Message"];
+  const nlohmann::json quit = r["ui"]["Canvas/Message/Quit"];
+  ASSERT_TRUE(panel.is_object() && quit.is_object()) << r.dump();
+  EXPECT_EQ(panel["shown"], true);
+  EXPECT_EQ(quit["shown"], true);
+  // On the screen, whole, and big enough to read; the button inside the panel.
+  const int width = r["ui"]["screen"][0], height = r["ui"]["screen"][1];
+  const float x = panel["rect"][0], y = panel["rect"][1], w = panel["rect"][2],
+              h = panel["rect"][3];
+  EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= width && y + h <= height) << panel.dump();
+  EXPECT_GT(w, width * 0.6f) << panel.dump();
+  const float qx = quit["rect"][0], qy = quit["rect"][1], qw = quit["rect"][2],
+              qh = quit["rect"][3];
+  EXPECT_TRUE(qx >= x && qy >= y && qx + qw <= x + w && qy + qh <= y + h) << quit.dump();
+  // The picture shows the dark blue panel and the yellow button where the report says.
+  const engine::PixelBuffer picture = OffscreenGame::ReadPng(shot);
+  OffscreenGame::Keep(picture, "render_open_elsewhere.png");
+  const glm::vec4 inPanel = AverageColour(picture, int(x) + 10, int(y + h) - 60, 20, 20);
+  EXPECT_NEAR(inPanel.r, 0x17, 12);
+  EXPECT_NEAR(inPanel.b, 0x6B, 12);
+  const glm::vec4 button = AverageColour(picture, int(qx + qw / 2) - 60, int(qy) + 8, 20, 10);
+  EXPECT_GT(button.r, 200.0f);
+  EXPECT_LT(button.b, 120.0f);
+
+  // A tap on Quit ends it at once, with the same exit code.
+  const std::filesystem::path tap = dir / "quit.txt";
+  std::ofstream(tap) << "0.3 press " << qx + qw / 2 << " " << qy + qh / 2 << "\n0.4 release "
+                     << qx + qw / 2 << " " << qy + qh / 2 << "\n";
+  const Result quitted = RunIsland("--seconds 60 --data-dir " + data.string() + " --report " +
+                                       report.string() + " --input " + tap.string(),
+                                   window);
+  EXPECT_EQ(quitted.code, 2) << quitted.output;
+  const nlohmann::json q = ReadJson(report);
+  EXPECT_EQ(q["quit_by_player"], true);
+  EXPECT_LT(q["game_time"].get<double>(), 5.0);
+
+  EXPECT_EQ(FilesUnder(data), before) << "a copy that found the save taken wrote nothing";
+  ::close(held);
+  EXPECT_EQ(RunIsland("--frames 2 --data-dir " + data.string(), window).code, 0)
+      << "the save is free once the other copy has gone";
 }
 
 TEST_F(IslandScreenshotTest, AnUnwritablePathIsOneLineAndLeavesNothing) {
