@@ -1,17 +1,17 @@
 #include "OffscreenGame.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <random>
+#include <vector>
 
 #include "engine/platform/ImageDecoder.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SoftwareGlDriver.h"
 #include "game/art/CharacterRigs.h"
 #include "game/art/IslandArt.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestContext.h"
 
 namespace island::test {
@@ -83,10 +83,11 @@ engine::Renderer* OffscreenGame::Renderer() { return renderer.get(); }
 engine::SceneView* OffscreenGame::View() { return view.get(); }
 
 std::filesystem::path OffscreenGame::TempDir(const std::string& stem) {
-  static std::atomic<int> counter{0};
-  std::random_device seed;
-  const auto dir = std::filesystem::temp_directory_path() /
-                   (stem + "-" + std::to_string(seed()) + "-" + std::to_string(counter++));
+  // Sessions and runs of the program keep using their directory until the test ends, so each
+  // lives as long as the test program and goes with it; a run leaves nothing in /tmp behind.
+  static std::vector<std::unique_ptr<engine::test::TempDir>> made;
+  made.push_back(std::make_unique<engine::test::TempDir>());
+  const auto dir = made.back()->path() / stem;
   std::filesystem::create_directories(dir);
   return dir;
 }

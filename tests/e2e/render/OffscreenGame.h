@@ -47,7 +47,7 @@ class OffscreenGame {
   static engine::PixelBuffer Draw(GameSession& session, glm::ivec2 size);
   /// Reads a PNG file; fails the test when it cannot.
   static engine::PixelBuffer ReadPng(const std::filesystem::path& file);
-  /// A fresh directory under the system's temporary directory.
+  /// A fresh directory under the system's temporary directory, removed when the test program ends.
   static std::filesystem::path TempDir(const std::string& stem);
   /// Writes a picture next to the test program for a person to look at.
   static void Keep(const engine::PixelBuffer& picture, const std::string& fileName);
