@@ -47,11 +47,18 @@ class InputState {
   }
   /// The keys that went down this frame, each once, in the order of their key codes.
   const std::vector<int>& keysDown() const { return keysDown_; }
-  void PushKeyDown(int key) {
+  /// A key went down (`repeat`: it is held and the system repeats it). A repeat only counts
+  /// in keyPresses(), as typing does.
+  void PushKeyDown(int key, bool repeat = false) {
+    keyPresses_.push_back(key);
+    if (repeat) return;
     auto at = std::lower_bound(keysDown_.begin(), keysDown_.end(), key);
     if (at == keysDown_.end() || *at != key) keysDown_.insert(at, key);
     if (!GetKey(key)) keysHeld_.push_back(key);
   }
+  /// Every key press of this frame in the order they came, a key pressed twice twice, a held
+  /// key's repeats included: what typing follows (keysDown() is a set, for "did it go down").
+  const std::vector<int>& keyPresses() const { return keyPresses_; }
   /// Editing keys (KeyCode) in the order they were pressed this frame, repeats included: what
   /// a text field being edited applies, between the typed text.
   struct EditKey {
@@ -104,6 +111,7 @@ class InputState {
   void EndFrame() {
     pointerEvents_.clear();
     keysDown_.clear();
+    keyPresses_.clear();
     editKeys_.clear();
     typed_.clear();
   }
@@ -111,6 +119,7 @@ class InputState {
  private:
   std::vector<PointerEvent> pointerEvents_;
   std::vector<int> keysDown_;  // sorted, unique
+  std::vector<int> keyPresses_;
   std::vector<int> keysHeld_;
   std::vector<EditKey> editKeys_;
   std::string typed_;

@@ -113,7 +113,7 @@ void WindowInput::Handle(std::span<const WindowEvent> events) {
         break;
       case T::KeyDown:
         if (paused_) break;
-        if (!e.repeat) scene_->input().PushKeyDown(e.keycode);
+        scene_->input().PushKeyDown(e.keycode, e.repeat);
         // A held editing key repeats in a text field, as it does everywhere else.
         if (IsEditKey(e.keycode)) scene_->input().PushEditKey(e.keycode);
         break;

@@ -273,7 +273,9 @@ void KeyboardController::SimulateButtonClick(const std::string& letter) {
 }
 
 void KeyboardController::OnUpdate() {
-  for (int key : scene().input().keysDown()) {
+  // In the order they were pressed, each press once: a fast typist puts several keys and an
+  // Enter in one frame, and a word must not come out sorted or with a doubled letter lost.
+  for (int key : scene().input().keyPresses()) {
     switch (key) {
       case engine::KeyCode::Backspace:
         SimulateClick(backspaceButton.get());
@@ -282,6 +284,7 @@ void KeyboardController::OnUpdate() {
         SimulateClick(spaceButton.get());
         break;
       case engine::KeyCode::Return:
+      case engine::KeyCode::KeypadEnter:
         SimulateClick(enterButton.get());
         break;
       default:

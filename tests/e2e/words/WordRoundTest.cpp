@@ -4,9 +4,13 @@
 // every screen shape, and a damaged stored round.
 #include <gtest/gtest.h>
 
+#include "engine/core/KeyCode.h"
 #include "engine/core/Log.h"
+#include "engine/platform/TextEditEvents.h"
+#include "engine/platform/WindowInput.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "game/progress/AudioManager.h"
@@ -152,6 +156,52 @@ TEST_F(WordRoundTest, ARoundPlayedByTouchScoresAndRanksAndTheBestScoreIsKept) {
             "Best score: 4\nLast round: " + round().storedRound().Category + ", 4 points");
   ASSERT_EQ(round().storedRound().Answers.size(), 5u);
   EXPECT_EQ(round().storedRound().Answers[2].Points, 2);
+}
+
+// A fast typist on a hardware keyboard: several keys, their characters and Enter land in one
+// frame (or a word is cut across frames). Each key counts once, in the order it was pressed,
+// and Enter sends what was typed before it.
+TEST_F(WordRoundTest, KeysTypedWithinAFrameKeepTheirOrderAndEnterSendsWhatCameBefore) {
+  Open();
+  ASSERT_TRUE(
+      world.RunUntil([&] { return round().phase() == WordRoundController::Phase::Playing; }, 3));
+  world.Run(0.3);
+  engine::WindowInput window(world.scene());
+  auto frame = [&](const std::vector<std::string>& parts) {
+    std::vector<engine::WindowEvent> events;
+    for (const std::string& part : parts) {
+      if (part == "\n") {
+        engine::TextEditEvents::AppendKey(engine::KeyCode::Return, events);
+      } else {
+        engine::TextEditEvents::AppendTyped(part, events);
+      }
+    }
+    window.Handle(events);
+    world.Step();
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> frames;
+    std::vector<std::string> sent;
+  };
+  const Case cases[] = {
+      {"two words in one frame", {{"red", "\n", "blue", "\n"}}, {"RED", "BLUE"}},
+      {"a letter twice", {{"apple", "\n"}}, {"APPLE"}},
+      {"cut across frames", {{"re"}, {"d", "\n", "bl"}, {"ue", "\n"}}, {"RED", "BLUE"}},
+  };
+  size_t before = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& parts : c.frames) frame(parts);
+    const std::vector<Answer>& answers = round().players().front().answers;
+    ASSERT_EQ(answers.size(), before + c.sent.size());
+    for (size_t i = 0; i < c.sent.size(); ++i) EXPECT_EQ(answers[before + i].Value, c.sent[i]);
+    before = answers.size();
+    world.Step(2);
+    const auto& field = world.Get<engine::InputField>("Canvas/InGame/Answer");
+    EXPECT_EQ(field.text(), "");
+    EXPECT_TRUE(field.isFocused()) << "the caret waits for the next answer";
+  }
 }
 
 // Every shape the island is tried on: phones, a tablet, desktop windows in landscape.

@@ -10,11 +10,17 @@
 namespace engine::test {
 namespace {
 
-TEST(KeyCodeTest, KeysComeInKeyCodeOrderWithTheirNames) {
+TEST(KeyCodeTest, KeysComeInKeyCodeOrderAndInTheOrderPressedWithTheirNames) {
   InputState input;
   for (int key : {int('b'), KeyCode::Return, int('a'), int('1'), int('b')}) input.PushKeyDown(key);
   EXPECT_EQ(input.keysDown(), (std::vector<int>{KeyCode::Return, '1', 'a', 'b'}));
   EXPECT_TRUE(input.GetKeyDown('a'));
+  input.PushKeyDown(KeyCode::Backspace, true);  // a held key's repeat: typing, not a press
+  EXPECT_FALSE(input.GetKeyDown(KeyCode::Backspace));
+  EXPECT_FALSE(input.GetKey(KeyCode::Backspace));
+  EXPECT_EQ(input.keyPresses(),
+            (std::vector<int>{'b', KeyCode::Return, 'a', '1', 'b', KeyCode::Backspace}))
+      << "what typing follows keeps the order and every press";
   const std::pair<int, const char*> names[] = {{'a', "A"},
                                                {'z', "Z"},
                                                {'0', "Alpha0"},
@@ -26,6 +32,7 @@ TEST(KeyCodeTest, KeysComeInKeyCodeOrderWithTheirNames) {
   for (const auto& [code, name] : names) EXPECT_EQ(KeyCode::Name(code), name);
   input.EndFrame();
   EXPECT_TRUE(input.keysDown().empty());
+  EXPECT_TRUE(input.keyPresses().empty());
 }
 
 }  // namespace

@@ -145,19 +145,24 @@ TEST_F(KeyboardTest, EnterHandsTheTextOverAndClearsItOnlyWithClear) {
   }
 }
 
-TEST_F(KeyboardTest, HardwareKeysClickTheMatchingKeysInKeyCodeOrder) {
+TEST_F(KeyboardTest, HardwareKeysClickTheMatchingKeysInTheOrderTheyWerePressed) {
   Open();
   HardwareKeys({'b', 'a'});
-  EXPECT_EQ(keyboard().currentText, "AB") << "a frame's keys go in key-code order";
+  EXPECT_EQ(keyboard().currentText, "BA") << "a frame's keys go in the order they came";
+  HardwareKeys({'o', 'o', engine::KeyCode::Backspace, 'b'});
+  EXPECT_EQ(keyboard().currentText, "BAOB") << "a key pressed twice in a frame counts twice";
+  HardwareKeys({engine::KeyCode::Backspace, engine::KeyCode::Backspace});
+  EXPECT_EQ(keyboard().currentText, "BA");
   HardwareKeys({'1', engine::KeyCode::Tab});
-  EXPECT_EQ(keyboard().currentText, "AB") << "digit and other keys type nothing";
+  EXPECT_EQ(keyboard().currentText, "BA") << "digit and other keys type nothing";
   Tap(Special("Shift"));
   HardwareKeys({'c', engine::KeyCode::Space});
-  EXPECT_EQ(keyboard().currentText, "AB c") << "Space, then the letter in the labels' case";
-  HardwareKeys({engine::KeyCode::Backspace});
-  EXPECT_EQ(keyboard().currentText, "AB ");
-  HardwareKeys({engine::KeyCode::Return});
-  EXPECT_EQ(entered, (std::vector<std::string>{"AB "}));
+  EXPECT_EQ(keyboard().currentText, "BAc ") << "the letter in the labels' case, then Space";
+  HardwareKeys({engine::KeyCode::Backspace, engine::KeyCode::Return, 'd'});
+  EXPECT_EQ(entered, (std::vector<std::string>{"BAc"})) << "Enter sends what came before it";
+  EXPECT_EQ(keyboard().currentText, "d");
+  HardwareKeys({engine::KeyCode::KeypadEnter});
+  EXPECT_EQ(entered, (std::vector<std::string>{"BAc", "d"})) << "the keypad's Enter sends too";
 }
 
 TEST_F(KeyboardTest, AHardwareKeyClicksEveryKeyWithThatLabel) {
