@@ -25,22 +25,33 @@ namespace island {
 
 namespace {
 
-WordList LoadList(engine::Scene& scene, const std::string& key) {
+// The category's word list, or nullopt with what is wrong with it in `problem`.
+std::optional<WordList> ReadList(engine::Scene& scene, const std::string& key,
+                                 std::string& problem) {
   engine::Resources* resources = GameServices::Of(scene).resources;
+  if (!resources) {
+    problem = "word list '" + key + "' cannot be read: the game has no resources";
+    return std::nullopt;
+  }
   std::string error;
-  const std::optional<std::string> text =
-      resources ? resources->LoadText("words/" + key, &error) : std::nullopt;
+  const std::optional<std::string> text = resources->LoadText("words/" + key, &error);
   if (!text) {
-    engine::LogError("word list '" + key + "' cannot be read" +
-                     (error.empty() ? "" : ": " + error));
-    return {};
+    problem = "word list '" + key + "' cannot be read: " + error;
+    return std::nullopt;
   }
   try {
     return WordList::Parse(*text, "words/" + key);
   } catch (const std::exception& e) {
-    engine::LogError(e.what());
-    return {};
+    problem = e.what();
+    return std::nullopt;
   }
+}
+
+WordList LoadList(engine::Scene& scene, const std::string& key) {
+  std::string problem;
+  std::optional<WordList> list = ReadList(scene, key, problem);
+  if (!list) engine::LogError(problem);
+  return list ? std::move(*list) : WordList{};
 }
 
 engine::Label* LabelAt(engine::GameObject& slot, const char* name) {
@@ -81,6 +92,15 @@ void WordRoundController::Describe(engine::FieldVisitor& v) {
   v.Field("roundSeconds", roundSeconds);
   v.Field("loadingSeconds", loadingSeconds);
   v.Field("opponents", opponents);
+}
+
+std::string WordRoundController::Validate() const {
+  // A round against a missing list would score every answer 0: the scene is refused instead,
+  // before anything is played or stored. (The resources keep what they read for the rounds.)
+  std::string problem;
+  for (const auto& [key, title] : Categories())
+    if (!ReadList(scene(), key, problem)) return problem;
+  return {};
 }
 
 const engine::InvokeTable& WordRoundController::Invocables() const {

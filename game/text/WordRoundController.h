@@ -35,6 +35,9 @@ class WordRoundController final : public engine::Behaviour {
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(engine::FieldVisitor& v) override;
   const engine::InvokeTable& Invocables() const override;
+  /// Every category's word list is there and reads ("" when so): a missing, unreadable or
+  /// broken one is a load error of the scene, naming the list and its file.
+  std::string Validate() const override;
 
   /// Preference keys.
   static constexpr const char* kBestScoreKey = "words_best_score";

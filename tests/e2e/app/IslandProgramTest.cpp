@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,10 +24,9 @@ struct Result {
   std::string output;  // stdout and stderr together
 };
 
-Result RunIsland(const std::string& args) {
+Result RunIsland(const std::string& args, const std::string& binary = ISLAND_BINARY) {
   // Without a display in the environment the program must say so and run headless.
-  const std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ISLAND_BINARY) + " " + args + " 2>&1";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + binary + " " + args + " 2>&1";
   Result r{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -328,6 +328,70 @@ TEST_F(IslandProgramTest, ASecondCopyOnTheSameSaveSaysTheGameIsOpenElsewhere) {
                                  " --report " + report.string());
   EXPECT_EQ(again.code, 0) << again.output;
   EXPECT_EQ(Report(report)["gold"], 20);
+}
+
+// Every key and value of the store in `data`, as one text.
+std::string StoreRows(const fs::path& data) {
+  sqlite3* db = nullptr;
+  std::string rows;
+  if (sqlite3_open_v2((data / "progress.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_exec(
+        db, "SELECT key, value FROM preferences ORDER BY key",
+        [](void* out, int n, char** values, char**) {
+          for (int i = 0; i < n; ++i) *static_cast<std::string*>(out) += values[i] ? values[i] : "";
+          *static_cast<std::string*>(out) += "\n";
+          return 0;
+        },
+        &rows, nullptr);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// A word list that cannot be used is a load error, as a broken scene is: one line naming the
+// list's file, exit code 2, and the store as it was (no round played against an empty list).
+TEST_F(IslandProgramTest, AWordListThatCannotBeReadIsALoadErrorThatWritesNothing) {
+  const fs::path data = dir / "data";
+  ASSERT_EQ(RunIsland("--headless --frames 5 --data-dir " + data.string()).code, 0);
+  const std::string before = StoreRows(data);
+  ASSERT_NE(before.find("gold"), std::string::npos);
+
+  // A copy of the game whose assets lack something: the program reads the assets beside it.
+  const fs::path game = dir / "game";
+  fs::create_directories(game / "bin");
+  std::error_code linked;
+  fs::create_hard_link(ISLAND_BINARY, game / "bin" / "island", linked);
+  if (linked) fs::copy_file(ISLAND_BINARY, game / "bin" / "island");
+  const fs::path list = game / "assets" / "text" / "words" / "colour.txt";
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"missing", [&] { fs::remove(list); }, "not found"},
+      {"a folder",
+       [&] {
+         fs::remove(list);
+         fs::create_directory(list);
+       },
+       "not found"},
+      {"broken", [&] { std::ofstream(list) << "red 1\nblue lots\n"; }, "line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(game / "assets");
+    fs::copy(ISLAND_ASSET_DIR, game / "assets", fs::copy_options::recursive);
+    c.damage();
+    const Result r = RunIsland("--headless --scene words --seconds 70 --data-dir " + data.string(),
+                               (game / "bin" / "island").string());
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("colour"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_EQ(StoreRows(data), before);
+  }
 }
 
 }  // namespace
