@@ -48,6 +48,7 @@ void BubbleAnswerController::UpdateAnswer(const std::optional<std::string>& answ
     ShowText(isTypingText.get(), false);
     ShowText(placeholderText.get(), false);
     ShowText(answerText.get(), true);
+    ShowText(answerPoints.get(), true);
     ShowText(pointImage.get(), true);
     if (engine::Label* l = answerText.get())
       l->SetText(Extensions::ToUpperFirstLetter(*answer).value_or(""));
@@ -61,6 +62,8 @@ void BubbleAnswerController::UpdateAnswer(const std::optional<std::string>& answ
   ShowText(isTypingText.get(), false);
   ShowText(placeholderText.get(), true);
   ShowText(answerText.get(), false);
+  // The points belong to the answer sent: beside the text being typed they would read as its.
+  ShowText(answerPoints.get(), false);
   ShowText(pointImage.get(), false);
   if (engine::Label* l = placeholderText.get()) {
     if (answer->empty()) {

@@ -217,10 +217,12 @@ TEST_F(BubbleTest, TheLocalBubbleShowsThePromptTheTypedTextAndGoesBackToThePromp
   EXPECT_TRUE(Part("Placeholder").activeSelf());
 
   bubble().ShowAnswer("hello", 0);
+  EXPECT_TRUE(Part("Points").activeSelf());
   world.Run(1.0);
   bubble().UpdateAnswer("w", 0, false);  // typing again stops the pending hide
   world.Run(3.0);
   EXPECT_EQ(TextOf("Placeholder"), "W");
+  EXPECT_FALSE(Part("Points").activeSelf()) << "the last answer's points do not stand by the next";
   bubble().UpdateAnswer(std::nullopt, 0, false);
   EXPECT_EQ(TextOf("Placeholder"), "W") << "no answer changes nothing";
   bubble().HideAnswer(0, true);
