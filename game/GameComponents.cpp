@@ -40,6 +40,7 @@
 #include "game/text/KeyboardDemoController.h"
 #include "game/text/KeyboardPanelController.h"
 #include "game/text/OmbrelInputField.h"
+#include "game/text/PlayerGridController.h"
 #include "game/text/WordRoundController.h"
 #include "game/ui/FeedbackController.h"
 #include "game/ui/FpsCounterUIController.h"
@@ -122,6 +123,7 @@ void RegisterGameComponents() {
   r.Register<FocusInputField>();
   r.Register<KeyboardDemoController>();
   r.Register<WordRoundController>();
+  r.Register<PlayerGridController>();
   r.Register<Hand>();
   r.Register<AimPoint>();
   r.Register<CameraLogic>();

@@ -17,6 +17,7 @@
 #include "game/progress/Extensions.h"
 #include "game/progress/Utility.h"
 #include "game/setup/StoredValues.h"
+#include "game/text/BubbleAnswerController.h"
 #include "game/text/WordRoundController.h"
 #include "game/ui/GameOverUIController.h"
 #include "tests/game/fixture/GameWorld.h"
@@ -86,14 +87,14 @@ TEST_F(WordRoundTest, ARoundPlayedByTouchScoresAndRanksAndTheBestScoreIsKept) {
   const std::string typo = rare[0].substr(0, rare[0].size() - 1);  // one letter short
 
   Type(regular[0]);
-  EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Placeholder"),
+  EXPECT_EQ(LabelText("Canvas/InGame/Players/Me/Bubble/Placeholder"),
             *Extensions::ToUpperFirstLetter(regular[0]))
       << "the typed answer shows in the bubble";
   Enter();
-  EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Answer"),
+  EXPECT_EQ(LabelText("Canvas/InGame/Players/Me/Bubble/Answer"),
             *Extensions::ToUpperFirstLetter(regular[0]));
-  EXPECT_EQ(LabelText("Canvas/InGame/Me/Bubble/Points"), "+1");
-  EXPECT_EQ(LabelText("Canvas/InGame/Me/Score"), "1");
+  EXPECT_EQ(LabelText("Canvas/InGame/Players/Me/Bubble/Points"), "+1");
+  EXPECT_EQ(LabelText("Canvas/InGame/Players/Me/Score"), "1");
   for (const std::string& w : {regular[1], typo, regular[0], std::string("qqqq")}) {
     Type(w);
     Enter();
@@ -242,6 +243,33 @@ void ExpectLaidOutOn(testing::GameWorld& world, glm::ivec2 shape,
   }
 }
 
+// A new answer pops its bubble in past its place's size; on every shape the bubble stays on the
+// screen all the way through. The largest scale seen shows the pop-in was watched at its peak.
+void ExpectNewBubblesStayOnTheScreen(testing::GameWorld& world, glm::ivec2 shape, int opponents) {
+  SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y));
+  std::vector<engine::GameObject*> bubbles;
+  for (int i = 0; i < opponents; ++i) {
+    const std::string slot = "Canvas/InGame/Players/Slot" + std::to_string(i);
+    world.Get<BubbleAnswerController>(slot).ShowAnswer("pineapple", 2);
+    bubbles.push_back(&world.Find(slot + "/Bubble"));
+  }
+  float largest = 0.0f;
+  for (int frame = 0; frame < 20; ++frame) {
+    world.Step();
+    for (engine::GameObject* bubble : bubbles) {
+      const engine::UiRect r =
+          bubble->GetComponent<engine::RectTransform>()->screenRect().Normalized();
+      largest = std::max(largest, bubble->transform().localScale().x);
+      EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= shape.x + 0.5f &&
+                  r.yMax() <= shape.y + 0.5f)
+          << bubble->transform().parent()->gameObject().name() << "'s bubble leaves the screen at "
+          << r.x << ", " << r.y << " size " << r.width << " x " << r.height << " (scale "
+          << bubble->transform().localScale().x << ")";
+    }
+  }
+  EXPECT_GE(largest, 1.2f);
+}
+
 TEST_F(WordRoundTest, EveryPlayerHasALabelledPlaceClearOfTheKeyboardOnEveryShape) {
   for (int opponents = 2; opponents <= 4; ++opponents) {
     SCOPED_TRACE(std::to_string(opponents) + " computer players");
@@ -251,7 +279,7 @@ TEST_F(WordRoundTest, EveryPlayerHasALabelledPlaceClearOfTheKeyboardOnEveryShape
     ASSERT_TRUE(
         world.RunUntil([&] { return round().phase() == WordRoundController::Phase::Playing; }, 3));
     ASSERT_EQ(round().players().size(), static_cast<size_t>(opponents) + 1);
-    std::vector<std::string> places = {"Canvas/InGame/Me"};
+    std::vector<std::string> places = {"Canvas/InGame/Players/Me"};
     for (int i = 0; i < opponents; ++i)
       places.push_back("Canvas/InGame/Players/Slot" + std::to_string(i));
     for (size_t i = 0; i < places.size(); ++i) {
@@ -266,10 +294,13 @@ TEST_F(WordRoundTest, EveryPlayerHasALabelledPlaceClearOfTheKeyboardOnEveryShape
       world.scene().input().SetScreenSize(shape);
       world.Run(0.3);  // the keyboard is up, fitted to the screen
       ExpectLaidOutOn(world, shape, content);
+      ExpectNewBubblesStayOnTheScreen(world, shape, opponents);
     }
     // Every answer reads with its player: the latest one and the points so far.
-    world.RunUntil([&] { return round().players()[1].score > 0; }, 40);
     const WordRoundController::Player& first = round().players()[1];
+    const size_t before = first.answers.size();
+    ASSERT_TRUE(world.RunUntil(
+        [&] { return first.answers.size() > before && first.answers.back().Points > 0; }, 40));
     EXPECT_EQ(LabelText("Canvas/InGame/Players/Slot0/Score"), std::to_string(first.score));
     EXPECT_EQ(LabelText("Canvas/InGame/Players/Slot0/Bubble/Answer"),
               *Extensions::ToUpperFirstLetter(first.answers.back().Value));
