@@ -1,7 +1,6 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 
-#include <cstring>
-
+#include "engine/core/ByteHash.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -9,25 +8,6 @@
 #include "engine/ui/UiRegistry.h"
 
 namespace engine {
-
-namespace {
-
-// FNV-1a over the raw bytes of what the layout reads.
-class Hasher {
- public:
-  template <class T>
-  void Add(const T& value) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 1099511628211ull;
-  }
-  uint64_t value() const { return hash_ == 0 ? 1 : hash_; }
-
- private:
-  uint64_t hash_ = 1469598103934665603ull;
-};
-
-}  // namespace
 
 void HorizontalLayoutGroup::Describe(FieldVisitor& v) {
   v.Field("paddingLeft", paddingLeft);
@@ -50,7 +30,7 @@ void HorizontalLayoutGroup::OnDisable() {
 }
 
 uint64_t HorizontalLayoutGroup::Signature() const {
-  Hasher h;
+  ByteHash h;
   h.Add(RectTransform::PlacementOf(gameObject()).localSize());
   h.Add(paddingLeft);
   h.Add(paddingRight);

@@ -2,32 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
+#include "engine/core/ByteHash.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace island {
-
-namespace {
-
-// FNV-1a over the raw bytes of what the layout reads.
-class Hasher {
- public:
-  template <class T>
-  void Add(const T& value) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 1099511628211ull;
-  }
-  uint64_t value() const { return hash_ == 0 ? 1 : hash_; }
-
- private:
-  uint64_t hash_ = 1469598103934665603ull;
-};
-
-}  // namespace
 
 void PlayerGridController::Describe(engine::FieldVisitor& v) {
   v.Field("spacing", spacing);
@@ -44,7 +25,7 @@ std::string PlayerGridController::Validate() const {
 }
 
 uint64_t PlayerGridController::Signature() const {
-  Hasher h;
+  engine::ByteHash h;
   h.Add(engine::RectTransform::PlacementOf(gameObject()).localSize());
   h.Add(spacing);
   h.Add(edgeMargin);
