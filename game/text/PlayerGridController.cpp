@@ -60,9 +60,11 @@ void PlayerGridController::LayoutNow() {
     cell = glm::max(cell, rt->sizeDelta);
     places.push_back(rt);
   }
-  laidOut_ = Signature();
   const int count = static_cast<int>(places.size());
-  if (count == 0 || cell.x <= 0.0f || cell.y <= 0.0f) return;
+  if (count == 0 || cell.x <= 0.0f || cell.y <= 0.0f) {
+    laidOut_ = Signature();
+    return;
+  }
 
   // Columns as many as fit at the places' own size, then as few as keep the rows as full:
   // five places in four columns would leave one alone on a second row.
@@ -78,7 +80,7 @@ void PlayerGridController::LayoutNow() {
   const float blockHeight =
       static_cast<float>(rows) * cell.y + static_cast<float>(rows - 1) * spacing.y;
   float scale = std::min({maxScale, area.x / blockWidth, area.y / blockHeight});
-  if (!(scale > 0.0f)) scale = 1.0f;  // a rect squeezed to nothing: leave the places as they are
+  if (!(scale > 0.0f)) scale = 1.0f;  // a rect squeezed to nothing: the places keep their size
 
   // Rows top to bottom, each centred; the whole grid centred in the rect.
   const glm::vec2 step = (cell + spacing) * scale;
