@@ -16,6 +16,8 @@ void MeshRenderer::Describe(FieldVisitor& v) {
   v.Field("boundsSize", boundsSize);
   v.Field("skinned", skinned);
   v.Field("castShadows", castShadows);
+  v.Field("fadesWhenHiding", fadesWhenHiding);
+  v.Field("keepInView", keepInView);
   v.Field("material", material);
 }
 

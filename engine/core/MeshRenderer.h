@@ -24,6 +24,12 @@ class MeshRenderer final : public Component {
   glm::vec3 boundsSize{1.0f};          ///< Local bounding box size, units.
   bool skinned = false;                ///< An animated character body.
   bool castShadows = true;             ///< Whether it casts a shadow.
+  /// Whether it fades (where it covers them) while it stands between the camera and a
+  /// renderer kept in view.
+  bool fadesWhenHiding = false;
+  /// Whether the camera sees it through renderers that fade when hiding (a renderer kept in
+  /// view never fades itself).
+  bool keepInView = false;
   /// Name of a material in the scene's MaterialLibrary ("" for none); its colour multiplies
   /// `color`. Resolved when the renderer is created, so clones share their original's look.
   std::string material;

@@ -80,20 +80,19 @@ ForwardPasses::~ForwardPasses() {
 bool ForwardPasses::Init(int shadowMapSize, std::string* error) {
   const std::string_view header = RenderShaders::HeaderForCurrentContext();
   const auto& lit = RenderShaders::Lit();
+  const auto& seeThrough = RenderShaders::SeeThrough();
   const auto& depth = RenderShaders::Depth();
   const auto& sky = RenderShaders::Sky();
   if (!lit_.Build(lit.name, header, lit.vertex, lit.fragment, error) ||
+      !seeThrough_.Build(seeThrough.name, header, seeThrough.vertex, seeThrough.fragment, error) ||
       !depth_.Build(depth.name, header, depth.vertex, depth.fragment, error) ||
       !sky_.Build(sky.name, header, sky.vertex, sky.fragment, error)) {
     return false;
   }
-  litUniforms_ =
-      LitUniforms{lit_.Uniform("u_viewProjection"), lit_.Uniform("u_lightViewProjection"),
-                  lit_.Uniform("u_normalOffset"),   lit_.Uniform("u_toLight"),
-                  lit_.Uniform("u_lightColour"),    lit_.Uniform("u_ambientSky"),
-                  lit_.Uniform("u_ambientGround"),  lit_.Uniform("u_shadowStrength"),
-                  lit_.Uniform("u_fogColour"),      lit_.Uniform("u_fogRange"),
-                  lit_.Uniform("u_shadowMap")};
+  litUniforms_ = LitUniformsOf(lit_);
+  seeThroughUniforms_ = LitUniformsOf(seeThrough_);
+  peepholes_ = seeThrough_.Uniform("u_peepholes");
+  peepholeCount_ = seeThrough_.Uniform("u_peepholeCount");
   depthLightViewProjection_ = depth_.Uniform("u_lightViewProjection");
   skyInverseViewProjection_ = sky_.Uniform("u_inverseViewProjection");
   skyCameraPosition_ = sky_.Uniform("u_cameraPosition");
@@ -104,6 +103,15 @@ bool ForwardPasses::Init(int shadowMapSize, std::string* error) {
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &emptyVao_);
   return true;
+}
+
+ForwardPasses::LitUniforms ForwardPasses::LitUniformsOf(const ShaderProgram& program) {
+  return LitUniforms{program.Uniform("u_viewProjection"), program.Uniform("u_lightViewProjection"),
+                     program.Uniform("u_normalOffset"),   program.Uniform("u_toLight"),
+                     program.Uniform("u_lightColour"),    program.Uniform("u_ambientSky"),
+                     program.Uniform("u_ambientGround"),  program.Uniform("u_shadowStrength"),
+                     program.Uniform("u_fogColour"),      program.Uniform("u_fogRange"),
+                     program.Uniform("u_shadowMap")};
 }
 
 MeshId ForwardPasses::AddMesh(const MeshData& mesh, bool castsShadow) {
@@ -147,12 +155,15 @@ uint32_t ForwardPasses::TriangleCount(MeshId mesh) const {
   return mesh < meshes_.size() ? uint32_t(meshes_[mesh].indexCount / 3) : 0u;
 }
 
-void ForwardPasses::UploadInstances(const InstanceBatcher& batch) {
+void ForwardPasses::UploadInstances(const InstanceBatcher& batch,
+                                    const InstanceBatcher& seeThrough) {
+  // One buffer: the see-through instances follow the solid ones.
   const auto instances = batch.Sorted();
+  const auto faded = seeThrough.Sorted();
+  const size_t total = instances.size() + faded.size();
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  if (instances.size() > instanceCapacity_) {
-    instanceCapacity_ =
-        std::max<size_t>(instances.size(), std::max<size_t>(256, instanceCapacity_ * 2));
+  if (total > instanceCapacity_) {
+    instanceCapacity_ = std::max<size_t>(total, std::max<size_t>(256, instanceCapacity_ * 2));
   }
   // Orphan last frame's storage so the driver need not wait for draws still reading it.
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(InstanceData)), nullptr,
@@ -160,6 +171,10 @@ void ForwardPasses::UploadInstances(const InstanceBatcher& batch) {
   if (!instances.empty()) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances.size() * sizeof(InstanceData)),
                     instances.data());
+  }
+  if (!faded.empty()) {
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(instances.size() * sizeof(InstanceData)),
+                    GLsizeiptr(faded.size() * sizeof(InstanceData)), faded.data());
   }
 }
 
@@ -177,19 +192,22 @@ void ForwardPasses::PointInstances(uint32_t first) const {
   }
 }
 
-uint32_t ForwardPasses::Render(const InstanceBatcher& batch, const CameraView& camera,
+uint32_t ForwardPasses::Render(const InstanceBatcher& batch, const InstanceBatcher& seeThrough,
+                               std::span<const Peephole> peepholes, const CameraView& camera,
                                const SceneLighting& lighting, glm::ivec2 viewport,
                                unsigned target) {
-  UploadInstances(batch);
+  UploadInstances(batch, seeThrough);
+  const uint32_t seeThroughFirst = uint32_t(batch.Sorted().size());
   const glm::vec3 lightDir = glm::length(lighting.lightDirection) > 1e-6f
                                  ? glm::normalize(lighting.lightDirection)
                                  : glm::vec3(0.0f, -1.0f, 0.0f);
   shadow_.Fit(lightDir, lighting.shadowCentre, lighting.shadowRadius);
-  uint32_t draws = ShadowPass(batch);
+  uint32_t draws = ShadowPass(batch, seeThrough, seeThroughFirst);
   const View view = ViewOf(camera, -lightDir, viewport);
   BeginMainPass(lighting, viewport, target);
   draws += LitPass(batch, view, lighting);
   draws += SkyPass(view, lighting);
+  draws += SeeThroughPass(seeThrough, seeThroughFirst, view, lighting, peepholes);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
@@ -211,10 +229,25 @@ ForwardPasses::View ForwardPasses::ViewOf(const CameraView& camera, glm::vec3 to
   return view;
 }
 
-uint32_t ForwardPasses::ShadowPass(const InstanceBatcher& batch) {
+uint32_t ForwardPasses::DrawRanges(const InstanceBatcher& batch, uint32_t first,
+                                   bool shadowCastersOnly) const {
+  uint32_t draws = 0;
+  for (const InstanceBatcher::Range& range : batch.Ranges()) {
+    const GpuMesh& m = meshes_[range.mesh];
+    if (shadowCastersOnly && !m.castsShadow) continue;
+    glBindVertexArray(m.vao);
+    PointInstances(first + range.first);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                            GLsizei(range.count));
+    ++draws;
+  }
+  return draws;
+}
+
+uint32_t ForwardPasses::ShadowPass(const InstanceBatcher& batch, const InstanceBatcher& seeThrough,
+                                   uint32_t seeThroughFirst) {
   // Both faces are drawn: leaves and plates are open shells, and slope-scaled offset keeps the
   // surfaces that receive shadows from shadowing themselves.
-  uint32_t draws = 0;
   shadow_.BeginPass();
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -226,15 +259,7 @@ uint32_t ForwardPasses::ShadowPass(const InstanceBatcher& batch) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glUniformMatrix4fv(depthLightViewProjection_, 1, GL_FALSE,
                      glm::value_ptr(shadow_.LightViewProjection()));
-  for (const InstanceBatcher::Range& range : batch.Ranges()) {
-    const GpuMesh& m = meshes_[range.mesh];
-    if (!m.castsShadow) continue;
-    glBindVertexArray(m.vao);
-    PointInstances(range.first);
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                            GLsizei(range.count));
-    ++draws;
-  }
+  const uint32_t draws = DrawRanges(batch, 0, true) + DrawRanges(seeThrough, seeThroughFirst, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return draws;
 }
@@ -248,19 +273,15 @@ void ForwardPasses::BeginMainPass(const SceneLighting& lighting, glm::ivec2 view
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-uint32_t ForwardPasses::LitPass(const InstanceBatcher& batch, const View& view,
-                                const SceneLighting& lighting) {
-  uint32_t draws = 0;
+void ForwardPasses::UseLit(const ShaderProgram& program, const LitUniforms& u, const View& view,
+                           const SceneLighting& lighting) const {
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
   // The view mirrors the left-handed world into OpenGL's right-handed clip space, which turns
   // outward faces clockwise on screen.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  lit_.Use();
-  const LitUniforms& u = litUniforms_;
+  program.Use();
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE,
                      glm::value_ptr(shadow_.LightViewProjection()));
@@ -277,14 +298,44 @@ uint32_t ForwardPasses::LitPass(const InstanceBatcher& batch, const View& view,
   glBindTexture(GL_TEXTURE_2D, shadow_.Texture());
   glUniform1i(u.shadowMap, 0);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  for (const InstanceBatcher::Range& range : batch.Ranges()) {
-    const GpuMesh& m = meshes_[range.mesh];
-    glBindVertexArray(m.vao);
-    PointInstances(range.first);
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                            GLsizei(range.count));
-    ++draws;
+}
+
+uint32_t ForwardPasses::LitPass(const InstanceBatcher& batch, const View& view,
+                                const SceneLighting& lighting) {
+  UseLit(lit_, litUniforms_, view, lighting);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  return DrawRanges(batch, 0, false);
+}
+
+uint32_t ForwardPasses::SeeThroughPass(const InstanceBatcher& batch, uint32_t first,
+                                       const View& view, const SceneLighting& lighting,
+                                       std::span<const Peephole> peepholes) {
+  if (batch.Ranges().empty()) return 0;
+  UseLit(seeThrough_, seeThroughUniforms_, view, lighting);
+  static_assert(SeeThroughFader::kMaxPeepholes == size_t(RenderShaders::kMaxPeepholes));
+  glm::vec4 holes[RenderShaders::kMaxPeepholes];
+  const int count = int(std::min(peepholes.size(), size_t(RenderShaders::kMaxPeepholes)));
+  for (int i = 0; i < count; ++i) {
+    const Peephole& p = peepholes[size_t(i)];
+    holes[i] = glm::vec4(p.centre, std::max(p.radius, 1e-3f), p.depth);
   }
+  if (count > 0) glUniform4fv(peepholes_, count, glm::value_ptr(holes[0]));
+  glUniform1i(peepholeCount_, count);
+  // Depth first, colour after: each pixel then blends only the nearest face of the occluders
+  // over what they hide, once, instead of every leaf and wall behind it in no set order.
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  uint32_t draws = DrawRanges(batch, first, false);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  // The frame's alpha stays as the solid pass left it.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  draws += DrawRanges(batch, first, false);
+  glDisable(GL_BLEND);
   return draws;
 }
 

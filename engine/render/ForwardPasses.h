@@ -4,6 +4,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/render/InstanceBatcher.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/SceneLighting.h"
+#include "engine/render/SeeThroughFader.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/ShadowMap.h"
 
@@ -18,7 +20,8 @@ namespace engine {
 
 /// The forward renderer's passes over the 3D part of a frame, from plain data (the submitted
 /// instances, a camera and a light; it never sees a scene): the shadow pass into the shadow
-/// map, then the lit pass (every mesh once, instanced) and the sky behind it.
+/// map, then the lit pass (every mesh once, instanced), the sky behind it, and last the
+/// occluders that are drawn see-through where they stand in front of a peephole.
 /// Needs a current GL 3.3 context for its whole life.
 class ForwardPasses {
  public:
@@ -36,9 +39,12 @@ class ForwardPasses {
   /// Triangles in a mesh (0 for an unknown id).
   uint32_t TriangleCount(MeshId mesh) const;
 
-  /// Renders the shadow pass, then meshes and sky into `target` (a framebuffer of `viewport`
-  /// pixels, bound after the shadow pass). Returns the draw calls.
-  uint32_t Render(const InstanceBatcher& batch, const CameraView& camera,
+  /// Renders the shadow pass (of both batches: a see-through occluder keeps its shadow), then
+  /// `batch` and the sky into `target` (a framebuffer of `viewport` pixels, bound after the
+  /// shadow pass), then `seeThrough` blended over them inside the `peepholes` (at most
+  /// RenderShaders::kMaxPeepholes are used). Returns the draw calls.
+  uint32_t Render(const InstanceBatcher& batch, const InstanceBatcher& seeThrough,
+                  std::span<const Peephole> peepholes, const CameraView& camera,
                   const SceneLighting& lighting, glm::ivec2 viewport, unsigned target);
 
   /// The pixels of a `viewport` where the sky differs from its horizon colour (those whose
@@ -72,15 +78,23 @@ class ForwardPasses {
   static View ViewOf(const CameraView& camera, glm::vec3 toLight, glm::ivec2 viewport);
 
   // The stages of Render, in order; each pass returns its draw calls.
-  void UploadInstances(const InstanceBatcher& batch);
-  uint32_t ShadowPass(const InstanceBatcher& batch);
+  void UploadInstances(const InstanceBatcher& batch, const InstanceBatcher& seeThrough);
+  uint32_t ShadowPass(const InstanceBatcher& batch, const InstanceBatcher& seeThrough,
+                      uint32_t seeThroughFirst);
   void BeginMainPass(const SceneLighting& lighting, glm::ivec2 viewport, unsigned target);
   uint32_t LitPass(const InstanceBatcher& batch, const View& view, const SceneLighting& lighting);
   uint32_t SkyPass(const View& view, const SceneLighting& lighting);
+  uint32_t SeeThroughPass(const InstanceBatcher& batch, uint32_t first, const View& view,
+                          const SceneLighting& lighting, std::span<const Peephole> peepholes);
+  void UseLit(const ShaderProgram& program, const LitUniforms& u, const View& view,
+              const SceneLighting& lighting) const;
+  uint32_t DrawRanges(const InstanceBatcher& batch, uint32_t first, bool shadowCastersOnly) const;
   void PointInstances(uint32_t first) const;
+  static LitUniforms LitUniformsOf(const ShaderProgram& program);
 
-  ShaderProgram lit_, depth_, sky_;
-  LitUniforms litUniforms_{};
+  ShaderProgram lit_, seeThrough_, depth_, sky_;
+  LitUniforms litUniforms_{}, seeThroughUniforms_{};
+  int peepholes_ = -1, peepholeCount_ = -1;
   int depthLightViewProjection_ = -1;
   int skyInverseViewProjection_ = -1, skyCameraPosition_ = -1, skyZenith_ = -1, skyHorizon_ = -1,
       skyToLight_ = -1;

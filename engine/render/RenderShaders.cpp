@@ -30,6 +30,7 @@ out vec3 v_unshadowed;
 out vec3 v_shadowed;
 out vec3 v_shadow;
 out float v_depth;
+out float v_opacity;
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
   // The cofactor matrix is the inverse transpose up to a scale (the determinant), so normals
@@ -53,19 +54,30 @@ void main() {
   gl_Position = u_viewProjection * world;
   // The projection puts the view depth in w: the haze grows with it.
   v_depth = gl_Position.w;
+  // Only the see-through pass reads it: the tint's alpha is an occluder's opacity there.
+  v_opacity = a_tint.a;
 }
 )";
 
-constexpr std::string_view kLitFragment = R"(
+// The see-through variant (SEE_THROUGH defined) draws occluders over what they hide: inside a
+// peephole (a circle on screen around what must stay in view) the parts nearer than what it
+// keeps in view are blended at the instance's opacity, with a soft rim; elsewhere they are solid.
+constexpr char kLitFragmentText[] = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 v_unshadowed;
 in vec3 v_shadowed;
 in vec3 v_shadow;
 in float v_depth;
+in float v_opacity;
 uniform vec3 u_fogColour;
 uniform vec2 u_fogRange;
 uniform sampler2DShadow u_shadowMap;
+#ifdef SEE_THROUGH
+// Peepholes: centre (pixels), radius (pixels), view depth of what each keeps in view.
+uniform vec4 u_peepholes[8];
+uniform int u_peepholeCount;
+#endif
 layout(location = 0) out vec4 o_colour;
 
 void main() {
@@ -77,9 +89,33 @@ void main() {
   float lit = mix(1.0, texture(u_shadowMap, p), inside);
   vec3 colour = v_unshadowed + v_shadowed * lit;
   float fog = clamp((v_depth - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
-  o_colour = vec4(mix(colour, u_fogColour, fog), 1.0);
+  float alpha = 1.0;
+#ifdef SEE_THROUGH
+  float open = 0.0;
+  for (int i = 0; i < u_peepholeCount; ++i) {
+    vec4 hole = u_peepholes[i];
+    float across = length(gl_FragCoord.xy - hole.xy) / hole.z;
+    open = max(open, (1.0 - smoothstep(0.7, 1.0, across)) * step(v_depth, hole.w));
+  }
+  alpha = mix(1.0, v_opacity, open);
+#endif
+  o_colour = vec4(mix(colour, u_fogColour, fog), alpha);
 }
 )";
+
+// Two sources joined at compile time (a define before a shared body), ending in one '\0'.
+template <size_t A, size_t B>
+constexpr std::array<char, A + B - 1> Joined(const char (&a)[A], const char (&b)[B]) {
+  std::array<char, A + B - 1> out{};
+  for (size_t i = 0; i + 1 < A; ++i) out[i] = a[i];
+  for (size_t i = 0; i < B; ++i) out[A - 1 + i] = b[i];
+  return out;
+}
+constexpr auto kSeeThroughFragmentText = Joined("#define SEE_THROUGH\n", kLitFragmentText);
+
+constexpr std::string_view kLitFragment(kLitFragmentText, sizeof(kLitFragmentText) - 1);
+constexpr std::string_view kSeeThroughFragment(kSeeThroughFragmentText.data(),
+                                               kSeeThroughFragmentText.size() - 1);
 
 constexpr std::string_view kDepthVertex = R"(
 precision highp float;
@@ -193,14 +229,17 @@ void main() {
 )";
 
 constexpr RenderShaders::Source kLit{"lit", kLitVertex, kLitFragment};
+constexpr RenderShaders::Source kSeeThrough{"see_through", kLitVertex, kSeeThroughFragment};
 constexpr RenderShaders::Source kDepth{"depth", kDepthVertex, kDepthFragment};
 constexpr RenderShaders::Source kSky{"sky", kSkyVertex, kSkyFragment};
 constexpr RenderShaders::Source kUi{"ui", kUiVertex, kUiFragment};
-constexpr std::array<const RenderShaders::Source*, 4> kAll{&kLit, &kDepth, &kSky, &kUi};
+constexpr std::array<const RenderShaders::Source*, 5> kAll{&kLit, &kSeeThrough, &kDepth, &kSky,
+                                                           &kUi};
 
 }  // namespace
 
 const RenderShaders::Source& RenderShaders::Lit() { return kLit; }
+const RenderShaders::Source& RenderShaders::SeeThrough() { return kSeeThrough; }
 const RenderShaders::Source& RenderShaders::Depth() { return kDepth; }
 const RenderShaders::Source& RenderShaders::Sky() { return kSky; }
 const RenderShaders::Source& RenderShaders::Ui() { return kUi; }

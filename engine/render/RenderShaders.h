@@ -25,6 +25,10 @@ class RenderShaders {
 
   /// Lit, shadowed, fogged instanced meshes.
   static const Source& Lit();
+  /// The lit meshes again, blended where they stand in front of a peephole.
+  static const Source& SeeThrough();
+  /// The most peepholes SeeThrough takes (the size of its array).
+  static constexpr int kMaxPeepholes = 8;
   /// Depth-only instanced meshes for the shadow map.
   static const Source& Depth();
   /// Full-screen sky gradient.

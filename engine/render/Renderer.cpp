@@ -25,6 +25,7 @@ bool Renderer::Init(const Options& options, std::string* error) {
   if (!ui_.Init(error)) return false;
   atlas_ = ui_.CreateAlphaTexture(font_.AtlasWidth(), font_.AtlasHeight(), font_.Atlas());
   batcher_.Begin(MeshCount());
+  seeThrough_.Begin(MeshCount());
   ready_ = true;
   return true;
 }
@@ -50,6 +51,7 @@ MeshId Renderer::AddMesh(std::string_view name, const MeshData& mesh, bool casts
   }
   const MeshId id = passes_.AddMesh(mesh, castsShadow);
   meshNames_.emplace_back(name);
+  meshBounds_.push_back(Bounds{mesh.boundsMin, mesh.boundsMax});
   return id;
 }
 
@@ -93,11 +95,29 @@ Sprite Renderer::MakeSprite(TextureId texture, glm::vec4 border) const {
 void Renderer::BeginFrame(glm::ivec2 size) {
   frameSize_ = glm::max(size, glm::ivec2(0));
   batcher_.Begin(MeshCount());
+  seeThrough_.Begin(MeshCount());
+  peepholeCount_ = 0;
   uiBatch_.Clear();
 }
 
 void Renderer::Submit(MeshId mesh, const glm::vec4& colour, const glm::mat4& model) {
   batcher_.Add(mesh, colour, model);
+}
+
+void Renderer::SubmitSeeThrough(MeshId mesh, const glm::vec4& colour, const glm::mat4& model,
+                                float opacity) {
+  // The see-through pass reads the opacity from the tint's alpha, which the solid pass ignores.
+  seeThrough_.Add(mesh, glm::vec4(glm::vec3(colour), std::clamp(opacity, 0.0f, 1.0f)), model);
+}
+
+bool Renderer::AddPeephole(const Peephole& peephole) {
+  if (peepholeCount_ >= peepholes_.size()) return false;
+  peepholes_[peepholeCount_++] = peephole;
+  return true;
+}
+
+Renderer::Bounds Renderer::MeshBounds(MeshId mesh) const {
+  return mesh < meshBounds_.size() ? meshBounds_[mesh] : Bounds{};
 }
 
 glm::u8vec4 Renderer::ToBytes(const glm::vec4& c) {
@@ -235,6 +255,7 @@ void Renderer::EndFrame() {
   stats_ = FrameStats{};
   if (!ready_ || frameSize_.x <= 0 || frameSize_.y <= 0) return;
   batcher_.Build();
+  seeThrough_.Build();
   unsigned framebuffer = 0;
   const bool multisample = options_.msaaSamples > 0 && !targetFailed_;
   if (multisample) {
@@ -247,14 +268,17 @@ void Renderer::EndFrame() {
       targetFailed_ = true;
     }
   }
-  stats_.sceneDrawCalls = passes_.Render(batcher_, camera_, lighting_, frameSize_, framebuffer);
+  stats_.sceneDrawCalls = passes_.Render(batcher_, seeThrough_, {peepholes_.data(), peepholeCount_},
+                                         camera_, lighting_, frameSize_, framebuffer);
   stats_.uiDrawCalls = ui_.Render(uiBatch_, frameSize_);
   if (framebuffer != 0) target_.ResolveToWindow();
   stats_.drawCalls = stats_.sceneDrawCalls + stats_.uiDrawCalls;
-  stats_.instances = batcher_.ItemCount();
-  stats_.rejected = batcher_.RejectedCount();
-  stats_.meshBatches = uint32_t(batcher_.Ranges().size());
+  stats_.instances = batcher_.ItemCount() + seeThrough_.ItemCount();
+  stats_.rejected = batcher_.RejectedCount() + seeThrough_.RejectedCount();
+  stats_.meshBatches = uint32_t(batcher_.Ranges().size() + seeThrough_.Ranges().size());
   for (const InstanceBatcher::Range& r : batcher_.Ranges())
+    stats_.triangles += passes_.TriangleCount(r.mesh) * r.count;
+  for (const InstanceBatcher::Range& r : seeThrough_.Ranges())
     stats_.triangles += passes_.TriangleCount(r.mesh) * r.count;
   stats_.uiQuads = uiBatch_.QuadCount();
 }

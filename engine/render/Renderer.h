@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -18,8 +19,10 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/MultisampleTarget.h"
 #include "engine/render/Rect.h"
+#include "engine/render/RenderShaders.h"
 #include "engine/render/RgbaImage.h"
 #include "engine/render/SceneLighting.h"
+#include "engine/render/SeeThroughFader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/TextStyle.h"
@@ -93,6 +96,19 @@ class Renderer {
   /// Draws `mesh` with `model` (mesh to world) tinted by `colour` (0..1 rgba; parts of a mesh
   /// that keep their own colour ignore it).
   void Submit(MeshId mesh, const glm::vec4& colour, const glm::mat4& model);
+  /// Draws `mesh` as Submit does, but after everything else and blended: where it stands in
+  /// front of a peephole of the frame it shows at `opacity` (0..1), so what it hides there
+  /// shows through; elsewhere it is solid. Its shadow is the same as a Submit's.
+  void SubmitSeeThrough(MeshId mesh, const glm::vec4& colour, const glm::mat4& model,
+                        float opacity);
+  /// Adds a peephole to this frame (see SubmitSeeThrough); false when the frame has
+  /// RenderShaders::kMaxPeepholes already.
+  bool AddPeephole(const Peephole& peephole);
+  /// Mesh-space bounding box of a mesh (both corners 0 for an unknown id).
+  struct Bounds {
+    glm::vec3 min{0.0f}, max{0.0f};
+  };
+  Bounds MeshBounds(MeshId mesh) const;
 
   /// Limits the UI drawn from here on to `clip`, screen pixels (scroll views, masks).
   void SetClipRect(const Rect& clip) { uiBatch_.SetClip(clip); }
@@ -134,6 +150,10 @@ class Renderer {
   UiRenderer ui_;
   MultisampleTarget target_;
   InstanceBatcher batcher_;
+  InstanceBatcher seeThrough_;
+  std::array<Peephole, RenderShaders::kMaxPeepholes> peepholes_{};
+  size_t peepholeCount_ = 0;
+  std::vector<Bounds> meshBounds_;
   UiBatch uiBatch_;
   std::vector<std::string> meshNames_;
   TextureId atlas_ = kNoTexture;

@@ -263,7 +263,7 @@ void WorldDrawer::SubmitMesh(const MeshRenderer& mr) {
       ++stats_.unknownMeshes;
       return;
     }
-    renderer_.Submit(mesh, colour, t.localToWorldMatrix());
+    SubmitPlaced(mr, mesh, colour, t.localToWorldMatrix());
     ++stats_.meshes;
     return;
   }
@@ -291,8 +291,26 @@ void WorldDrawer::SubmitMesh(const MeshRenderer& mr) {
   }
   glm::mat4 model = Placement(mr, entry, viewForward_);
   if (bob != 0.0f) model = model * glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, bob, 0.0f));
-  renderer_.Submit(mesh, colour * entry->tint, model);
+  SubmitPlaced(mr, mesh, colour * entry->tint, model);
   ++stats_.meshes;
+}
+
+void WorldDrawer::SubmitPlaced(const MeshRenderer& mr, MeshId mesh, const glm::vec4& colour,
+                               const glm::mat4& model) {
+  if (mr.fadesWhenHiding && !mr.keepInView) {
+    // Judged by what is drawn (the mesh's own box where the look places it), which can reach
+    // past the object's bounds.
+    const Renderer::Bounds bounds = renderer_.MeshBounds(mesh);
+    const ObjectId id = mr.id();
+    const float fade =
+        fader_.Fade(uint64_t(id.index) << 32 | id.generation, model, bounds.min, bounds.max);
+    if (fade > 0.0f) {
+      renderer_.SubmitSeeThrough(mesh, colour, model, fader_.OpacityOf(fade));
+      ++stats_.seeThrough;
+      return;
+    }
+  }
+  renderer_.Submit(mesh, colour, model);
 }
 
 void WorldDrawer::DrawFill(const Transform& at, float amount, bool radial,
@@ -400,7 +418,19 @@ void WorldDrawer::Draw(Scene& scene, glm::ivec2 screen) {
   Collect(scene);
   stats_.hasCamera = sceneCamera_ != nullptr;
   SetView(screen);
+  // What must stay in view first: every occluder is judged against all of it.
+  if (fadedScene_ != &scene) fader_.Reset();
+  fadedScene_ = &scene;
+  fader_.Begin(viewProjection_, screen_, scene.time().time);
+  for (const MeshRenderer* mesh : meshes_) {
+    if (!mesh->keepInView) continue;
+    const glm::vec3 half = mesh->boundsSize * 0.5f;
+    fader_.KeepInView(mesh->transform().localToWorldMatrix(), mesh->boundsCenter - half,
+                      mesh->boundsCenter + half);
+  }
+  for (const Peephole& peephole : fader_.Peepholes()) renderer_.AddPeephole(peephole);
   for (const MeshRenderer* mesh : meshes_) SubmitMesh(*mesh);
+  fader_.End();
   for (const Graphic* graphic : worldGraphics_) DrawWorldGraphic(*graphic);
 }
 

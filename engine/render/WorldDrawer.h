@@ -15,6 +15,7 @@
 #include "engine/render/InstanceBatcher.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/SceneMeshTable.h"
+#include "engine/render/SeeThroughFader.h"
 
 namespace engine {
 
@@ -29,7 +30,9 @@ class Transform;
 /// Submit with its object's world matrix (looks chosen by the drawer's SceneMeshTable, which
 /// the game fills with its art; poses by the object's Animator), the main camera becomes the
 /// view, and graphics that live in the world rather than on a canvas (a price label, a fill
-/// ring) are drawn at their projected place.
+/// ring) are drawn at their projected place. Renderers marked `keepInView` are seen through
+/// those marked `fadesWhenHiding`: an occluder in front of one fades, inside a peephole around
+/// it, while it hides it, and comes back when it no longer does.
 class WorldDrawer {
  public:
   /// What the last Draw found.
@@ -39,6 +42,7 @@ class WorldDrawer {
     uint32_t unknownMeshes = 0;  ///< MeshRenderers whose mesh name nothing knows (not drawn)
     uint32_t worldLabels = 0;    ///< world-space labels drawn
     uint32_t worldFills = 0;     ///< world-space fill rings and bars drawn
+    uint32_t seeThrough = 0;     ///< occluders drawn see-through
     bool hasCamera = false;      ///< whether the scene had a live camera
   };
 
@@ -69,6 +73,8 @@ class WorldDrawer {
   const SceneLighting& Lighting() const { return lighting_; }
   /// Counts of the last Draw.
   const Stats& LastStats() const { return stats_; }
+  /// What decides which occluders fade (its settings, the last Draw's peepholes).
+  const SeeThroughFader& SeeThrough() const { return fader_; }
   /// Mesh-to-world matrix that draws `renderer` with the look `entry` (null: as it is) for a
   /// camera looking along `viewForward`, before any pose animation.
   static glm::mat4 Placement(const MeshRenderer& renderer, const SceneMeshTable::Entry* entry,
@@ -97,6 +103,8 @@ class WorldDrawer {
   void Collect(Scene& scene);
   void SetView(glm::ivec2 screen);
   void SubmitMesh(const MeshRenderer& renderer);
+  void SubmitPlaced(const MeshRenderer& renderer, MeshId mesh, const glm::vec4& colour,
+                    const glm::mat4& model);
   void DrawWorldGraphic(const Graphic& graphic);
   void DrawFill(const Transform& at, float amount, bool radial, const glm::vec4& colour);
   const Unknown& UnknownMesh(std::string_view name);
@@ -123,6 +131,8 @@ class WorldDrawer {
   glm::mat4 viewProjection_{1.0f};
   glm::vec2 screen_{1.0f};
   glm::vec3 viewForward_{0, 0, 1}, viewRight_{1, 0, 0};
+  SeeThroughFader fader_;
+  const void* fadedScene_ = nullptr;  // which scene the fades belong to; only compared
   Stats stats_;
 };
 

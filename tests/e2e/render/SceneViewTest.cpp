@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "OffscreenGame.h"
 #include "engine/core/Camera.h"
@@ -217,6 +219,126 @@ TEST(WorldDrawerTest, StartsWithoutAnyGameMeshAndSaysWhichLookLacksOne) {
   EXPECT_EQ(error, "scene mesh \"barrel\" already has a look");
   EXPECT_FALSE(drawer.Init(&error));
   EXPECT_EQ(error, "the renderer has no mesh \"barrel_rolling\" for scene mesh \"barrel\"");
+}
+
+// Pixels of `who` in a frame: those inside its box on screen that change when it is left out.
+// It is left out by shrinking it to nothing inside bounds grown to match, so its box, and the
+// peephole kept around it, stay where they are.
+struct Seen {
+  engine::PixelBuffer with;
+  int pixels = 0;
+  uint32_t seeThrough = 0;                  // occluders drawn see-through in `with`
+  std::vector<engine::Peephole> peepholes;  // those of `with`
+};
+Seen PixelsOf(GameSession& s, engine::MeshRenderer& who) {
+  const engine::WorldDrawer& world = OffscreenGame::View()->World();
+  Seen seen;
+  seen.with = OffscreenGame::Draw(s);
+  seen.seeThrough = world.LastStats().seeThrough;
+  const auto holes = world.SeeThrough().Peepholes();
+  seen.peepholes.assign(holes.begin(), holes.end());
+  constexpr float kShrink = 1e-3f;
+  const glm::vec3 scale = who.transform().localScale();
+  const glm::vec3 centre = who.boundsCenter, size = who.boundsSize;
+  who.transform().SetLocalScale(scale * kShrink);
+  who.boundsCenter = centre / kShrink;
+  who.boundsSize = size / kShrink;
+  const engine::PixelBuffer without = OffscreenGame::Draw(s);
+  who.transform().SetLocalScale(scale);
+  who.boundsCenter = centre;
+  who.boundsSize = size;
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  const glm::mat4& m = who.transform().localToWorldMatrix();
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner =
+        who.boundsCenter +
+        0.5f * who.boundsSize * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    const glm::vec2 at(world.Project(glm::vec3(m * glm::vec4(corner, 1.0f))));
+    lo = glm::min(lo, at);
+    hi = glm::max(hi, at);
+  }
+  seen.pixels = CountDifferent(seen.with, without, int(lo.x) - 4, int(lo.y) - 4,
+                               int(hi.x - lo.x) + 8, int(hi.y - lo.y) + 8);
+  return seen;
+}
+
+// Pixels that differ between two frames outside every one of `holes`.
+int DifferentOutside(const std::vector<engine::Peephole>& holes, const engine::PixelBuffer& a,
+                     const engine::PixelBuffer& b) {
+  int count = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      bool inside = false;
+      for (const engine::Peephole& h : holes)
+        inside = inside || glm::length(glm::vec2(x, y) + 0.5f - h.centre) < h.radius + 2.0f;
+      if (inside) continue;
+      const glm::vec4 d = glm::abs(PixelAt(a, x, y) - PixelAt(b, x, y));
+      if (std::max({d.r, d.g, d.b}) > 24.0f) ++count;
+    }
+  }
+  return count;
+}
+
+// A palm's canopy or a factory between the camera and the player, and the machine in front of
+// its worker: who must be seen shows through, counted against the same frame with the
+// occluder taken away; with the fade switched off the occluder really hides them.
+TEST_F(SceneViewTest, ThePlayerAndTheWorkerAreSeenThroughWhatStandsInFront) {
+  struct Case {
+    const char* what;
+    const char* who;
+    const char* occluder;
+    glm::vec3 player;  // where the player stands
+    const char* picture;  // kept as <picture>.png, and <picture>_solid.png without the fade
+  };
+  const Case cases[] = {
+      {"the player behind a palm",
+       "Player/Model",
+       "StarterPalm",
+       {-4.2f, 0.0f, -4.3f},
+       "render_see_through_palm"},
+      {"the player behind a factory",
+       "Player/Model",
+       "StarterFactory/Building",
+       {4.5f, 0.0f, -5.15f},
+       "render_see_through_factory"},
+      {"the worker behind his machine",
+       "StarterFactory/worker",
+       "StarterFactory/Building",
+       {-2.0f, 0.0f, 4.0f},
+       "render_see_through_worker"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto session = OffscreenGame::NewSession();
+    OffscreenGame::Run(*session, 0.5);
+    DismissTutorial(*session);
+    Find(*session, "Player").transform().SetPosition(c.player);
+    OffscreenGame::Run(*session, 1.0);  // the camera catches up, the fade settles
+    auto* who = Find(*session, c.who).GetComponent<engine::MeshRenderer>();
+    auto* occluder = Find(*session, c.occluder).GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(who && occluder);
+    ASSERT_TRUE(occluder->fadesWhenHiding);
+
+    const Seen through = PixelsOf(*session, *who);
+    EXPECT_GE(through.seeThrough, 1u);
+    OffscreenGame::Keep(through.with, std::string(c.picture) + ".png");
+    occluder->fadesWhenHiding = false;
+    const Seen solid = PixelsOf(*session, *who);
+    OffscreenGame::Keep(solid.with, std::string(c.picture) + "_solid.png");
+    occluder->SetEnabled(false);
+    const Seen open = PixelsOf(*session, *who);
+    occluder->SetEnabled(true);
+    occluder->fadesWhenHiding = true;
+
+    ASSERT_GT(open.pixels, 150) << "too small on screen to judge";
+    const int hidden = open.pixels - solid.pixels;
+    EXPECT_GT(hidden, open.pixels * 3 / 10) << "the occluder hides little of them here";
+    EXPECT_GT(through.pixels - solid.pixels, hidden * 6 / 10)
+        << through.pixels << " pixels show of " << open.pixels << ", " << solid.pixels
+        << " without the fade";
+    // Away from the peepholes the occluder is drawn as ever, shadows and all.
+    EXPECT_LT(DifferentOutside(through.peepholes, through.with, solid.with), 40);
+  }
 }
 
 }  // namespace
