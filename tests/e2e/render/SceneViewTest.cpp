@@ -287,7 +287,7 @@ TEST_F(SceneViewTest, ThePlayerAndTheWorkerAreSeenThroughWhatStandsInFront) {
     const char* what;
     const char* who;
     const char* occluder;
-    glm::vec3 player;  // where the player stands
+    glm::vec3 player;     // where the player stands
     const char* picture;  // kept as <picture>.png, and <picture>_solid.png without the fade
   };
   const Case cases[] = {
