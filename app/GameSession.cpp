@@ -16,6 +16,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "game/art/CharacterRigs.h"
 #include "game/progress/RunStats.h"
 #include "game/progress/UserManager.h"
 #include "game/setup/StoredValues.h"
@@ -61,8 +62,10 @@ GameSession::GameSession(const IslandOptions& options, bool headless)
   const std::filesystem::path assets = AssetDir();
   device_ =
       std::make_unique<GameDevice>(GameDevice::Options{dataDir_, assets}, scene_->wallClock());
+  rigs_ = std::make_unique<const CharacterRigs>(assets / "clips");
   GameSceneOptions sceneOptions;
   sceneOptions.screen = {options.screenWidth, options.screenHeight};
+  sceneOptions.clips = &rigs_->clips();
   // The window opens the sound device itself, beside its first frames.
   sceneOptions.soundDevice = false;
   SetUpGameScene(*scene_, *device_, sceneOptions);
@@ -98,6 +101,7 @@ void GameSession::OpenOver(const std::string& name) {
   if (headless_ || !options_.recordFile.empty()) over->SetWallClock(&simulatedClock_);
   GameSceneOptions sceneOptions;
   sceneOptions.screen = scene_->input().screenSize();
+  sceneOptions.clips = &rigs_->clips();
   SetUpGameScene(*over, *device_, sceneOptions);
   over->Service<engine::SceneRequests>().SetCanClose(true);
   try {

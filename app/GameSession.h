@@ -19,6 +19,8 @@ class InputScriptRecorder;
 
 namespace island {
 
+class CharacterRigs;
+
 /// One run of the game: the device (stores, haptics, analytics, resources), the scene set up
 /// for the game and loaded from its file, and the stepping of frames. The window and the
 /// headless loop both drive it.
@@ -67,6 +69,10 @@ class GameSession {
   }
   /// The device's services the session runs on (stores, haptics, analytics).
   GameDevice& device() { return *device_; }
+  /// The characters' rigs and the clips their animators play, read before the scene loads, so
+  /// a scene that names a clip which is not there (or a broken clip file) does not load even
+  /// when nothing draws it.
+  const CharacterRigs& rigs() const { return *rigs_; }
   const IslandOptions& options() const { return options_; }
   int hapticPulses() const;
   int analyticsEvents() const;
@@ -98,8 +104,9 @@ class GameSession {
   engine::ManualWallClock simulatedClock_;
   const int64_t clockStartMs_ = simulatedClock_.NowMs();
   std::unique_ptr<GameDevice> device_;
-  std::unique_ptr<engine::Scene> scene_;  // after the device: it goes first
-  std::unique_ptr<engine::Scene> over_;   // opened over scene_, and gone before it
+  std::unique_ptr<const CharacterRigs> rigs_;  // the clips the scenes' animators name
+  std::unique_ptr<engine::Scene> scene_;       // after the device and the rigs: it goes first
+  std::unique_ptr<engine::Scene> over_;        // opened over scene_, and gone before it
   std::function<void(engine::Scene&)> sceneChange_;
   double playedSeconds_ = 0.0;  // game time over every scene: what the simulated clock follows
   bool headless_ = false;

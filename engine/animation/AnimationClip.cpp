@@ -6,6 +6,7 @@
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/JsonFieldReader.h"
+#include "engine/core/JsonValues.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -13,92 +14,93 @@ namespace {
 
 using json = nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& source, const std::string& path,
-                       const std::string& what) {
-  throw std::invalid_argument(source + ": " + path + ": " + what);
-}
+// A clip file's field errors, worded as every file's, after the clip's source.
+class ClipFields final : public JsonFieldReader::Host {
+ public:
+  explicit ClipFields(const std::string& source) : source_(source) {}
+  GameObject* FindObject(std::string_view) override { return nullptr; }
+  GameObject* FindTemplate(std::string_view, std::string_view field) override {
+    Fail(field, "a clip cannot refer to a template");
+  }
+  void CheckReferenceAllowed(std::string_view field) override {
+    Fail(field, "a clip cannot refer to scene objects");
+  }
+  [[noreturn]] void Fail(std::string_view field, std::string_view what) const override {
+    throw std::invalid_argument(source_ + ": " + std::string(field) + ": " + std::string(what));
+  }
 
-[[noreturn]] void Expected(const std::string& source, const std::string& path,
-                           const std::string& what, const json& found) {
-  Fail(source, path, "expected " + what + ", found " + JsonFieldReader::Found(found));
-}
+ private:
+  const std::string& source_;
+};
 
-glm::vec3 ReadVec3(const json& v, const std::string& source, const std::string& path,
-                   const char* what) {
-  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-    Expected(source, path, what, v);
-  glm::vec3 out(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-  if (!std::isfinite(out.x) || !std::isfinite(out.y) || !std::isfinite(out.z))
-    Expected(source, path, what, v);
-  return out;
+std::string Item(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+// One key per time: `count` arrays of [x, y, z].
+std::vector<glm::vec3> ReadKeys(const JsonFieldReader& reader, const std::string& path,
+                                const json& track, size_t count, const char* per,
+                                const char* what) {
+  if (!track.is_array() || track.size() != count)
+    reader.Expected(
+        path, std::string("one [x, y, z] ") + per + " per time (" + std::to_string(count) + ")",
+        track);
+  std::vector<glm::vec3> keys(count);
+  for (size_t i = 0; i < count; ++i) {
+    float f[3];
+    if (!JsonValues::ReadFloats(track[i], 3, f)) reader.Expected(Item(path, i), what, track[i]);
+    keys[i] = {f[0], f[1], f[2]};
+  }
+  return keys;
 }
 
 }  // namespace
 
 AnimationClip AnimationClip::Parse(const json& file, const Skeleton& skeleton, std::string name,
                                    const std::string& source) {
-  if (!file.is_object()) Expected(source, "clip", "an object", file);
-  for (const auto& [key, value] : file.items()) {
-    (void)value;
-    if (key != "rig" && key != "times" && key != "joints" && key != "root" && key != "smooth")
-      Fail(source, key, "unknown key (clip keys: rig, times, joints, root, smooth)");
-  }
-  const auto rig = file.find("rig");
-  if (rig == file.end()) Fail(source, "rig", "missing (the rig the clip was made for)");
-  if (!rig->is_string() || rig->get<std::string>() != skeleton.name())
-    Expected(source, "rig", "\"" + skeleton.name() + "\"", *rig);
-
+  ClipFields host(source);
+  if (!file.is_object())
+    host.Fail("clip", "expected an object, found " + JsonFieldReader::Found(file));
   AnimationClip clip;
   clip.name_ = std::move(name);
   clip.jointCount_ = skeleton.size();
-  if (auto s = file.find("smooth"); s != file.end()) {
-    if (!s->is_boolean()) Expected(source, "smooth", "true or false", *s);
-    clip.smooth_ = s->get<bool>();
-  }
 
-  const auto times = file.find("times");
-  if (times == file.end()) Fail(source, "times", "missing");
-  if (!times->is_array() || times->size() < 2)
-    Expected(source, "times", "an array of at least two normalised times", *times);
-  for (size_t i = 0; i < times->size(); ++i) {
-    const json& t = (*times)[i];
-    const std::string path = "times[" + std::to_string(i) + "]";
-    if (!t.is_number()) Expected(source, path, "a number", t);
-    const float value = t.get<float>();
-    if (!clip.times_.empty() && !(value > clip.times_.back()))
-      Fail(source, path,
-           "times must rise (" + std::to_string(value) + " after " +
-               std::to_string(clip.times_.back()) + ")");
-    clip.times_.push_back(value);
-  }
-  if (clip.times_.front() != 0.0f) Fail(source, "times[0]", "the first time must be 0");
+  JsonFieldReader reader(file, JsonFieldReader::Pass::Values, host);
+  const json* rig = reader.Take("rig");
+  reader.Field("times", clip.times_);
+  reader.Field("smooth", clip.smooth_);
+  const json* joints = reader.Take("joints");
+  const json* root = reader.Take("root");
+  reader.CheckAllRead({});
+
+  if (!rig) reader.Fail("rig", "missing (the rig the clip was made for)");
+  if (!rig->is_string() || rig->get_ref<const std::string&>() != skeleton.name())
+    reader.Expected("rig", "\"" + skeleton.name() + "\"", *rig);
+
+  if (!file.contains("times")) reader.Fail("times", "missing");
+  if (clip.times_.size() < 2)
+    reader.Expected("times", "an array of at least two normalised times", file.at("times"));
+  for (size_t i = 1; i < clip.times_.size(); ++i)
+    if (!(clip.times_[i] > clip.times_[i - 1]))
+      reader.Fail(Item("times", i), "times must rise (" + std::to_string(clip.times_[i]) +
+                                        " after " + std::to_string(clip.times_[i - 1]) + ")");
+  if (clip.times_.front() != 0.0f) reader.Fail("times[0]", "the first time must be 0");
   if (clip.times_.back() != 1.0f)
-    Fail(source, "times[" + std::to_string(clip.times_.size() - 1) + "]",
-         "the last time must be 1 (one pass of the state)");
+    reader.Fail(Item("times", clip.times_.size() - 1),
+                "the last time must be 1 (one pass of the state)");
   const size_t n = clip.times_.size();
 
-  if (auto joints = file.find("joints"); joints != file.end()) {
-    if (!joints->is_object()) Expected(source, "joints", "an object of joint tracks", *joints);
+  if (joints) {
+    if (!joints->is_object()) reader.Expected("joints", "an object of joint tracks", *joints);
     for (const auto& [jointName, track] : joints->items()) {
       const std::string path = "joints." + jointName;
       const int joint = skeleton.Find(jointName);
-      if (joint < 0) Fail(source, path, "rig " + skeleton.name() + " has no such joint");
-      if (!track.is_array() || track.size() != n)
-        Expected(source, path, "one [x, y, z] rotation per time (" + std::to_string(n) + ")",
-                 track);
+      if (joint < 0) reader.Fail(path, "rig " + skeleton.name() + " has no such joint");
       clip.joints_.push_back(joint);
-      for (size_t i = 0; i < n; ++i)
-        clip.keys_.push_back(QuatFromEuler(ReadVec3(
-            track[i], source, path + "[" + std::to_string(i) + "]", "[x, y, z] in degrees")));
+      for (const glm::vec3& euler :
+           ReadKeys(reader, path, track, n, "rotation", "[x, y, z] in degrees"))
+        clip.keys_.push_back(QuatFromEuler(euler));
     }
   }
-  if (auto root = file.find("root"); root != file.end()) {
-    if (!root->is_array() || root->size() != n)
-      Expected(source, "root", "one [x, y, z] offset per time (" + std::to_string(n) + ")", *root);
-    for (size_t i = 0; i < n; ++i)
-      clip.root_.push_back(
-          ReadVec3((*root)[i], source, "root[" + std::to_string(i) + "]", "[x, y, z] in units"));
-  }
+  if (root) clip.root_ = ReadKeys(reader, "root", *root, n, "offset", "[x, y, z] in units");
   // Neighbouring keys on the same side of the sphere, so every blend takes the short way.
   for (size_t j = 0; j < clip.joints_.size(); ++j)
     for (size_t i = 1; i < n; ++i) {

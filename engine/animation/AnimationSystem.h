@@ -12,6 +12,7 @@
 namespace engine {
 
 class Animator;
+class ClipLibrary;
 
 /// The scene's animation system: steps every live animator in the animation phase, in the
 /// order they became live, and shares parsed state machines between animators whose
@@ -30,6 +31,13 @@ class AnimationSystem final : public SceneSystem {
   /// The parsed state machine for `definition`; throws std::invalid_argument when it is broken.
   std::shared_ptr<const AnimatorController> ControllerFor(const nlohmann::json& definition);
 
+  /// The clips animator states may name (not owned; outlives the scene). Once given, an animator
+  /// whose state names a clip that is not among them fails Validate, so a scene naming one does
+  /// not load, whether or not anything ever poses it.
+  void SetClips(const ClipLibrary* clips) { clips_ = clips; }
+  /// The clips given to SetClips, or nullptr.
+  const ClipLibrary* clips() const { return clips_; }
+
   /// Number of live animators.
   size_t liveCount() const { return liveCount_; }
   /// Number of distinct state machines parsed so far.
@@ -47,6 +55,7 @@ class AnimationSystem final : public SceneSystem {
   bool holes_ = false;
   std::unordered_multimap<size_t, std::shared_ptr<const AnimatorController>> controllers_;
   size_t controllerCount_ = 0;
+  const ClipLibrary* clips_ = nullptr;
 };
 
 }  // namespace engine

@@ -28,12 +28,14 @@ void Animator::Describe(FieldVisitor& v) { v.Field("controller", controller); }
 
 std::string Animator::Validate() const {
   if (NoController(controller)) return {};
+  std::shared_ptr<const AnimatorController> parsed;
   try {
-    AnimatorController::Parse(controller);
+    parsed = AnimatorController::Parse(controller);
   } catch (const std::invalid_argument& e) {
     return e.what();
   }
-  return {};
+  const AnimationSystem* system = scene().FindService<AnimationSystem>();
+  return system && system->clips() ? parsed->CheckClips(*system->clips()) : std::string();
 }
 
 void Animator::OnCreate() {

@@ -268,12 +268,18 @@ void JsonFieldReader::RefListField(std::string_view name, std::vector<ObjectId>&
   ids = std::move(out);
 }
 
-void JsonFieldReader::StructList(std::string_view name, StructListAccess& list) {
+const json* JsonFieldReader::Records(std::string_view name) {
   const json* v = Take(name);
-  if (!v) return;
+  if (!v) return nullptr;
   if (!v->is_array()) Expected(name, "an array of objects", *v);
   for (size_t i = 0; i < v->size(); ++i)
     if (!(*v)[i].is_object()) Expected(Item(name, i), "an object", (*v)[i]);
+  return v;
+}
+
+void JsonFieldReader::StructList(std::string_view name, StructListAccess& list) {
+  const json* v = Records(name);
+  if (!v) return;
   if (valuesPass()) {
     // Each record of the file starts from the record type's defaults, not from whatever the
     // component's default list held at that index.

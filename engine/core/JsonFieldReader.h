@@ -69,6 +69,19 @@ class JsonFieldReader final : public FieldVisitor {
   /// A short description of a JSON value for "found ..." in messages.
   static std::string Found(const nlohmann::json& value);
 
+  /// The value of a declared field as it stands in the file, for a reader that takes its shape
+  /// apart itself (a map of tracks, records whose messages carry their names), or nullptr when
+  /// absent or skipped. The key counts as read.
+  const nlohmann::json* Take(std::string_view name);
+  /// The records of a declared field, checked to be an array of objects, or nullptr when
+  /// absent or skipped; each record is read by a reader of its own.
+  const nlohmann::json* Records(std::string_view name);
+  /// Throws the host's error about field `name` (put after the prefix).
+  [[noreturn]] void Fail(std::string_view name, const std::string& what) const;
+  /// Throws "expected WHAT, found ..." about field `name`.
+  [[noreturn]] void Expected(std::string_view name, std::string_view what,
+                             const nlohmann::json& found) const;
+
   void Field(std::string_view name, bool& value) override;
   void Field(std::string_view name, int& value) override;
   void Field(std::string_view name, int& value, const IntRange& range) override;
@@ -91,13 +104,8 @@ class JsonFieldReader final : public FieldVisitor {
   using FieldVisitor::Field;
 
  private:
-  /// The value of a declared field in this pass, or nullptr when absent or skipped.
-  const nlohmann::json* Take(std::string_view name);
   /// Whether this pass sets plain values (the values pass) rather than references.
   bool valuesPass() const { return pass_ == Pass::Values; }
-  [[noreturn]] void Fail(std::string_view name, const std::string& what) const;
-  [[noreturn]] void Expected(std::string_view name, std::string_view what,
-                             const nlohmann::json& found) const;
   std::string Item(std::string_view name, size_t index) const;
   ObjectId Resolve(std::string_view field, const std::string& path, const RefKind& kind);
 

@@ -1,5 +1,6 @@
 #include "game/setup/GameSetup.h"
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -76,6 +77,7 @@ void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOpt
     input.SetSystemLanguage(options.language);
   }
   scene.Service<engine::EventSystem>();
+  if (options.clips) scene.Service<engine::AnimationSystem>().SetClips(options.clips);
   // Characters walk through each other and through coconuts; everything else interacts.
   engine::PhysicsWorld& physics = scene.Service<engine::PhysicsWorld>();
   physics.SetLayersInteract(GameLayers::kCharacter, GameLayers::kCharacter, false);

@@ -8,6 +8,7 @@
 #include "engine/storage/CredentialStore.h"
 
 namespace engine {
+class ClipLibrary;
 class DeviceAudioOutput;
 class MaterialLibrary;
 class Scene;
@@ -90,12 +91,16 @@ struct GameSceneOptions {
   /// Play through the sound device (a window); otherwise, or where no device opens (said once
   /// in the log), the scene's sound is silent. A test can swap in a capture afterwards.
   bool soundDevice = false;
+  /// The animation clips animator states may name (not owned; outlives the scene). Where given,
+  /// a scene whose animator names a clip that is not among them does not load, drawn or not.
+  const engine::ClipLibrary* clips = nullptr;
 };
 
 /// Makes a new, empty `scene` a scene of this game on `device` (which must outlive it): the
 /// device's services in the scene's own GameServices, the collision layers, the UI event
-/// system, the sprite loader, the screen and the language, and the game's sounds (every clip
-/// the game makes, registered by name) with the output chosen. Call before loading content.
+/// system, the sprite loader, the screen and the language, the animation clips (where given),
+/// and the game's sounds (every clip the game makes, registered by name) with the output
+/// chosen. Call before loading content.
 void SetUpGameScene(engine::Scene& scene, GameDevice& device, const GameSceneOptions& options = {});
 
 /// Plays the scene's sound through the sound device (what GameSceneOptions::soundDevice does);

@@ -24,6 +24,7 @@ struct Result {
   std::string output;  // stdout and stderr together
 };
 
+// Runs `binary` (the program built, or a copy of it elsewhere) with `args`.
 Result RunIsland(const std::string& args, const std::string& binary = ISLAND_BINARY) {
   // Without a display in the environment the program must say so and run headless.
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + binary + " " + args + " 2>&1";
@@ -188,6 +189,54 @@ TEST_F(IslandProgramTest, BadInputGetsOneLineAndExitCodeTwo) {
     SCOPED_TRACE(c.args);
     const Result r = RunIsland("--headless " + c.args);
     EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+}
+
+// A headless run draws nothing, yet a scene whose animator names a clip that is not there, or
+// a clip file that cannot be read, is a load error as in a window: one line, exit code 2. The
+// program runs from a folder of its own, beside assets that are the game's but for the scene
+// and the clips made here.
+TEST_F(IslandProgramTest, AMissingOrBrokenClipIsASceneLoadError) {
+  const fs::path home = dir / "game";
+  const fs::path assets = home / "assets";
+  fs::create_directories(assets / "scenes");
+  fs::create_directories(assets / "clips");
+  std::error_code linked;
+  fs::create_hard_link(ISLAND_BINARY, home / "island", linked);
+  if (linked) fs::copy_file(ISLAND_BINARY, home / "island");
+  for (const char* kept : {"animators", "images", "templates", "text"})
+    fs::create_directory_symlink(fs::path(ISLAND_ASSET_DIR) / kept, assets / kept);
+  for (const auto& clip : fs::directory_iterator(fs::path(ISLAND_ASSET_DIR) / "clips"))
+    fs::create_symlink(clip.path(), assets / "clips" / clip.path().filename());
+  // The first state names no clip and has none of its name: it stands still, as meant.
+  std::ofstream(assets / "scenes" / "runner.json") << R"({ "objects": [ { "name": "Runner",
+      "components": [ { "type": "Animator", "controller": { "states": [
+        { "name": "cheer" }, { "name": "run", "clip": "sprint" } ] } } ] } ] })";
+  struct Case {
+    const char* what;
+    const char* sprint;  // the clip file sprint.json, or null for none
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no such clip", nullptr, 2,
+       "runner.json: object \"Runner\": component Animator: controller.states[1] \"run\".clip: "
+       "no clip named \"sprint\""},
+      {"a broken clip", R"({"rig": "humanoid", "times": [0, 0.5, 0.5, 1]})", 2,
+       "clips/sprint.json: times[2]: times must rise"},
+      {"the clip is there", R"({"rig": "humanoid", "times": [0, 1]})", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(assets / "clips" / "sprint.json");
+    if (c.sprint) std::ofstream(assets / "clips" / "sprint.json") << c.sprint;
+    const Result r =
+        RunIsland("--headless --scene runner --frames 2 --data-dir " + (dir / "data").string(),
+                  (home / "island").string());
+    EXPECT_EQ(r.code, c.code) << r.output;
+    if (!c.message) continue;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
   }

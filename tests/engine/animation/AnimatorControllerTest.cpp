@@ -53,15 +53,15 @@ TEST_F(AnimationTest, BrokenDefinitionsGiveOneLineErrorsNamingThePart) {
        "controller.states: missing: a controller needs at least one state"},
       {R"({"states": []})", "controller.states: empty: a controller needs at least one state"},
       {R"({"states": [{"name": "idle"}], "transition": []})",
-       "controller.transition: unknown key (expected one of: parameters, defaultState, states, "
-       "transitions)"},
+       "controller.transition: unknown field; known fields: parameters, defaultState, states, "
+       "transitions"},
       {R"({"parameters": [{"name": "run", "type": "boolean"}], "states": [{"name": "idle"}]})",
        "controller.parameters[0] \"run\".type: expected bool, float, int or trigger, found "
        "a string \"boolean\""},
       {R"({"parameters": [{"name": "run", "type": "bool"}, {"name": "run", "type": "float"}], "states": [{"name": "a"}]})",
        "controller.parameters[1] \"run\".name: declared twice"},
       {R"({"parameters": [{"name": "level", "type": "int", "default": 1.5}], "states": [{"name": "a"}]})",
-       "controller.parameters[0] \"level\".default: expected a int value, found 1.5"},
+       "controller.parameters[0] \"level\".default: expected an integer, found 1.5"},
       {R"({"parameters": [{"name": "jump", "type": "trigger", "default": true}], "states": [{"name": "a"}]})",
        "controller.parameters[0] \"jump\".default: a trigger has no default (it starts unset)"},
       {R"({"states": [{"name": "idle"}, {"name": "idle"}]})",
@@ -93,7 +93,7 @@ TEST_F(AnimationTest, BrokenDefinitionsGiveOneLineErrorsNamingThePart) {
        "scene "
        "objects"},
       {R"({"parameters": [{"name": "level", "type": "int", "default": 18446744073709551615}], "states": [{"name": "a"}]})",
-       "controller.parameters[0] \"level\".default: expected a int value, found "
+       "controller.parameters[0] \"level\".default: expected an integer that fits 32 bits, found "
        "18446744073709551615"},
       {R"({"states": [{"name": "idle", "behaviours": [{"type": "Tuned", "rat": 2}]}]})",
        "controller.states[0] \"idle\".behaviours[0].rat: unknown field; known fields: flag, "

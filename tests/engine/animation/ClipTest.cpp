@@ -8,10 +8,13 @@
 
 #include "AnimationFixture.h"
 #include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimationComponents.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/animation/CharacterPoser.h"
 #include "engine/animation/ClipLibrary.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Math.h"
+#include "engine/scene_io/SceneLoader.h"
 
 namespace engine::test {
 namespace {
@@ -87,7 +90,8 @@ TEST(AnimationClip, BrokenFilesSayWhatIsWrong) {
       {"not an object", "[1]", "r.json: clip: expected an object"},
       {"no rig", R"({"times": [0, 1]})", "r.json: rig: missing"},
       {"another rig", R"({"rig": "humanoid", "times": [0, 1]})", "rig: expected \"arm\""},
-      {"unknown key", R"({"rig": "arm", "times": [0, 1], "loops": true})", "loops: unknown key"},
+      {"unknown key", R"({"rig": "arm", "times": [0, 1], "loops": true})",
+       "loops: unknown field; known fields: rig, times, smooth, joints, root"},
       {"times not rising", R"({"rig": "arm", "times": [0, 0.5, 0.5, 1]})",
        "times[2]: times must rise"},
       {"times not ending at 1", R"({"rig": "arm", "times": [0, 0.5]})", "times[1]: the last time"},
@@ -214,6 +218,67 @@ TEST_F(PoserTest, NoFadeJumpsToTheNewClipAndAMissingClipIsTheRestPose) {
   const glm::vec3 hand(joints[1][3]);
   EXPECT_NEAR(hand.y, 1.0f - 0.5f * std::cos(glm::radians(60.0f)), 1e-5f);
   EXPECT_NEAR(hand.z, -0.5f * std::sin(glm::radians(60.0f)), 1e-5f);
+}
+
+// A scene that knows its clips refuses an animator whose state names one it does not have;
+// a state that names none plays the clip of its own name, or stands in the rest pose.
+TEST_F(PoserTest, ANamedClipMustBeAmongTheScenesClips) {
+  struct Case {
+    json state;
+    const char* problem;  // "" when the animator is sound
+  };
+  const Case cases[] = {
+      {{{"name", "rest"}, {"clip", "low"}}, ""},
+      {{{"name", "high"}}, ""},
+      {{{"name", "cheer"}}, ""},
+      {{{"name", "rest"}, {"clip", "lowe"}},
+       "controller.states[0] \"rest\".clip: no clip named \"lowe\" (2 clips are loaded)"},
+  };
+  for (bool known : {false, true}) {
+    if (known) scene.Service<AnimationSystem>().SetClips(&clips);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.state.dump() + (known ? " with the clips known" : ""));
+      const Animator* a = Make(json{{"states", {c.state}}});
+      // Without the clips the scene cannot tell, and the missing one poses nothing.
+      EXPECT_EQ(a->Validate(), known ? c.problem : "");
+    }
+  }
+}
+
+// Through the loader, the same rule is a scene load error naming the file, the object and the
+// clip, and nothing of the scene is left.
+TEST_F(PoserTest, LoadingASceneThatNamesAMissingClipFails) {
+  RegisterAnimationComponents();
+  scene.Service<AnimationSystem>().SetClips(&clips);
+  const SceneLoader loader("no-templates");
+  struct Case {
+    const char* clip;   // what the runner's "run" state names (and the runner's name)
+    const char* error;  // "" when the scene loads
+  };
+  const Case cases[] = {
+      {"high", ""},
+      {"sprint",
+       "runner.json: object \"sprint\": component Animator: controller.states[1] \"run\".clip: "
+       "no clip named \"sprint\" (2 clips are loaded)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip);
+    const std::string clip = c.clip;
+    const std::string text = R"({ "objects": [ { "name": ")" + clip + R"(", "components": [
+        { "type": "Animator", "controller": { "states": [
+          { "name": "cheer" }, { "name": "run", "clip": ")" +
+                             clip + R"(" } ] } } ] } ] })";
+    std::string error;
+    try {
+      loader.LoadSceneText(scene, text, "runner.json");
+    } catch (const SceneError& e) {
+      error = e.what();
+    }
+    Step();
+    EXPECT_EQ(error, c.error);
+    // A refused scene leaves nothing behind.
+    EXPECT_EQ(scene.Find(clip) != nullptr, error.empty());
+  }
 }
 
 }  // namespace
