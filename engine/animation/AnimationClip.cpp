@@ -14,25 +14,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// A clip file's field errors, worded as every file's, after the clip's source.
-class ClipFields final : public JsonFieldReader::Host {
- public:
-  explicit ClipFields(const std::string& source) : source_(source) {}
-  GameObject* FindObject(std::string_view) override { return nullptr; }
-  GameObject* FindTemplate(std::string_view, std::string_view field) override {
-    Fail(field, "a clip cannot refer to a template");
-  }
-  void CheckReferenceAllowed(std::string_view field) override {
-    Fail(field, "a clip cannot refer to scene objects");
-  }
-  [[noreturn]] void Fail(std::string_view field, std::string_view what) const override {
-    throw std::invalid_argument(source_ + ": " + std::string(field) + ": " + std::string(what));
-  }
-
- private:
-  const std::string& source_;
-};
-
 std::string Item(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
 // One key per time: `count` arrays of [x, y, z].
@@ -56,7 +37,8 @@ std::vector<glm::vec3> ReadKeys(const JsonFieldReader& reader, const std::string
 
 AnimationClip AnimationClip::Parse(const json& file, const Skeleton& skeleton, std::string name,
                                    const std::string& source) {
-  ClipFields host(source);
+  // Field errors worded as every file's, after the clip's source.
+  JsonFieldReader::DataFileHost host(source + ": ", "a clip");
   if (!file.is_object())
     host.Fail("clip", "expected an object, found " + JsonFieldReader::Found(file));
   AnimationClip clip;

@@ -31,9 +31,9 @@ class AnimationSystem final : public SceneSystem {
   /// The parsed state machine for `definition`; throws std::invalid_argument when it is broken.
   std::shared_ptr<const AnimatorController> ControllerFor(const nlohmann::json& definition);
 
-  /// The clips animator states may name (not owned; outlives the scene). Once given, an animator
-  /// whose state names a clip that is not among them fails Validate, so a scene naming one does
-  /// not load, whether or not anything ever poses it.
+  /// The clips animator states play (not owned; outlives the scene). Once given, an animator
+  /// with a state whose clip is not among them fails Validate, so a scene holding one does not
+  /// load, whether or not anything ever poses it.
   void SetClips(const ClipLibrary* clips) { clips_ = clips; }
   /// The clips given to SetClips, or nullptr.
   const ClipLibrary* clips() const { return clips_; }

@@ -45,7 +45,7 @@ class Animator final : public Component {
   /// The state machine definition; read when the component is created.
   nlohmann::json controller;
 
-  /// "" when `controller` is a valid definition (or empty: no state machine) whose named clips
+  /// "" when `controller` is a valid definition (or empty: no state machine) whose states' clips
   /// are among the scene's (AnimationSystem::SetClips, where given), otherwise a one-line
   /// message naming the part at fault.
   std::string Validate() const override;

@@ -14,23 +14,6 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// A controller is an asset, not part of a scene: none of its fields (a state behaviour's
-// included) may name objects or templates. Its field errors are worded like every other file's,
-// under "controller." and the path of the record at fault.
-class ControllerFields final : public JsonFieldReader::Host {
- public:
-  GameObject* FindObject(std::string_view) override { return nullptr; }
-  GameObject* FindTemplate(std::string_view, std::string_view field) override {
-    Fail(field, "a state behaviour cannot refer to a template");
-  }
-  void CheckReferenceAllowed(std::string_view field) override {
-    Fail(field, "a state behaviour cannot refer to scene objects");
-  }
-  [[noreturn]] void Fail(std::string_view field, std::string_view what) const override {
-    throw std::invalid_argument("controller." + std::string(field) + ": " + std::string(what));
-  }
-};
-
 constexpr auto kValues = JsonFieldReader::Pass::Values;
 
 std::string Item(const std::string& list, size_t i) { return list + "[" + std::to_string(i) + "]"; }
@@ -79,7 +62,9 @@ bool ModeFits(AnimatorController::ParameterType type, AnimatorController::Condit
 // problem in a file of many states points at the right one.
 class AnimatorController::Parser {
  public:
-  explicit Parser(AnimatorController& out) : c_(out) {}
+  // A controller is an asset, not part of a scene: none of its fields (a state behaviour's
+  // included) may name objects or templates. Its errors carry the path of the record at fault.
+  explicit Parser(AnimatorController& out) : c_(out), host_("controller.", "a state behaviour") {}
 
   void Run(const json& def) {
     if (!def.is_object())
@@ -217,7 +202,10 @@ class AnimatorController::Parser {
     r.Field("loop", state.loop);
     const json* clip = r.Take("clip");
     state.clipNamed = clip != nullptr;
-    state.clip = clip ? NameIn(r, "clip", *clip, "a clip name") : state.name;
+    if (!clip)
+      state.clip = state.name;
+    else if (!clip->is_null())
+      state.clip = NameIn(r, "clip", *clip, "a clip name, or null for none");
     if (const json* behaviours = r.Records("behaviours"))
       for (size_t i = 0; i < behaviours->size(); ++i)
         state.behaviours.push_back(
@@ -343,7 +331,7 @@ class AnimatorController::Parser {
   }
 
   AnimatorController& c_;
-  ControllerFields host_;
+  JsonFieldReader::DataFileHost host_;
 };
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& definition) {
@@ -356,9 +344,13 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
 std::string AnimatorController::CheckClips(const ClipLibrary& clips) const {
   for (size_t i = 0; i < states_.size(); ++i) {
     const State& s = states_[i];
-    if (!s.clipNamed || clips.Find(s.clip) >= 0) continue;
-    return "controller." + Item("states", i) + " " + Quoted(s.name) + ".clip: no clip named " +
-           Quoted(s.clip) + " (" + std::to_string(clips.size()) + " clips are loaded)";
+    if (s.clip.empty() || clips.Find(s.clip) >= 0) continue;
+    const std::string at = "controller." + Item("states", i) + " " + Quoted(s.name) + ".clip: ";
+    const std::string loaded = std::to_string(clips.size()) + " clips are loaded";
+    if (s.clipNamed) return at + "no clip named " + Quoted(s.clip) + " (" + loaded + ")";
+    // The state's name stands in for a clip nobody wrote: a state meant to stand still says so.
+    return at + "not given, and no clip is named after the state (" + loaded +
+           "; \"clip\": null plays none)";
   }
   return {};
 }

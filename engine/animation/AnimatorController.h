@@ -37,9 +37,9 @@ class ClipLibrary;
 /// States: "name" (unique, not "*"), "length" in seconds at speed 1 (> 0, default 1), "speed"
 /// multiplier (>= 0, default 1), "speedParameter" naming a float parameter that multiplies
 /// the speed, "loop" (default true), "clip" naming the animation clip that poses a character
-/// in it (default the state's name; a state that names none and has no clip of its name keeps
-/// the rest pose; one that names a clip needs it, see CheckClips), "behaviours": state
-/// behaviours by registered "type" with their fields. "defaultState" names the state an animator
+/// in it (default the state's name; null for none: the state keeps the rest pose, or moves by
+/// other means; a scene that knows its clips refuses a state whose clip is not there, see
+/// CheckClips), "behaviours": state behaviours by registered "type" with their fields. "defaultState" names the state an animator
 /// starts in (default the first). Transitions: "from" a state or "*" (any state), "to" a state,
 /// "conditions" that must all hold, "hasExitTime" with "exitTime" in normalised time (default 1),
 /// and, for "*" only, "canTransitionToSelf" (default false); "duration" is the pose's cross-fade in
@@ -90,8 +90,8 @@ class AnimatorController {
     float speed = 1;          ///< Playback multiplier.
     int speedParameter = -1;  ///< Float parameter multiplying the speed, or -1.
     bool loop = true;         ///< Whether normalised time wraps (exit times repeat each pass).
-    std::string clip;         ///< Animation clip the state plays (default: the state's name).
-    bool clipNamed = false;   ///< Whether the definition names the clip (it must then exist).
+    std::string clip;         ///< Animation clip the state plays (default its name; "" none).
+    bool clipNamed = false;   ///< Whether the definition gives "clip" (rather than the name).
     /// Prototypes read from the definition; each animator plays copies of them.
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;
     /// Indices into transitions() of those leaving this state, in definition order.
@@ -102,8 +102,8 @@ class AnimatorController {
   /// naming the part at fault ("controller.transitions[2] (idle -> run).conditions[0]: ...").
   static std::shared_ptr<const AnimatorController> Parse(const nlohmann::json& definition);
 
-  /// "" when every clip a state names is in `clips`, otherwise a one-line message naming the
-  /// first state whose clip is not there ("controller.states[1] \"run\".clip: ...").
+  /// "" when the clip of every state that plays one is in `clips`, otherwise a one-line message
+  /// naming the first state whose clip is not there ("controller.states[1] \"run\".clip: ...").
   std::string CheckClips(const ClipLibrary& clips) const;
 
   const std::vector<Parameter>& parameters() const { return parameters_; }

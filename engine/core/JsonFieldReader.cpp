@@ -2,12 +2,31 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "engine/core/JsonValues.h"
 
 namespace engine {
 
 using nlohmann::json;
+
+json JsonFieldReader::Host::FindJsonAsset(std::string_view, std::string_view field) {
+  Fail(field, "expected the data itself: no JSON asset can be named here");
+  std::abort();  // Fail throws; the compiler cannot see that through a virtual call
+}
+
+GameObject* JsonFieldReader::DataFileHost::FindTemplate(std::string_view,
+                                                        std::string_view field) {
+  Fail(field, kind_ + " cannot refer to a template");
+}
+
+void JsonFieldReader::DataFileHost::CheckReferenceAllowed(std::string_view field) {
+  Fail(field, kind_ + " cannot refer to scene objects");
+}
+
+void JsonFieldReader::DataFileHost::Fail(std::string_view field, std::string_view what) const {
+  throw std::invalid_argument(prefix_ + std::string(field) + ": " + std::string(what));
+}
 
 JsonFieldReader::JsonFieldReader(const json& object, Pass pass, Host& host, std::string prefix,
                                  const KeySet* skip)

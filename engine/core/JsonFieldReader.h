@@ -45,15 +45,31 @@ class JsonFieldReader final : public FieldVisitor {
     virtual GameObject* FindTemplate(std::string_view name, std::string_view field) = 0;
     /// The contents of the JSON asset `name` ("animators/Humanoid": a file of the assets), for
     /// a free-form field written as that name; fails (Fail) naming `field` when there is none.
-    virtual nlohmann::json FindJsonAsset(std::string_view name, std::string_view field) {
-      (void)name;
-      Fail(field, "expected the data itself: no JSON asset can be named here");
-    }
+    virtual nlohmann::json FindJsonAsset(std::string_view name, std::string_view field);
     /// Called when the object sets the reference field `field`; a host whose file cannot
     /// refer to objects fails here.
     virtual void CheckReferenceAllowed(std::string_view /*field*/) {}
     /// Throws the load's error about `field` ("speed", or "slots[2].anchor" inside records).
     [[noreturn]] virtual void Fail(std::string_view field, std::string_view what) const = 0;
+  };
+
+  /// The host of a data file that holds no objects (an animation clip, an animator
+  /// controller): its fields may name neither objects nor templates, and its errors read
+  /// "PREFIX" + field + ": " + what, thrown as std::invalid_argument.
+  class DataFileHost final : public Host {
+   public:
+    /// `prefix` goes before every field ("clip a.json: ", "controller."); `kind` says what
+    /// may not refer to objects ("a clip").
+    DataFileHost(std::string prefix, std::string kind)
+        : prefix_(std::move(prefix)), kind_(std::move(kind)) {}
+    GameObject* FindObject(std::string_view) override { return nullptr; }
+    GameObject* FindTemplate(std::string_view, std::string_view field) override;
+    void CheckReferenceAllowed(std::string_view field) override;
+    [[noreturn]] void Fail(std::string_view field, std::string_view what) const override;
+
+   private:
+    std::string prefix_;
+    std::string kind_;
   };
 
   using KeySet = std::set<std::string, std::less<>>;

@@ -91,8 +91,8 @@ struct GameSceneOptions {
   /// Play through the sound device (a window); otherwise, or where no device opens (said once
   /// in the log), the scene's sound is silent. A test can swap in a capture afterwards.
   bool soundDevice = false;
-  /// The animation clips animator states may name (not owned; outlives the scene). Where given,
-  /// a scene whose animator names a clip that is not among them does not load, drawn or not.
+  /// The animation clips animator states play (not owned; outlives the scene). Where given, a
+  /// scene with an animator state whose clip is not among them does not load, drawn or not.
   const engine::ClipLibrary* clips = nullptr;
 };
 

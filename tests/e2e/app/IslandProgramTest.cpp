@@ -194,7 +194,7 @@ TEST_F(IslandProgramTest, BadInputGetsOneLineAndExitCodeTwo) {
   }
 }
 
-// A headless run draws nothing, yet a scene whose animator names a clip that is not there, or
+// A headless run draws nothing, yet a scene whose animator plays a clip that is not there, or
 // a clip file that cannot be read, is a load error as in a window: one line, exit code 2. The
 // program runs from a folder of its own, beside assets that are the game's but for the scene
 // and the clips made here.
@@ -210,26 +210,32 @@ TEST_F(IslandProgramTest, AMissingOrBrokenClipIsASceneLoadError) {
     fs::create_directory_symlink(fs::path(ISLAND_ASSET_DIR) / kept, assets / kept);
   for (const auto& clip : fs::directory_iterator(fs::path(ISLAND_ASSET_DIR) / "clips"))
     fs::create_symlink(clip.path(), assets / "clips" / clip.path().filename());
-  // The first state names no clip and has none of its name: it stands still, as meant.
-  std::ofstream(assets / "scenes" / "runner.json") << R"({ "objects": [ { "name": "Runner",
-      "components": [ { "type": "Animator", "controller": { "states": [
-        { "name": "cheer" }, { "name": "run", "clip": "sprint" } ] } } ] } ] })";
   struct Case {
     const char* what;
+    const char* state;   // the runner's second state; its first plays no clip, as meant
     const char* sprint;  // the clip file sprint.json, or null for none
     int code;
     const char* message;
   };
   const Case cases[] = {
-      {"no such clip", nullptr, 2,
+      {"no such clip", R"({ "name": "run", "clip": "sprint" })", nullptr, 2,
        "runner.json: object \"Runner\": component Animator: controller.states[1] \"run\".clip: "
        "no clip named \"sprint\""},
-      {"a broken clip", R"({"rig": "humanoid", "times": [0, 0.5, 0.5, 1]})", 2,
+      {"no clip of the state's name", R"({ "name": "sprint" })", nullptr, 2,
+       "runner.json: object \"Runner\": component Animator: controller.states[1] "
+       "\"sprint\".clip: not given, and no clip is named after the state"},
+      {"a broken clip", R"({ "name": "run", "clip": "sprint" })",
+       R"({"rig": "humanoid", "times": [0, 0.5, 0.5, 1]})", 2,
        "clips/sprint.json: times[2]: times must rise"},
-      {"the clip is there", R"({"rig": "humanoid", "times": [0, 1]})", 0, nullptr},
+      {"the clip is there", R"({ "name": "sprint" })", R"({"rig": "humanoid", "times": [0, 1]})",
+       0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    std::ofstream(assets / "scenes" / "runner.json")
+        << R"({ "objects": [ { "name": "Runner", "components": [ { "type": "Animator",
+             "controller": { "states": [ { "name": "cheer", "clip": null }, )"
+        << c.state << "] } } ] } ] }";
     fs::remove(assets / "clips" / "sprint.json");
     if (c.sprint) std::ofstream(assets / "clips" / "sprint.json") << c.sprint;
     const Result r =

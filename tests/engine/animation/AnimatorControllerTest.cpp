@@ -67,6 +67,9 @@ TEST_F(AnimationTest, BrokenDefinitionsGiveOneLineErrorsNamingThePart) {
       {R"({"states": [{"name": "idle"}, {"name": "idle"}]})",
        "controller.states[1] \"idle\".name: declared twice"},
       {R"({"states": [{"length": 1}]})", "controller.states[0].name: missing"},
+      {R"({"states": [{"name": "idle", "clip": ""}]})",
+       "controller.states[0] \"idle\".clip: expected a clip name, or null for none, found a "
+       "string \"\""},
       {R"({"states": [{"name": "work", "length": 0}]})",
        "controller.states[0] \"work\".length: expected a number of seconds above 0, found 0"},
       {R"({"parameters": [{"name": "run", "type": "bool"}], "states": [{"name": "work", "speedParameter": "run"}]})",

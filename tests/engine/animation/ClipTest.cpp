@@ -220,9 +220,9 @@ TEST_F(PoserTest, NoFadeJumpsToTheNewClipAndAMissingClipIsTheRestPose) {
   EXPECT_NEAR(hand.z, -0.5f * std::sin(glm::radians(60.0f)), 1e-5f);
 }
 
-// A scene that knows its clips refuses an animator whose state names one it does not have;
-// a state that names none plays the clip of its own name, or stands in the rest pose.
-TEST_F(PoserTest, ANamedClipMustBeAmongTheScenesClips) {
+// A scene that knows its clips refuses an animator with a state whose clip it does not have:
+// the clip the state names, or else the one of its own name. A state that plays none says so.
+TEST_F(PoserTest, AStatesClipMustBeAmongTheScenesClips) {
   struct Case {
     json state;
     const char* problem;  // "" when the animator is sound
@@ -230,9 +230,12 @@ TEST_F(PoserTest, ANamedClipMustBeAmongTheScenesClips) {
   const Case cases[] = {
       {{{"name", "rest"}, {"clip", "low"}}, ""},
       {{{"name", "high"}}, ""},
-      {{{"name", "cheer"}}, ""},
+      {{{"name", "cheer"}, {"clip", nullptr}}, ""},
       {{{"name", "rest"}, {"clip", "lowe"}},
        "controller.states[0] \"rest\".clip: no clip named \"lowe\" (2 clips are loaded)"},
+      {{{"name", "cheer"}},
+       "controller.states[0] \"cheer\".clip: not given, and no clip is named after the state (2 "
+       "clips are loaded; \"clip\": null plays none)"},
   };
   for (bool known : {false, true}) {
     if (known) scene.Service<AnimationSystem>().SetClips(&clips);
@@ -241,6 +244,7 @@ TEST_F(PoserTest, ANamedClipMustBeAmongTheScenesClips) {
       const Animator* a = Make(json{{"states", {c.state}}});
       // Without the clips the scene cannot tell, and the missing one poses nothing.
       EXPECT_EQ(a->Validate(), known ? c.problem : "");
+      EXPECT_NEAR(RootPitch(a), c.state["name"] == "high" ? 60 : 0, 0.01f);
     }
   }
 }
@@ -266,7 +270,7 @@ TEST_F(PoserTest, LoadingASceneThatNamesAMissingClipFails) {
     const std::string clip = c.clip;
     const std::string text = R"({ "objects": [ { "name": ")" + clip + R"(", "components": [
         { "type": "Animator", "controller": { "states": [
-          { "name": "cheer" }, { "name": "run", "clip": ")" +
+          { "name": "cheer", "clip": null }, { "name": "run", "clip": ")" +
                              clip + R"(" } ] } } ] } ] })";
     std::string error;
     try {
