@@ -43,7 +43,7 @@ void GameScreenshot::Take(GameSession& session, const std::string& path) {
   rendererOptions.fontAtlasFile = GameSession::BakedFontAtlasFile();
   if (!renderer.Init(rendererOptions, &error))
     throw std::runtime_error("cannot take the screenshot: renderer: " + error);
-  const CharacterRigs rigs(GameSession::AssetDir() / "clips");
+  const CharacterRigs& rigs = session.rigs();
   engine::SceneView view(renderer);
   if (!RegisterIslandArt(renderer, view.Looks(), &error) || !view.Init(&error))
     throw std::runtime_error("cannot take the screenshot: " + error);

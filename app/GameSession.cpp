@@ -62,7 +62,7 @@ GameSession::GameSession(const IslandOptions& options, bool headless)
   const std::filesystem::path assets = AssetDir();
   device_ =
       std::make_unique<GameDevice>(GameDevice::Options{dataDir_, assets}, scene_->wallClock());
-  rigs_ = std::make_unique<const CharacterRigs>(assets / "clips");
+  rigs_ = std::make_shared<const CharacterRigs>(assets / "clips");
   GameSceneOptions sceneOptions;
   sceneOptions.screen = {options.screenWidth, options.screenHeight};
   sceneOptions.clips = &rigs_->clips();

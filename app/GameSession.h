@@ -73,6 +73,8 @@ class GameSession {
   /// a scene that names a clip which is not there (or a broken clip file) does not load even
   /// when nothing draws it.
   const CharacterRigs& rigs() const { return *rigs_; }
+  /// The same rigs, for a drawer that may outlive the session.
+  std::shared_ptr<const CharacterRigs> sharedRigs() const { return rigs_; }
   const IslandOptions& options() const { return options_; }
   int hapticPulses() const;
   int analyticsEvents() const;
@@ -104,7 +106,7 @@ class GameSession {
   engine::ManualWallClock simulatedClock_;
   const int64_t clockStartMs_ = simulatedClock_.NowMs();
   std::unique_ptr<GameDevice> device_;
-  std::unique_ptr<const CharacterRigs> rigs_;  // the clips the scenes' animators name
+  std::shared_ptr<const CharacterRigs> rigs_;  // the clips the scenes' animators play
   std::unique_ptr<engine::Scene> scene_;       // after the device and the rigs: it goes first
   std::unique_ptr<engine::Scene> over_;        // opened over scene_, and gone before it
   std::function<void(engine::Scene&)> sceneChange_;

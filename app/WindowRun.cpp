@@ -88,7 +88,7 @@ std::unique_ptr<engine::SdlWindow> OpenWindow(const IslandOptions& options) {
 struct WindowGame::Gpu final : engine::AppLifecycleListener {
   std::unique_ptr<engine::SdlWindow> window;
   engine::Renderer renderer;
-  std::unique_ptr<const CharacterRigs> rigs;
+  std::shared_ptr<const CharacterRigs> rigs;  // the session's, kept as long as the drawer
   engine::SceneView view{renderer};
   engine::DebugOverlay overlay;
 
@@ -106,12 +106,16 @@ struct WindowGame::Gpu final : engine::AppLifecycleListener {
     std::string error;
     if (!renderer.Init(options, &error))
       throw std::runtime_error("cannot start the renderer: " + error);
-    rigs = std::make_unique<const CharacterRigs>(GameSession::AssetDir() / "clips");
     if (!RegisterIslandArt(renderer, view.Looks(), &error) || !view.Init(&error))
       throw std::runtime_error("cannot start the renderer: " + error);
-    rigs->Install(renderer, view.World());
     if (!overlay.Init(window.get(), window->DrawableSize(), &error))
       throw std::runtime_error("cannot start the debug overlay: " + error);
+  }
+
+  // Characters are drawn as posed rigs, with the clips the session read for its scene.
+  void InstallRigs(std::shared_ptr<const CharacterRigs> sessionRigs) {
+    rigs = std::move(sessionRigs);
+    rigs->Install(renderer, view.World());
   }
 
   void Draw(engine::Scene& scene, glm::ivec2 drawable, float dt) {
@@ -149,6 +153,7 @@ WindowGame::WindowGame(const IslandOptions& options) : options_(options), gpu_(n
     ShowOpenElsewhere(e.what(), e.holder());
     return;
   }
+  gpu_->InstallRigs(session->sharedRigs());
   session->scene().Service<engine::TextEntry>().SetTextInput(&textInput_);
   session->OpenSoundDeviceInBackground();
   session->scene().AddLifecycleListener(gpu_.get());

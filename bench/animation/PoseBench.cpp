@@ -71,4 +71,14 @@ void BM_PoseCharacters(benchmark::State& state) {
 }
 BENCHMARK(BM_PoseCharacters)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// Reading the game's clip files, as every run does before its scene loads (a headless one too:
+// the scene's animators are checked against them).
+void BM_LoadGameClips(benchmark::State& state) {
+  for (auto _ : state) {
+    const island::CharacterRigs rigs(std::string(ISLAND_ASSET_DIR) + "/clips");
+    benchmark::DoNotOptimize(rigs.clips().size());
+  }
+}
+BENCHMARK(BM_LoadGameClips)->Unit(benchmark::kMillisecond);
+
 }  // namespace
