@@ -39,14 +39,14 @@ class ClipLibrary;
 /// the speed, "loop" (default true), "clip" naming the animation clip that poses a character
 /// in it (default the state's name; null for none: the state keeps the rest pose, or moves by
 /// other means; a scene that knows its clips refuses a state whose clip is not there, see
-/// CheckClips), "behaviours": state behaviours by registered "type" with their fields. "defaultState" names the state an animator
-/// starts in (default the first). Transitions: "from" a state or "*" (any state), "to" a state,
-/// "conditions" that must all hold, "hasExitTime" with "exitTime" in normalised time (default 1),
-/// and, for "*" only, "canTransitionToSelf" (default false); "duration" is the pose's cross-fade in
-/// seconds (default 0.15). A transition needs conditions or an exit time. Condition modes: bool
-/// "if" | "ifNot"; trigger "if"; float "greater" | "less"; int "greater" | "less" | "equals" |
-/// "notEqual". Numeric modes need a "threshold" (an integer for int). Any other key is an error, so
-/// a misspelt one is not silently ignored.
+/// CheckClips), "behaviours": state behaviours by registered "type" with their fields.
+/// "defaultState" names the state an animator starts in (default the first). Transitions: "from" a
+/// state or "*" (any state), "to" a state, "conditions" that must all hold, "hasExitTime" with
+/// "exitTime" in normalised time (default 1), and, for "*" only, "canTransitionToSelf" (default
+/// false); "duration" is the pose's cross-fade in seconds (default 0.15). A transition needs
+/// conditions or an exit time. Condition modes: bool "if" | "ifNot"; trigger "if"; float "greater"
+/// | "less"; int "greater" | "less" | "equals" | "notEqual". Numeric modes need a "threshold" (an
+/// integer for int). Any other key is an error, so a misspelt one is not silently ignored.
 class AnimatorController {
  public:
   /// What a parameter holds.

@@ -15,8 +15,7 @@ json JsonFieldReader::Host::FindJsonAsset(std::string_view, std::string_view fie
   std::abort();  // Fail throws; the compiler cannot see that through a virtual call
 }
 
-GameObject* JsonFieldReader::DataFileHost::FindTemplate(std::string_view,
-                                                        std::string_view field) {
+GameObject* JsonFieldReader::DataFileHost::FindTemplate(std::string_view, std::string_view field) {
   Fail(field, kind_ + " cannot refer to a template");
 }
 

@@ -227,8 +227,8 @@ TEST_F(IslandProgramTest, AMissingOrBrokenClipIsASceneLoadError) {
       {"a broken clip", R"({ "name": "run", "clip": "sprint" })",
        R"({"rig": "humanoid", "times": [0, 0.5, 0.5, 1]})", 2,
        "clips/sprint.json: times[2]: times must rise"},
-      {"the clip is there", R"({ "name": "sprint" })", R"({"rig": "humanoid", "times": [0, 1]})",
-       0, nullptr},
+      {"the clip is there", R"({ "name": "sprint" })", R"({"rig": "humanoid", "times": [0, 1]})", 0,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
