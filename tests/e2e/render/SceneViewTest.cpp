@@ -304,7 +304,7 @@ TEST_F(SceneViewTest, ThePlayerAndTheWorkerAreSeenThroughWhatStandsInFront) {
       {"the worker behind his machine",
        "StarterFactory/worker",
        "StarterFactory/Building",
-       {-2.0f, 0.0f, 4.0f},
+       {2.5f, 0.0f, 1.5f},
        "render_see_through_worker"},
   };
   for (const Case& c : cases) {
