@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/TreeWalk.h"
+#include "engine/platform/Culture.h"
 #include "engine/ui/Label.h"
 #include "game/core/GameEvents.h"
 #include "game/progress/Extensions.h"
@@ -32,6 +33,10 @@ void InGameUIController::UpdateGoldText() {
 }
 
 void InGameUIController::OnSingletonCreate() {
+  // The gold text needs the culture's decimal separator once the gold first shows a fraction
+  // ("1.23K"), often hours into a game. The first look-up loads the locale's number data
+  // (about 2 MB of tables that stay): that belongs to loading the scene, not to that frame.
+  engine::Culture::DecimalSeparator();
   engine::Ref<InGameUIController> self(this);
   scene().Service<GameEvents>().Listen([self](const GameEvent& e) {
     InGameUIController* ui = self.get();
