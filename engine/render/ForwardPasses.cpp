@@ -323,12 +323,17 @@ uint32_t ForwardPasses::SeeThroughPass(const InstanceBatcher& batch, uint32_t fi
   if (count > 0) glUniform4fv(peepholes_, count, glm::value_ptr(holes[0]));
   glUniform1i(peepholeCount_, count);
   // Depth first, colour after: each pixel then blends only the nearest face of the occluders
-  // over what they hide, once, instead of every leaf and wall behind it in no set order.
+  // over what they hide, once, instead of every leaf and wall behind it in no set order. The
+  // depth is laid by the shadow map's depth-only program seen from the camera, so that pass
+  // shades nothing; both programs place vertices alike (invariant positions).
+  depth_.Use();
+  glUniformMatrix4fv(depthLightViewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   uint32_t draws = DrawRanges(batch, first, false);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  seeThrough_.Use();
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);

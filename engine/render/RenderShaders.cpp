@@ -31,6 +31,8 @@ out vec3 v_shadowed;
 out vec3 v_shadow;
 out float v_depth;
 out float v_opacity;
+// The see-through pass lays its depth with the depth program: the same position, bit for bit.
+invariant gl_Position;
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
   // The cofactor matrix is the inverse transpose up to a scale (the determinant), so normals
@@ -122,6 +124,7 @@ precision highp float;
 layout(location = 0) in vec3 a_position;
 layout(location = 4) in mat4 a_model;
 uniform mat4 u_lightViewProjection;
+invariant gl_Position;
 void main() {
   gl_Position = u_lightViewProjection * (a_model * vec4(a_position, 1.0));
 }
