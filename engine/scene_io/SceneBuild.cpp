@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -26,6 +27,14 @@ struct TooDeep {};
 
 constexpr std::array<std::string_view, 9> kObjectKeys = {
     "name", "tag", "active", "position", "rotation", "scale", "components", "children", "template"};
+constexpr std::array<std::string_view, 4> kSceneKeys = {"objects", "base", "overrides", "remove"};
+constexpr std::array<std::string_view, 8> kOverrideKeys = {
+    "object", "tag", "active", "position", "rotation", "scale", "components", "children"};
+
+template <size_t N>
+bool OneOf(const std::array<std::string_view, N>& keys, std::string_view key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 std::string JoinPath(const std::string& parent, std::string_view name) {
   return parent.empty() ? std::string(name) : parent + "/" + std::string(name);
@@ -69,6 +78,51 @@ std::string CloseNames(std::string_view typed) {
   std::string out;
   for (size_t i = 0; i < close.size() && i < 3; ++i) out += (i ? ", " : "") + close[i].second;
   return out.empty() ? "" : " (close names: " + out + ")";
+}
+
+// Why `name` cannot be a file name below an assets directory (`what` says what it names).
+std::optional<std::string> CheckFileName(std::string_view what, std::string_view name) {
+  // Nothing in it may climb out of that directory or name a hidden file.
+  const bool ok =
+      !name.empty() && name.front() != '.' && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+      });
+  if (ok) return std::nullopt;
+  return std::string(what) + " \"" + std::string(name) +
+         "\": expected letters, digits, '_', '-' and '.' (not first)";
+}
+
+const json* ComponentList(const json& node, const std::string& file, const std::string& path) {
+  const auto list = node.find("components");
+  if (list == node.end()) return nullptr;
+  if (!list->is_array()) {
+    FailAt(file, path,
+           "key \"components\": expected an array, found " + JsonFieldReader::Found(*list));
+  }
+  return &*list;
+}
+
+// The type of component entry #`index`, checked.
+const std::string& EntryType(const json& entry, size_t index, const std::string& file,
+                             const std::string& path) {
+  const std::string which = "component #" + std::to_string(index);
+  if (!entry.is_object())
+    FailAt(file, path, which + ": expected an object, found " + JsonFieldReader::Found(entry));
+  const auto type = entry.find("type");
+  if (type == entry.end()) FailAt(file, path, which + ": missing key \"type\"");
+  if (!type->is_string()) {
+    FailAt(file, path,
+           which + ": key \"type\": expected a component type name, found " +
+               JsonFieldReader::Found(*type));
+  }
+  return type->get_ref<const std::string&>();
+}
+
+// "replaces" belongs to a scene changing its base's component; anywhere else it is a mistake.
+void RefuseReplaces(const json& entry, const std::string& type, const std::string& file,
+                    const std::string& path, const char* why) {
+  if (entry.contains("replaces"))
+    FailAt(file, path, "component " + type + ": key \"replaces\": " + why);
 }
 
 std::string ReadFile(const std::filesystem::path& file, bool& ok) {
@@ -122,15 +176,7 @@ json SceneBuild::Parse(std::string_view text, const std::string& file) {
 }
 
 std::optional<std::string> SceneBuild::CheckTemplateName(std::string_view name) {
-  // The name becomes a file name under the templates directory: nothing in it may climb out
-  // of that directory or name a hidden file.
-  const bool ok =
-      !name.empty() && name.front() != '.' && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
-      });
-  if (ok) return std::nullopt;
-  return "template name \"" + std::string(name) +
-         "\": expected letters, digits, '_', '-' and '.' (not first)";
+  return CheckFileName("template name", name);
 }
 
 std::optional<std::string> SceneBuild::CheckAssetName(std::string_view name) {
@@ -149,7 +195,16 @@ std::optional<std::string> SceneBuild::CheckAssetName(std::string_view name) {
 // --- Building ------------------------------------------------------------------------------
 
 void SceneBuild::BuildScene(std::string_view text, std::string file) {
-  Context& context = contexts_.emplace_back(Context{std::move(file), false, nullptr});
+  std::vector<std::string> bases;
+  BuildSceneFile(text, std::move(file), {}, bases);
+}
+
+// A scene based on another builds that one's objects first, with its changes to them (and the
+// changes of the scenes based on it in turn), then its own objects after them.
+void SceneBuild::BuildSceneFile(std::string_view text, std::string file,
+                                std::vector<SceneChanges*> later, std::vector<std::string>& bases) {
+  Context& context =
+      contexts_.emplace_back(Context{std::move(file), false, nullptr, std::move(later)});
   // The document must outlive the build: layers point into it until references resolve.
   const json& root = sceneDocs_.emplace_back(Parse(text, context.file));
   if (!root.is_object()) {
@@ -157,11 +212,27 @@ void SceneBuild::BuildScene(std::string_view text, std::string file) {
                      JsonFieldReader::Found(root));
   }
   for (const auto& [key, value] : root.items()) {
-    if (key != "objects")
-      throw SceneError(context.file + ": unknown key \"" + key + "\" (expected \"objects\")");
+    if (!OneOf(kSceneKeys, key)) {
+      throw SceneError(context.file + ": unknown key \"" + key +
+                       "\" (expected objects, base, overrides or remove)");
+    }
+  }
+  const auto base = root.find("base");
+  if (base != root.end()) {
+    SceneChanges& changes = changes_.emplace_back(ReadChanges(root, context));
+    BuildBase(*base, context, changes, bases);
+  } else {
+    for (const char* key : {"overrides", "remove"}) {
+      if (root.contains(key))
+        throw SceneError(context.file + ": key \"" + key +
+                         "\": only a scene with a \"base\" has it");
+    }
   }
   const auto objects = root.find("objects");
-  if (objects == root.end()) throw SceneError(context.file + ": missing key \"objects\"");
+  if (objects == root.end()) {
+    if (base != root.end()) return;
+    throw SceneError(context.file + ": missing key \"objects\"");
+  }
   if (!objects->is_array()) {
     throw SceneError(context.file + ": key \"objects\": expected an array, found " +
                      JsonFieldReader::Found(*objects));
@@ -169,6 +240,120 @@ void SceneBuild::BuildScene(std::string_view text, std::string file) {
   std::vector<std::string> chain;
   for (size_t i = 0; i < objects->size(); ++i)
     BuildObject((*objects)[i], nullptr, context, "", i, "", chain);
+}
+
+// A base is one of the scenes beside the templates: "characters" is
+// <assets>/scenes/characters.json when the templates are <assets>/templates.
+void SceneBuild::BuildBase(const json& name, Context& context, SceneChanges& changes,
+                           std::vector<std::string>& bases) {
+  const std::string& file = context.file;
+  if (!name.is_string()) {
+    throw SceneError(file + ": key \"base\": expected a scene name, found " +
+                     JsonFieldReader::Found(name));
+  }
+  const std::string& baseName = name.get_ref<const std::string&>();
+  if (auto bad = CheckFileName("scene name", baseName))
+    throw SceneError(file + ": key \"base\": " + *bad);
+  if (std::find(bases.begin(), bases.end(), baseName) != bases.end()) {
+    std::string cycle;
+    for (const std::string& n : bases) cycle += n + " -> ";
+    throw SceneError(file + ": key \"base\": scenes based on each other: " + cycle + baseName);
+  }
+  const std::filesystem::path baseFile =
+      templatesDir_.parent_path() / "scenes" / (baseName + ".json");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(baseFile, ec)) {
+    throw SceneError(file + ": key \"base\": scene \"" + baseName + "\": no file " +
+                     baseFile.string());
+  }
+  bool ok = false;
+  const std::string text = ReadFile(baseFile, ok);
+  if (!ok) throw SceneError(file + ": key \"base\": " + baseFile.string() + " cannot be read");
+
+  changes.base = baseName;
+  std::vector<SceneChanges*> later = context.changes;
+  later.insert(later.begin(), &changes);
+  bases.push_back(baseName);
+  BuildSceneFile(text, baseFile.string(), std::move(later), bases);
+  bases.pop_back();
+  CheckAllMet(changes);
+}
+
+SceneBuild::SceneChanges SceneBuild::ReadChanges(const json& root, Context& context) const {
+  SceneChanges changes{&context, {}, {}, {}};
+  const std::string& file = context.file;
+  auto add = [&](const std::string& path, const json* node) {
+    if (!changes.byPath.emplace(path, changes.list.size()).second)
+      FailAt(file, path, "named twice in \"remove\" and \"overrides\" (each object once)");
+    changes.list.push_back(Change{path, node});
+  };
+  if (const auto remove = root.find("remove"); remove != root.end()) {
+    if (!remove->is_array()) {
+      throw SceneError(file + ": key \"remove\": expected an array of object paths, found " +
+                       JsonFieldReader::Found(*remove));
+    }
+    for (size_t i = 0; i < remove->size(); ++i) {
+      const json& path = (*remove)[i];
+      if (!path.is_string() || path.get_ref<const std::string&>().empty()) {
+        throw SceneError(file + ": key \"remove\", item #" + std::to_string(i) +
+                         ": expected an object path, found " + JsonFieldReader::Found(path));
+      }
+      add(path.get_ref<const std::string&>(), nullptr);
+    }
+  }
+  if (const auto overrides = root.find("overrides"); overrides != root.end()) {
+    if (!overrides->is_array()) {
+      throw SceneError(file + ": key \"overrides\": expected an array, found " +
+                       JsonFieldReader::Found(*overrides));
+    }
+    for (size_t i = 0; i < overrides->size(); ++i) {
+      const json& entry = (*overrides)[i];
+      const std::string which = file + ": override #" + std::to_string(i);
+      if (!entry.is_object())
+        throw SceneError(which + ": expected an object, found " + JsonFieldReader::Found(entry));
+      const auto object = entry.find("object");
+      if (object == entry.end()) throw SceneError(which + ": missing key \"object\"");
+      if (!object->is_string() || object->get_ref<const std::string&>().empty()) {
+        throw SceneError(which + ": key \"object\": expected an object path, found " +
+                         JsonFieldReader::Found(*object));
+      }
+      const std::string& path = object->get_ref<const std::string&>();
+      for (const auto& [key, value] : entry.items()) {
+        if (!OneOf(kOverrideKeys, key)) {
+          FailAt(file, path,
+                 "unknown key \"" + key +
+                     "\" in an override (expected object, tag, active, position, rotation, "
+                     "scale, components or children)");
+        }
+      }
+      add(path, &entry);
+    }
+  }
+  return changes;
+}
+
+void SceneBuild::CheckAllMet(const SceneChanges& changes) {
+  for (const Change& change : changes.list) {
+    if (change.met) continue;
+    FailAt(changes.context->file, change.path,
+           "the base scene \"" + changes.base + "\" has no such object to " +
+               (change.node ? "override" : "remove"));
+  }
+}
+
+bool SceneBuild::TakeChanges(const Context& context, const std::string& path,
+                             std::vector<Override>& overrides) {
+  for (SceneChanges* changes : context.changes) {
+    const auto it = changes->byPath.find(path);
+    if (it == changes->byPath.end()) continue;
+    Change& change = changes->list[it->second];
+    if (change.met) continue;  // an earlier sibling of the same name took it
+    change.met = true;
+    // Once removed, the object is not there for the scenes further out either.
+    if (!change.node) return true;
+    overrides.push_back({change.node, changes->context});
+  }
+  return false;
 }
 
 GameObject* SceneBuild::KnownTemplate(std::string_view name) const {
@@ -190,7 +375,7 @@ GameObject* SceneBuild::BuildTemplate(std::string_view name) {
 }
 
 GameObject* SceneBuild::BuildTemplateTree(const std::string& name, const TemplateDoc& doc) {
-  Context& context = contexts_.emplace_back(Context{doc.file, true, nullptr});
+  Context& context = contexts_.emplace_back(Context{doc.file, true, nullptr, {}});
   std::vector<std::string> chain{name};
   const std::string outer = std::exchange(rootTemplateName_, name);
   GameObject* root = BuildObject(doc.root, nullptr, context, "", 0, name, chain);
@@ -229,12 +414,16 @@ GameObject* SceneBuild::BuildObject(const json& node, Transform* parent, Context
                                     const std::string& parentPath, size_t index,
                                     std::string_view defaultName, std::vector<std::string>& chain) {
   const ObjectHeader header = ReadHeader(node, context.file, parentPath, index, defaultName);
+  std::vector<Override> overrides;
+  if (!context.isTemplate && TakeChanges(context, header.path, overrides)) return nullptr;
   GameObject* go = header.templateName ? BuildInstance(header, parent, context.file, chain)
                                        : BuildPlainObject(header.name, parent);
   if (context.isTemplate && !context.base) context.base = go;
   ApplyPlacement(*go, node, context.file, header.path);
-  BuildComponents(*go, header, context);
+  for (const Override& o : overrides) ApplyPlacement(*go, *o.node, o.context->file, header.path);
+  BuildComponents(*go, header, context, overrides);
   BuildChildren(*go, node, header.path, context, chain);
+  for (const Override& o : overrides) BuildChildren(*go, *o.node, header.path, *o.context, chain);
   return go;
 }
 
@@ -298,7 +487,7 @@ GameObject* SceneBuild::BuildInstance(const ObjectHeader& header, Transform* par
   }
   // An instance is built from the template's own text, so its references point inside the
   // instance; the template's dormant tree is made too, for the game to clone.
-  Context& inner = contexts_.emplace_back(Context{doc->file, true, nullptr});
+  Context& inner = contexts_.emplace_back(Context{doc->file, true, nullptr, {}});
   chain.push_back(templateName);
   GameObject* go = BuildObject(doc->root, parent, inner, "", 0, templateName, chain);
   chain.pop_back();
@@ -349,61 +538,126 @@ void SceneBuild::ApplyPlacement(GameObject& go, const json& node, const std::str
   vec3("scale", [&](glm::vec3 v) { go.transform().SetLocalScale(v); });
 }
 
-void SceneBuild::BuildComponents(GameObject& go, const ObjectHeader& header, Context& context) {
-  const std::string& file = context.file;
+// A plain object's components are made in the order its file lists them. Each override entry
+// changes one of them: the first of its type (or, with "replaces", of the type it replaces)
+// that no other entry of the same override took. A replaced component is made as the new type
+// in the old one's place and reads the old entry's fields first.
+void SceneBuild::BuildComponents(GameObject& go, const ObjectHeader& header, Context& context,
+                                 const std::vector<Override>& overrides) {
   const std::string& path = header.path;
-  const auto list = header.node.find("components");
-  if (list == header.node.end()) return;
-  if (!list->is_array()) {
-    FailAt(file, path,
-           "key \"components\": expected an array, found " + JsonFieldReader::Found(*list));
+  if (header.templateName) {
+    MergeIntoInstance(go, header, header.node, context);
+    for (const Override& o : overrides) MergeIntoInstance(go, header, *o.node, *o.context);
+    return;
   }
-  for (size_t i = 0; i < list->size(); ++i) {
-    const json& entry = (*list)[i];
-    const std::string which = "component #" + std::to_string(i);
-    if (!entry.is_object())
-      FailAt(file, path, which + ": expected an object, found " + JsonFieldReader::Found(entry));
-    const auto type = entry.find("type");
-    if (type == entry.end()) FailAt(file, path, which + ": missing key \"type\"");
-    if (!type->is_string()) {
-      FailAt(file, path,
-             which + ": key \"type\": expected a component type name, found " +
-                 JsonFieldReader::Found(*type));
-    }
-    const std::string& typeName = type->get_ref<const std::string&>();
-    Component* component = nullptr;
-    if (header.templateName) {
-      // An instance's entries override the fields of the component of that type on its root.
-      for (const auto& c : go.components()) {
-        if (c->TypeName() == typeName) {
-          component = c.get();
-          break;
+  struct Entry {
+    const json* fields;
+    Context* context;
+    size_t from;  // which override
+    size_t index;
+    const std::string* type;
+    const std::string* replaces;
+    size_t component = SIZE_MAX;  // which of the object's entries it changes
+  };
+  std::vector<Entry> entries;
+  for (size_t o = 0; o < overrides.size(); ++o) {
+    Context& where = *overrides[o].context;
+    const json* list = ComponentList(*overrides[o].node, where.file, path);
+    for (size_t i = 0; list && i < list->size(); ++i) {
+      const json& entry = (*list)[i];
+      const std::string& type = EntryType(entry, i, where.file, path);
+      const std::string* replaces = nullptr;
+      if (const auto it = entry.find("replaces"); it != entry.end()) {
+        if (!it->is_string()) {
+          FailAt(where.file, path,
+                 "component " + type +
+                     ": key \"replaces\": expected a component type name, found " +
+                     JsonFieldReader::Found(*it));
         }
+        replaces = &it->get_ref<const std::string&>();
       }
-      if (!component) {
-        FailAt(file, path,
-               "component " + typeName + ": the instance of template \"" + *header.templateName +
-                   "\" has no " + typeName + " on its root to override");
-      }
-    } else {
-      std::unique_ptr<Component> made = ComponentRegistry::Global().Create(typeName);
-      if (!made)
-        FailAt(file, path,
-               which + ": unknown component type \"" + typeName + "\"" + CloseNames(typeName));
-      component = go.AddComponent(std::move(made));
-      pendingIndex_.emplace(component, pending_.size());
-      pending_.push_back({component, {}});
+      entries.push_back({&entry, &where, o, i, &type, replaces});
     }
-    if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
-      if (!enabled->is_boolean()) {
-        FailAt(file, path,
-               "component " + typeName + ": key \"enabled\": expected true or false, found " +
-                   JsonFieldReader::Found(*enabled));
-      }
-      component->SetEnabled(enabled->get<bool>());
-    }
-    ApplyLayer(*component, entry, context, path);
   }
+
+  const json* list = ComponentList(header.node, context.file, path);
+  for (size_t i = 0; list && i < list->size(); ++i) {
+    const json& entry = (*list)[i];
+    const std::string* type = &EntryType(entry, i, context.file, path);
+    RefuseReplaces(entry, *type, context.file, path, "only an override replaces a component");
+    const Entry* namedBy = nullptr;  // the override that chose the type, if one did
+    for (size_t o = 0; o < overrides.size(); ++o) {
+      for (Entry& e : entries) {
+        if (e.from != o || e.component != SIZE_MAX || *(e.replaces ? e.replaces : e.type) != *type)
+          continue;
+        e.component = i;
+        if (e.replaces) {
+          type = e.type;
+          namedBy = &e;
+        }
+        break;
+      }
+    }
+    std::unique_ptr<Component> made = ComponentRegistry::Global().Create(*type);
+    if (!made) {
+      FailAt(namedBy ? namedBy->context->file : context.file, path,
+             "component #" + std::to_string(namedBy ? namedBy->index : i) +
+                 ": unknown component type \"" + *type + "\"" + CloseNames(*type));
+    }
+    Component* component = go.AddComponent(std::move(made));
+    pendingIndex_.emplace(component, pending_.size());
+    pending_.push_back({component, {}});
+    ApplyEntry(*component, entry, context, path);
+    for (const Entry& e : entries)
+      if (e.component == i) ApplyEntry(*component, *e.fields, *e.context, path);
+  }
+  for (const Entry& e : entries) {
+    if (e.component != SIZE_MAX) continue;
+    FailAt(e.context->file, path,
+           "component " + *e.type + ": the object has no " + *(e.replaces ? e.replaces : e.type) +
+               (e.replaces ? " to replace" : " to override"));
+  }
+}
+
+// An instance's entries (its own, then its overrides') override the fields of the component of
+// that type on the instance's root.
+void SceneBuild::MergeIntoInstance(GameObject& go, const ObjectHeader& header, const json& node,
+                                   Context& context) {
+  const std::string& path = header.path;
+  const json* list = ComponentList(node, context.file, path);
+  for (size_t i = 0; list && i < list->size(); ++i) {
+    const json& entry = (*list)[i];
+    const std::string& typeName = EntryType(entry, i, context.file, path);
+    RefuseReplaces(entry, typeName, context.file, path,
+                   "a template instance's components are changed, not replaced");
+    Component* component = nullptr;
+    for (const auto& c : go.components()) {
+      if (c->TypeName() == typeName) {
+        component = c.get();
+        break;
+      }
+    }
+    if (!component) {
+      FailAt(context.file, path,
+             "component " + typeName + ": the instance of template \"" + *header.templateName +
+                 "\" has no " + typeName + " on its root to override");
+    }
+    ApplyEntry(*component, entry, context, path);
+  }
+}
+
+void SceneBuild::ApplyEntry(Component& component, const json& entry, Context& context,
+                            const std::string& path) {
+  if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
+    if (!enabled->is_boolean()) {
+      FailAt(context.file, path,
+             "component " + std::string(component.TypeName()) +
+                 ": key \"enabled\": expected true or false, found " +
+                 JsonFieldReader::Found(*enabled));
+    }
+    component.SetEnabled(enabled->get<bool>());
+  }
+  ApplyLayer(component, entry, context, path);
 }
 
 void SceneBuild::BuildChildren(GameObject& go, const json& node, const std::string& path,
@@ -428,7 +682,7 @@ void SceneBuild::ApplyLayer(Component& component, const json& fields, Context& c
   const Component* outerComponent = std::exchange(component_, &component);
   JsonFieldReader reader(fields, JsonFieldReader::Pass::Values, *this);
   component.Describe(reader);
-  reader.CheckAllRead({"type", "enabled"});
+  reader.CheckAllRead({"type", "enabled", "replaces"});
   layer_ = outerLayer;
   component_ = outerComponent;
 }

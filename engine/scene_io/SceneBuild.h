@@ -31,7 +31,8 @@ class SceneBuild final : private JsonFieldReader::Host {
   SceneBuild(const SceneBuild&) = delete;
   SceneBuild& operator=(const SceneBuild&) = delete;
 
-  /// Builds the objects of a scene file (its text; `file` names it in messages), dormant.
+  /// Builds the objects of a scene file (its text; `file` names it in messages), dormant;
+  /// for a file based on another scene, that scene's objects first, with the file's changes.
   void BuildScene(std::string_view text, std::string file);
   /// The root of template `name`: the one already registered in the scene, or a new dormant
   /// tree loaded from the templates directory (registered on Commit).
@@ -51,15 +52,37 @@ class SceneBuild final : private JsonFieldReader::Host {
   static std::optional<std::string> CheckAssetName(std::string_view name);
 
  private:
+  struct SceneChanges;
+
   // A file's frame of reference for paths: a scene file's paths start at its roots, a
   // template file's at the root of the tree built from it (each instance has its own).
   struct Context {
     std::string file;
     bool isTemplate = false;
     GameObject* base = nullptr;
+    // The changes that scenes based on this one make to its objects, the nearest first.
+    std::vector<SceneChanges*> changes;
   };
-  // One JSON object of fields applied to a component: the template's own entry first, then
-  // each instance override over it.
+  // What a scene based on another says of one of the base's objects: an override entry (its
+  // placement, components and children), or null when the object is removed.
+  struct Change {
+    std::string path;
+    const nlohmann::json* node = nullptr;
+    bool met = false;  // an object of the base had the path (the first one wins)
+  };
+  struct SceneChanges {
+    Context* context;          // the file that makes them
+    std::string base;          // the name of the scene they change
+    std::vector<Change> list;  // in file order
+    std::map<std::string, size_t, std::less<>> byPath;
+  };
+  // The overrides of one object, from the nearest scene based on its file outwards.
+  struct Override {
+    const nlohmann::json* node;
+    Context* context;
+  };
+  // One JSON object of fields applied to a component: the template's (or base scene's) own
+  // entry first, then each override over it.
   struct Layer {
     const nlohmann::json* fields;
     Context* context;
@@ -84,9 +107,22 @@ class SceneBuild final : private JsonFieldReader::Host {
     bool named = false;  // "name" given (an instance keeps its template's name otherwise)
   };
 
+  // A scene file, and first its base (the base's objects with this file's changes and those
+  // of the files based on it, `later`); `bases` are the names of the bases being built.
+  void BuildSceneFile(std::string_view text, std::string file, std::vector<SceneChanges*> later,
+                      std::vector<std::string>& bases);
+  void BuildBase(const nlohmann::json& name, Context& context, SceneChanges& changes,
+                 std::vector<std::string>& bases);
+  SceneChanges ReadChanges(const nlohmann::json& root, Context& context) const;
+  static void CheckAllMet(const SceneChanges& changes);
+  // Whether the changes remove the object at `path`; otherwise its overrides are added to
+  // `overrides`.
+  static bool TakeChanges(const Context& context, const std::string& path,
+                          std::vector<Override>& overrides);
   // Builds one object entry and its subtree, in stages: read the header, make the object
   // (a plain one or an instance of its template), place it, add its components, build its
-  // children.
+  // children; each stage with the overrides of the scenes based on its file. Null when one of
+  // those removes it.
   GameObject* BuildObject(const nlohmann::json& node, Transform* parent, Context& context,
                           const std::string& parentPath, size_t index, std::string_view defaultName,
                           std::vector<std::string>& chain);
@@ -98,7 +134,12 @@ class SceneBuild final : private JsonFieldReader::Host {
   GameObject* BuildPlainObject(const std::string& name, Transform* parent);
   void ApplyPlacement(GameObject& go, const nlohmann::json& node, const std::string& file,
                       const std::string& path);
-  void BuildComponents(GameObject& go, const ObjectHeader& header, Context& context);
+  void BuildComponents(GameObject& go, const ObjectHeader& header, Context& context,
+                       const std::vector<Override>& overrides);
+  void MergeIntoInstance(GameObject& go, const ObjectHeader& header, const nlohmann::json& node,
+                         Context& context);
+  void ApplyEntry(Component& component, const nlohmann::json& entry, Context& context,
+                  const std::string& path);
   void BuildChildren(GameObject& go, const nlohmann::json& node, const std::string& path,
                      Context& context, std::vector<std::string>& chain);
   GameObject* BuildTemplateTree(const std::string& name, const TemplateDoc& doc);
@@ -122,6 +163,7 @@ class SceneBuild final : private JsonFieldReader::Host {
   std::map<std::string, TemplateDoc, std::less<>> docs_;
   std::map<std::string, nlohmann::json, std::less<>> jsonAssets_;  // by name, read once a load
   std::deque<nlohmann::json> sceneDocs_;
+  std::deque<SceneChanges> changes_;
   std::vector<GameObject*> builtRoots_;  // every dormant root made, for the rollback
   std::vector<GameObject*> sceneRoots_;  // the scene file's roots, woken on Commit
   std::vector<std::pair<std::string, GameObject*>> newTemplates_;  // in loading order

@@ -54,6 +54,30 @@ class Scene;
 /// into the component of the same type on the instance's root (paths there are the
 /// including file's). A template may contain instances of others; a cycle is an error.
 ///
+/// Bases: a scene file with "base": "Name" is the scene `<assets>/scenes/Name.json` (the
+/// scenes beside the templates directory) with the file's changes, so a variant of a scene
+/// says only how it differs:
+///
+///   { "base": "characters",
+///     "remove": [ "Crown", "Characters/Player/NameBar" ],
+///     "overrides": [ { "object": "Camera", "position": [0, 2, 5],
+///                      "components": [ { "type": "Camera", "fieldOfView": 50 },
+///                                      { "type": "OrbitLogic", "replaces": "CameraLogic" } ],
+///                      "children": [ { "name": "Flash" } ] } ],
+///     "objects": [ { "name": "Extra" } ] }
+///
+/// "remove" lists paths of the base's objects to leave out, children and all. Each entry of
+/// "overrides" names one of the base's objects by its path ("object") and may set "tag",
+/// "active" and the placement, add "children" after the base's, and list "components": an
+/// entry's fields are merged into the object's component of its type (the n-th entry of a
+/// type into the n-th such component), or, with "replaces": "Type", a component of the entry's
+/// type takes the place of that one and reads its fields from the base's entry first, then
+/// from its own. On a template instance, entries merge as the instance's own do. "objects"
+/// (optional with a base) come after the base's roots. Paths are the scene's in every file of
+/// it; the objects of a template instance are changed in the template. A base may have a base
+/// of its own; scenes based on each other, a change naming no object of its base or an object
+/// twice, and an entry for a component the object lacks are errors.
+///
 /// Templates are loaded on first mention (by a template field or an instance) from
 /// `<templatesDir>/<Name>.json`, kept as dormant trees and registered with
 /// Scene::AddTemplate, so the game can clone them. `//` and `/* */` comments are allowed.

@@ -16,6 +16,12 @@ std::string WithGadget(const std::string& fields) {
   return R"({"objects": [{"name": "A", "components": [{"type": "Gadget", )" + fields + "}]}]}";
 }
 std::string WithObject(const std::string& object) { return R"({"objects": [)" + object + "]}"; }
+// A scene based on the fixture's "stage" that says `changes`.
+std::string OnStage(const std::string& changes) { return R"({"base": "stage", )" + changes + "}"; }
+// Based on "stage" with the one override `entry`.
+std::string StageOverride(const std::string& entry) {
+  return OnStage(R"("overrides": [)" + entry + "]");
+}
 
 const BadFile kBadFiles[] = {
     {"bad JSON", R"({"objects": [ {"name": "A",, } ] })",
@@ -139,6 +145,55 @@ const BadFile kBadFiles[] = {
     {"bad reference in an override",
      WithObject(R"({"template": "Palm", "components": [{"type": "Gadget", "anchor": "crown"}]})"),
      R"(test.json: object "Palm", component Gadget, field "anchor": expected a transform at path "crown", but no object)"},
+    {"base not a name", R"({"base": 3})",
+     R"(test.json: key "base": expected a scene name, found 3)"},
+    {"missing base", R"({"base": "nope"})", R"(test.json: key "base": scene "nope": no file )"},
+    {"base name climbing out", R"({"base": "../templates/Palm"})",
+     R"(test.json: key "base": scene name "../templates/Palm": expected letters, digits)"},
+    {"base that is no JSON", R"({"base": "broken"})", "scenes/broken.json: bad JSON at line 2"},
+    {"bases based on each other", R"({"base": "loop_a"})",
+     R"(loop_b.json: key "base": scenes based on each other: loop_a -> loop_b -> loop_a)"},
+    {"changes without a base", R"({"objects": [], "remove": ["A"]})",
+     R"(test.json: key "remove": only a scene with a "base" has it)"},
+    {"override of an object the base lacks", StageOverride(R"({"object": "Villain", "tag": "x"})"),
+     R"(test.json: object "Villain": the base scene "stage" has no such object to override)"},
+    {"removal of an object the base lacks", OnStage(R"("remove": ["Hero/Cape"])"),
+     R"(test.json: object "Hero/Cape": the base scene "stage" has no such object to remove)"},
+    {"override of an object the base's base had and the base removed",
+     R"({"base": "stage_night", "overrides": [{"object": "Props/Box"}]})",
+     R"(object "Props/Box": the base scene "stage_night" has no such object to override)"},
+    {"override without its object", StageOverride(R"({"tag": "x"})"),
+     R"(test.json: override #0: missing key "object")"},
+    {"unknown key in an override", StageOverride(R"({"object": "Hero", "name": "Villain"})"),
+     R"(test.json: object "Hero": unknown key "name" in an override)"},
+    {"object changed twice", OnStage(R"("remove": ["Props"], "overrides": [{"object": "Props"}])"),
+     R"(test.json: object "Props": named twice in "remove" and "overrides")"},
+    {"removal not a path", OnStage(R"("remove": ["Props", 3])"),
+     R"(test.json: key "remove", item #1: expected an object path, found 3)"},
+    {"bad placement in an override", StageOverride(R"({"object": "Hero", "position": [1]})"),
+     R"(test.json: object "Hero": key "position": expected an array of 3 numbers)"},
+    {"unknown field in an override of the base",
+     StageOverride(R"({"object": "Hero", "components": [{"type": "Gadget", "cont": 1}]})"),
+     R"(test.json: object "Hero", component Gadget, field "cont": unknown field)"},
+    {"override of a component the object lacks",
+     StageOverride(R"({"object": "Props", "components": [{"type": "Marker"}]})"),
+     R"(test.json: object "Props": component Marker: the object has no Marker to override)"},
+    {"replacement of a component the object lacks",
+     StageOverride(
+         R"({"object": "Hero", "components": [{"type": "Beacon", "replaces": "Marker"}]})"),
+     R"(test.json: object "Hero": component Beacon: the object has no Marker to replace)"},
+    {"replacement by an unknown type",
+     StageOverride(
+         R"({"object": "Lights", "components": [{"type": "Beacn", "replaces": "Marker"}]})"),
+     R"(test.json: object "Lights": component #0: unknown component type "Beacn" (close names: Beacon)"},
+    {"replacement that cannot take the base's fields",
+     StageOverride(
+         R"({"object": "Hero", "components": [{"type": "Marker", "replaces": "Gadget"}]})"),
+     R"(stage.json: object "Hero", component Marker, field "count": unknown field)"},
+    {"replacement outside an override", WithGadget(R"("replaces": "Marker")"),
+     R"(test.json: object "A": component Gadget: key "replaces": only an override replaces)"},
+    {"removal leaving a reference of the base dangling", OnStage(R"("remove": ["Lights/Sun"])"),
+     R"(stage.json: object "Hero", component Gadget, field "target": expected an object at path "Lights/Sun", but no object has that path)"},
     {"control characters kept on one line", WithObject(R"({"name": "A\nB", "tag": 1})"),
      R"(object "A\nB": key "tag")"},
 };

@@ -20,12 +20,24 @@ inline std::vector<std::string>& HookLog() {
 enum class Mood { Calm = 0, Tense = 1, Busy = 2 };
 
 /// A plain component to be referenced by type.
-class Marker final : public Component {
+class Marker : public Component {
  public:
   static constexpr const char* kTypeName = "Marker";
   std::string_view TypeName() const override { return kTypeName; }
   float size = 1;
   void Describe(FieldVisitor& v) override { v.Field("size", size); }
+};
+
+/// A marker with a reach: a type a scene can put in a Marker's place, keeping its fields.
+class Beacon final : public Marker {
+ public:
+  static constexpr const char* kTypeName = "Beacon";
+  std::string_view TypeName() const override { return kTypeName; }
+  float range = 10;
+  void Describe(FieldVisitor& v) override {
+    Marker::Describe(v);
+    v.Field("range", range);
+  }
 };
 
 /// A record of a list field, with a reference of its own.
@@ -109,6 +121,7 @@ class Gadget final : public Behaviour {
 
 inline void RegisterTestComponents() {
   ComponentRegistry::Global().Register<Marker>();
+  ComponentRegistry::Global().Register<Beacon>();
   ComponentRegistry::Global().Register<Gadget>();
 }
 
