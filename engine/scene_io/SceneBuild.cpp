@@ -118,6 +118,18 @@ const std::string& EntryType(const json& entry, size_t index, const std::string&
   return type->get_ref<const std::string&>();
 }
 
+// The array at `key` of a scene file's root, or null when it has none.
+const json* ArrayAt(const json& root, const char* key, const std::string& file,
+                    std::string_view expected) {
+  const auto it = root.find(key);
+  if (it == root.end()) return nullptr;
+  if (!it->is_array()) {
+    throw SceneError(file + ": key \"" + key + "\": expected " + std::string(expected) +
+                     ", found " + JsonFieldReader::Found(*it));
+  }
+  return &*it;
+}
+
 // "replaces" belongs to a scene changing its base's component; anywhere else it is a mistake.
 void RefuseReplaces(const json& entry, const std::string& type, const std::string& file,
                     const std::string& path, const char* why) {
@@ -228,14 +240,10 @@ void SceneBuild::BuildSceneFile(std::string_view text, std::string file,
                          "\": only a scene with a \"base\" has it");
     }
   }
-  const auto objects = root.find("objects");
-  if (objects == root.end()) {
+  const json* objects = ArrayAt(root, "objects", context.file, "an array");
+  if (!objects) {
     if (base != root.end()) return;
     throw SceneError(context.file + ": missing key \"objects\"");
-  }
-  if (!objects->is_array()) {
-    throw SceneError(context.file + ": key \"objects\": expected an array, found " +
-                     JsonFieldReader::Found(*objects));
   }
   std::vector<std::string> chain;
   for (size_t i = 0; i < objects->size(); ++i)
@@ -287,11 +295,7 @@ SceneBuild::SceneChanges SceneBuild::ReadChanges(const json& root, Context& cont
       FailAt(file, path, "named twice in \"remove\" and \"overrides\" (each object once)");
     changes.list.push_back(Change{path, node});
   };
-  if (const auto remove = root.find("remove"); remove != root.end()) {
-    if (!remove->is_array()) {
-      throw SceneError(file + ": key \"remove\": expected an array of object paths, found " +
-                       JsonFieldReader::Found(*remove));
-    }
+  if (const json* remove = ArrayAt(root, "remove", file, "an array of object paths")) {
     for (size_t i = 0; i < remove->size(); ++i) {
       const json& path = (*remove)[i];
       if (!path.is_string() || path.get_ref<const std::string&>().empty()) {
@@ -301,11 +305,7 @@ SceneBuild::SceneChanges SceneBuild::ReadChanges(const json& root, Context& cont
       add(path.get_ref<const std::string&>(), nullptr);
     }
   }
-  if (const auto overrides = root.find("overrides"); overrides != root.end()) {
-    if (!overrides->is_array()) {
-      throw SceneError(file + ": key \"overrides\": expected an array, found " +
-                       JsonFieldReader::Found(*overrides));
-    }
+  if (const json* overrides = ArrayAt(root, "overrides", file, "an array")) {
     for (size_t i = 0; i < overrides->size(); ++i) {
       const json& entry = (*overrides)[i];
       const std::string which = file + ": override #" + std::to_string(i);
