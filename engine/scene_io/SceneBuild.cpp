@@ -583,8 +583,9 @@ void SceneBuild::BuildComponents(GameObject& go, const ObjectHeader& header, Con
   const json* list = ComponentList(header.node, context.file, path);
   for (size_t i = 0; list && i < list->size(); ++i) {
     const json& entry = (*list)[i];
-    const std::string* type = &EntryType(entry, i, context.file, path);
-    RefuseReplaces(entry, *type, context.file, path, "only an override replaces a component");
+    const std::string& baseType = EntryType(entry, i, context.file, path);
+    const std::string* type = &baseType;
+    RefuseReplaces(entry, baseType, context.file, path, "only an override replaces a component");
     const Entry* namedBy = nullptr;  // the override that chose the type, if one did
     for (size_t o = 0; o < overrides.size(); ++o) {
       for (Entry& e : entries) {
@@ -606,7 +607,10 @@ void SceneBuild::BuildComponents(GameObject& go, const ObjectHeader& header, Con
     }
     Component* component = go.AddComponent(std::move(made));
     pendingIndex_.emplace(component, pending_.size());
-    pending_.push_back({component, {}});
+    pending_.push_back({component,
+                        {},
+                        namedBy ? &baseType : nullptr,
+                        namedBy ? &namedBy->context->file : nullptr});
     ApplyEntry(*component, entry, context, path);
     for (const Entry& e : entries)
       if (e.component == i) ApplyEntry(*component, *e.fields, *e.context, path);
@@ -651,8 +655,7 @@ void SceneBuild::ApplyEntry(Component& component, const json& entry, Context& co
   if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
     if (!enabled->is_boolean()) {
       FailAt(context.file, path,
-             "component " + std::string(component.TypeName()) +
-                 ": key \"enabled\": expected true or false, found " +
+             ComponentLabel(component) + ": key \"enabled\": expected true or false, found " +
                  JsonFieldReader::Found(*enabled));
     }
     component.SetEnabled(enabled->get<bool>());
@@ -706,7 +709,7 @@ void SceneBuild::ResolveReferences() {
       const std::string problem = pending.component->Validate();
       if (!problem.empty()) {
         FailAt(layers.back().context->file, layers.back().objectPath,
-               "component " + std::string(pending.component->TypeName()) + ": " + problem);
+               ComponentLabel(*pending.component) + ": " + problem);
       }
     }
   }
@@ -814,9 +817,19 @@ void SceneBuild::Fail(std::string_view field, std::string_view what) const {
 }
 
 SceneError SceneBuild::Error(std::string_view field, std::string_view what) const {
-  return SceneError(At(layer_->context->file, layer_->objectPath) + ", component " +
-                    std::string(component_->TypeName()) + ", field \"" + std::string(field) +
+  return SceneError(At(layer_->context->file, layer_->objectPath) + ", " +
+                    ComponentLabel(*component_) + ", field \"" + std::string(field) +
                     "\": " + std::string(what));
+}
+
+std::string SceneBuild::ComponentLabel(const Component& component) const {
+  std::string label = "component " + std::string(component.TypeName());
+  const auto it = pendingIndex_.find(&component);
+  if (it == pendingIndex_.end()) return label;
+  const Pending& pending = pending_[it->second];
+  if (pending.replaced)
+    label += " (in place of " + *pending.replaced + ", by " + *pending.replacedBy + ")";
+  return label;
 }
 
 }  // namespace engine

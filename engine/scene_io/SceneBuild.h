@@ -91,6 +91,11 @@ class SceneBuild final : private JsonFieldReader::Host {
   struct Pending {
     Component* component;
     std::vector<Layer> layers;
+    // A component a scene put in the place of its base's: the type the base's entry names and
+    // the file that replaced it, so a field of the base's entry the new type refuses is
+    // explained.
+    const std::string* replaced = nullptr;
+    const std::string* replacedBy = nullptr;
   };
   struct TemplateDoc {
     std::string file;
@@ -156,6 +161,8 @@ class SceneBuild final : private JsonFieldReader::Host {
   nlohmann::json FindJsonAsset(std::string_view name, std::string_view field) override;
   [[noreturn]] void Fail(std::string_view field, std::string_view what) const override;
   SceneError Error(std::string_view field, std::string_view what) const;
+  // "component Type" in messages, saying what it replaced when a scene put it in another's place.
+  std::string ComponentLabel(const Component& component) const;
 
   Scene& scene_;
   std::filesystem::path templatesDir_;

@@ -189,7 +189,7 @@ const BadFile kBadFiles[] = {
     {"replacement that cannot take the base's fields",
      StageOverride(
          R"({"object": "Hero", "components": [{"type": "Marker", "replaces": "Gadget"}]})"),
-     R"(stage.json: object "Hero", component Marker, field "count": unknown field)"},
+     R"(stage.json: object "Hero", component Marker (in place of Gadget, by test.json), field "count": unknown field)"},
     {"replacement outside an override", WithGadget(R"("replaces": "Marker")"),
      R"(test.json: object "A": component Gadget: key "replaces": only an override replaces)"},
     {"removal leaving a reference of the base dangling", OnStage(R"("remove": ["Lights/Sun"])"),
