@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/render/BenchWindow.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
@@ -26,8 +27,11 @@ namespace {
 
 using namespace engine;
 
+// The frame drawn, smaller than the window.
+constexpr glm::ivec2 kFrame{540, 960};
+
 struct Bench {
-  std::unique_ptr<SdlWindow> window;
+  SdlWindow* window = nullptr;
   std::unique_ptr<Renderer> renderer;
   SceneMeshTable looks;
   std::vector<MeshId> kinds;
@@ -39,10 +43,7 @@ struct Bench {
 Bench& Get() {
   static Bench* bench = [] {
     auto* b = new Bench();
-    WindowOptions options;
-    options.offscreen = true;
-    options.vsync = false;
-    b->window = SdlWindow::Open(options, &b->error);
+    b->window = island::bench::BenchWindow(&b->error);
     if (!b->window) return b;
     b->renderer = std::make_unique<Renderer>();
     if (!b->renderer->Init(Renderer::Options{}, &b->error)) {
@@ -80,7 +81,7 @@ Bench& Get() {
 
 void SubmitFrame(Bench& b) {
   Renderer& r = *b.renderer;
-  r.BeginFrame(b.window->DrawableSize());
+  r.BeginFrame(kFrame);
   CameraView camera;
   camera.position = {0.0f, 15.0f, 15.0f};
   camera.rotation = CameraView::LookRotation(-camera.position);
@@ -214,7 +215,7 @@ void BM_SaveScreenshotPng(benchmark::State& state) {
   SubmitFrame(b);
   b.renderer->EndFrame();
   const RgbaImage frame = b.renderer->Capture();
-  // Twice the window in each direction, as a 1080 x 1920 phone screen.
+  // Twice the frame in each direction, as a 1080 x 1920 phone screen.
   RgbaImage image;
   image.width = frame.width * 2;
   image.height = frame.height * 2;

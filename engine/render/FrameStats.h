@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/render/GpuCounters.h"
+
 namespace engine {
 
 /// What the last frame cost, for the debug overlay, tests and benchmarks.
@@ -14,6 +16,7 @@ struct FrameStats {
   uint32_t rejected = 0;        ///< submitted items whose mesh id was unknown (not drawn)
   uint32_t triangles = 0;       ///< triangles in the main pass
   uint32_t uiQuads = 0;         ///< UI quads, glyphs included
+  GpuWork gpu;                  ///< what the frame asked of the GL, every pass counted
 };
 
 }  // namespace engine

@@ -231,13 +231,32 @@ void main() {
 }
 )";
 
+// The overdraw count's read-out: a screen-covering triangle in one flat value, drawn once per
+// stencil bit where that bit is set.
+constexpr std::string_view kCountVertex = R"(
+precision highp float;
+void main() {
+  gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kCountFragment = R"(
+precision highp float;
+uniform float u_value;
+layout(location = 0) out vec4 o_colour;
+void main() {
+  o_colour = vec4(u_value, 0.0, 0.0, 1.0);
+}
+)";
+
 constexpr RenderShaders::Source kLit{"lit", kLitVertex, kLitFragment};
 constexpr RenderShaders::Source kSeeThrough{"see_through", kLitVertex, kSeeThroughFragment};
 constexpr RenderShaders::Source kDepth{"depth", kDepthVertex, kDepthFragment};
 constexpr RenderShaders::Source kSky{"sky", kSkyVertex, kSkyFragment};
 constexpr RenderShaders::Source kUi{"ui", kUiVertex, kUiFragment};
-constexpr std::array<const RenderShaders::Source*, 5> kAll{&kLit, &kSeeThrough, &kDepth, &kSky,
-                                                           &kUi};
+constexpr RenderShaders::Source kCount{"count", kCountVertex, kCountFragment};
+constexpr std::array<const RenderShaders::Source*, 6> kAll{&kLit, &kSeeThrough, &kDepth,
+                                                           &kSky, &kUi,         &kCount};
 
 }  // namespace
 
@@ -246,6 +265,7 @@ const RenderShaders::Source& RenderShaders::SeeThrough() { return kSeeThrough; }
 const RenderShaders::Source& RenderShaders::Depth() { return kDepth; }
 const RenderShaders::Source& RenderShaders::Sky() { return kSky; }
 const RenderShaders::Source& RenderShaders::Ui() { return kUi; }
+const RenderShaders::Source& RenderShaders::Count() { return kCount; }
 std::span<const RenderShaders::Source* const> RenderShaders::All() { return kAll; }
 
 std::string_view RenderShaders::HeaderForCurrentContext() {

@@ -35,6 +35,8 @@ class RenderShaders {
   static const Source& Sky();
   /// UI quads: textures, distance-field text, plain colours, radial fill.
   static const Source& Ui();
+  /// One flat value over the screen: reads the overdraw count out of the stencil.
+  static const Source& Count();
   /// Every program above.
   static std::span<const Source* const> All();
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Gl.h"
+#include "engine/render/GpuCounters.h"
 #include "engine/render/Screenshot.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ Renderer::~Renderer() = default;
 bool Renderer::Init(const Options& options, std::string* error) {
   options_ = options;
   options_.font.reset();
+  GpuCounters::Install();
   if (options.font) {
     font_ = std::move(*options.font);
   } else if (!font_.Load(options.fontPath, options.fontCacheFile, options.fontAtlasFile, error)) {
@@ -254,6 +256,7 @@ glm::vec2 Renderer::MeasureText(std::string_view text, float size, float wrapWid
 void Renderer::EndFrame() {
   stats_ = FrameStats{};
   if (!ready_ || frameSize_.x <= 0 || frameSize_.y <= 0) return;
+  const GpuWork before = GpuCounters::Total();
   batcher_.Build();
   seeThrough_.Build();
   unsigned framebuffer = 0;
@@ -281,6 +284,32 @@ void Renderer::EndFrame() {
   for (const InstanceBatcher::Range& r : seeThrough_.Ranges())
     stats_.triangles += passes_.TriangleCount(r.mesh) * r.count;
   stats_.uiQuads = uiBatch_.QuadCount();
+  stats_.gpu = GpuCounters::Total() - before;
+}
+
+bool Renderer::MeasureOverdraw(Overdraw* out, std::string* error) {
+  if (!ready_ || frameSize_.x <= 0 || frameSize_.y <= 0) {
+    if (error) *error = "no frame to measure";
+    return false;
+  }
+  if (!overdraw_.Ensure(frameSize_, error)) return false;
+  Overdraw result;
+  overdraw_.Begin(OverdrawCounter::Count::Shaded);
+  passes_.Render(batcher_, seeThrough_, {peepholes_.data(), peepholeCount_}, camera_, lighting_,
+                 frameSize_, overdraw_.Framebuffer());
+  result.world = overdraw_.End();
+  overdraw_.Begin(OverdrawCounter::Count::Rasterised);
+  passes_.Render(batcher_, seeThrough_, {peepholes_.data(), peepholeCount_}, camera_, lighting_,
+                 frameSize_, overdraw_.Framebuffer());
+  result.worldRasterised = overdraw_.End();
+  overdraw_.Begin(OverdrawCounter::Count::Rasterised);
+  ui_.Render(uiBatch_, frameSize_);
+  result.ui = overdraw_.End();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // The count is no part of the game: its target would only blur the memory figures.
+  overdraw_.Release();
+  *out = result;
+  return true;
 }
 
 RgbaImage Renderer::Capture() const { return Screenshot::Capture(frameSize_); }

@@ -18,6 +18,7 @@
 #include "engine/render/InstanceBatcher.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/MultisampleTarget.h"
+#include "engine/render/OverdrawCounter.h"
 #include "engine/render/Rect.h"
 #include "engine/render/RenderShaders.h"
 #include "engine/render/RgbaImage.h"
@@ -133,6 +134,20 @@ class Renderer {
 
   /// Counts of the last finished frame.
   const FrameStats& LastFrame() const { return stats_; }
+
+  /// Fragments shaded per screen pixel by each part of the last frame.
+  struct Overdraw {
+    OverdrawCounter::Result world;            ///< meshes and sky, as the depth test lets through
+    OverdrawCounter::Result worldRasterised;  ///< the same, every fragment rasterised
+    OverdrawCounter::Result ui;               ///< the UI over it (it tests no depth)
+    /// All fragments shaded per pixel: the 3D's that pass the depth test, and the UI's.
+    double Total() const { return world.perPixel + ui.perPixel; }
+  };
+  /// Draws the last finished frame again, off screen, counting its fragments per pixel (three
+  /// more frames' worth of drawing and a read-back each: for tests and benchmarks). Leaves the
+  /// window's picture alone and holds no memory for it afterwards; false with `error` when no
+  /// counting target can be made.
+  bool MeasureOverdraw(Overdraw* out, std::string* error);
   /// Size passed to the current BeginFrame, pixels.
   glm::ivec2 FrameSize() const { return frameSize_; }
   /// The UI font.
@@ -149,6 +164,7 @@ class Renderer {
   ForwardPasses passes_;
   UiRenderer ui_;
   MultisampleTarget target_;
+  OverdrawCounter overdraw_;
   InstanceBatcher batcher_;
   InstanceBatcher seeThrough_;
   std::array<Peephole, RenderShaders::kMaxPeepholes> peepholes_{};

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include "RenderTestWindow.h"
 #include "ShowcaseScene.h"
 #include "engine/render/ForwardPasses.h"
+#include "engine/render/GpuCounters.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderShaders.h"
 #include "engine/render/Screenshot.h"
@@ -475,6 +477,110 @@ TEST_F(RendererTest, FullIslandStaysWithinTheDrawCallBudget) {
   EXPECT_EQ(s.drawCalls, s.sceneDrawCalls + s.uiDrawCalls);
   EXPECT_LE(s.drawCalls, 100u);
   EXPECT_EQ(s.uiQuads, 30u + 10u * 8u);  // "Label 123" has eight glyphs that draw
+}
+
+TEST_F(RendererTest, GpuCountersSeeWhatReachesTheGl) {
+  SKIP_WITHOUT_GL();
+  ASSERT_TRUE(GpuCounters::Installed());
+  const auto catalog = island::IslandMeshes::Catalog();
+  const auto caster =
+      std::find_if(catalog.begin(), catalog.end(), [](const auto& e) { return e.castsShadow; });
+  const auto flat =
+      std::find_if(catalog.begin(), catalog.end(), [](const auto& e) { return !e.castsShadow; });
+  ASSERT_TRUE(caster != catalog.end() && flat != catalog.end());
+  const uint64_t casterTriangles = caster->build().indices.size() / 3;
+  const uint64_t flatTriangles = flat->build().indices.size() / 3;
+  auto frame = [&] {
+    Frame([&](Renderer& r) {
+      r.SetCamera(ShowcaseScene::ViewCamera());
+      for (int i = 0; i < 5; ++i)
+        r.Submit(r.FindMesh(caster->name), glm::vec4(1.0f),
+                 glm::translate(glm::mat4(1.0f), {float(i), 0.0f, 0.0f}));
+      for (int i = 0; i < 3; ++i)
+        r.Submit(r.FindMesh(flat->name), glm::vec4(1.0f),
+                 glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, float(i)}));
+      r.DrawRect(Rect{10.0f, 10.0f, 50.0f, 50.0f}, glm::vec4(1, 0, 0, 1));
+    });
+    return R().LastFrame();
+  };
+  frame();
+  const FrameStats s = frame();
+  const GpuWork& gpu = s.gpu;
+  EXPECT_EQ(gpu.drawCalls, s.drawCalls);
+  // Shadow casters twice (the shadow map, then the view), the flat ones once, the sky's one
+  // triangle if it was drawn, and the UI quad's two.
+  const uint64_t sky = s.sceneDrawCalls - 3;
+  ASSERT_LE(sky, 1u);
+  EXPECT_EQ(gpu.triangles, 5 * casterTriangles * 2 + 3 * flatTriangles + sky + 2);
+  EXPECT_EQ(gpu.depthOnlyTriangles, 5 * casterTriangles);
+  EXPECT_EQ(gpu.blits, 1u) << "the multisampled frame is resolved once";
+  EXPECT_GT(gpu.programChanges, 0u);
+  EXPECT_LE(gpu.stateChanges, gpu.stateCalls);
+  EXPECT_EQ(gpu.stateChanges, gpu.targetChanges + gpu.programChanges + gpu.textureChanges +
+                                  gpu.vertexInputChanges + gpu.blendChanges + gpu.depthChanges +
+                                  gpu.rasterChanges);
+  EXPECT_GT(gpu.uploadBytes, 0u) << "the instances are sent every frame";
+
+  // A call that sets what is set already is a call, not a change.
+  const GpuWork before = GpuCounters::Total();
+  glUseProgram(0);
+  glUseProgram(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  const GpuWork calls = GpuCounters::Total() - before;
+  EXPECT_EQ(calls.stateCalls, 3u);
+  EXPECT_LE(calls.programChanges, 1u);
+  EXPECT_LE(calls.stateChanges, 2u);
+
+  // Texture memory follows what is made and deleted, every mipmap level counted.
+  const int64_t held = GpuCounters::Memory().textureBytes;
+  const std::vector<uint8_t> pixels(64 * 32 * 4, 255);
+  const TextureId smooth = R().CreateTexture(64, 32, pixels, true, nullptr);
+  const TextureId sharp = R().CreateTexture(64, 32, pixels, false, nullptr);
+  ASSERT_NE(smooth, kNoTexture);
+  ASSERT_NE(sharp, kNoTexture);
+  int64_t chain = 0;  // 64x32, 32x16, ... 2x1, 1x1
+  for (glm::ivec2 size(64, 32);; size = glm::max(size / 2, glm::ivec2(1))) {
+    chain += int64_t(size.x) * size.y * 4;
+    if (size == glm::ivec2(1)) break;
+  }
+  EXPECT_EQ(GpuCounters::Memory().textureBytes - held, chain + 64 * 32 * 4);
+  R().DestroyTexture(smooth);
+  R().DestroyTexture(sharp);
+  EXPECT_EQ(GpuCounters::Memory().textureBytes, held);
+}
+
+TEST_F(RendererTest, OverdrawCountsEveryFragmentOfAKnownFrame) {
+  SKIP_WITHOUT_GL();
+  const glm::ivec2 screen = Screen();
+  const float w = float(screen.x), h = float(screen.y);
+  Frame([&](Renderer& r) {
+    PlainCamera(r);
+    // Looking high up, the sky fills the screen: one fragment a pixel.
+    CameraView up;
+    up.fovYDegrees = 60.0f;
+    up.rotation = CameraView::LookRotation(glm::vec3(0.0f, 1.0f, 0.2f));
+    r.SetCamera(up);
+    // The whole screen once, its left half twice more, and a 10 x 10 corner once more.
+    r.DrawRect(Rect{0.0f, 0.0f, w, h}, glm::vec4(1, 0, 0, 0.5f));
+    r.DrawRect(Rect{0.0f, 0.0f, w / 2, h}, glm::vec4(0, 1, 0, 0.5f));
+    r.DrawRect(Rect{0.0f, 0.0f, w / 2, h}, glm::vec4(0, 0, 1, 0.5f));
+    r.DrawRect(Rect{0.0f, 0.0f, 10.0f, 10.0f}, glm::vec4(1, 1, 1, 0.5f));
+  });
+  const Image before = R().Capture();
+  Renderer::Overdraw overdraw;
+  std::string error;
+  ASSERT_TRUE(R().MeasureOverdraw(&overdraw, &error)) << error;
+  const double pixels = double(screen.x) * screen.y;
+  EXPECT_DOUBLE_EQ(overdraw.world.perPixel, 1.0);
+  EXPECT_EQ(overdraw.world.most, 1u);
+  EXPECT_EQ(overdraw.ui.fragments, uint64_t(pixels * 2) + 100u);
+  EXPECT_EQ(overdraw.ui.most, 4u);
+  EXPECT_DOUBLE_EQ(overdraw.Total(), 1.0 + (pixels * 2 + 100.0) / pixels);
+  // The window's picture is left as it was, and the counting target is given back.
+  EXPECT_EQ(R().Capture().pixels, before.pixels);
+  const int64_t targets = GpuCounters::Memory().targetBytes;
+  ASSERT_TRUE(R().MeasureOverdraw(&overdraw, &error)) << error;
+  EXPECT_EQ(GpuCounters::Memory().targetBytes, targets);
 }
 
 TEST_F(RendererTest, SteadyStateFramesDoNotAllocate) {
