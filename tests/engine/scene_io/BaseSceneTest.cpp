@@ -4,12 +4,6 @@
 namespace engine::test {
 namespace {
 
-std::vector<std::string> Names(const std::vector<Transform*>& list) {
-  std::vector<std::string> out;
-  for (const Transform* t : list) out.push_back(t->gameObject().name());
-  return out;
-}
-
 class BaseSceneTest : public LoaderTest {
  protected:
   void Load(const char* name) {

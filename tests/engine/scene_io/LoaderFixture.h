@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "tests/engine/scene_io/TestComponents.h"
 
 namespace engine::test {
+
+/// The names of `list`'s objects, in order (roots or children, to compare with what a file says).
+inline std::vector<std::string> Names(const std::vector<Transform*>& list) {
+  std::vector<std::string> out;
+  for (const Transform* t : list) out.push_back(t->gameObject().name());
+  return out;
+}
 
 /// A scene and a loader reading the fixture templates, with the test components registered.
 class LoaderTest : public ::testing::Test {

@@ -9,12 +9,6 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> Names(const std::vector<Transform*>& list) {
-  std::vector<std::string> out;
-  for (const Transform* t : list) out.push_back(t->gameObject().name());
-  return out;
-}
-
 bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b) < 1e-4f; }
 
 class SceneLoadTest : public LoaderTest {
