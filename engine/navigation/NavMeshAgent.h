@@ -83,6 +83,9 @@ class NavMeshAgent final : public Component {
   int pushedQuality_ = -1;
   uint64_t writtenStamp_ = 0;  // the transform's stamp after the world last moved it
   glm::vec3 writtenPosition_{0.0f};
+  glm::vec3 steppedPosition_{0.0f};  // where the crowd's last step put it (on the ground)
+  glm::vec3 stepPace_{0.0f};         // how fast that step moved it, units/s
+  bool stepFresh_ = true;            // joined since the last step: no pace yet
 };
 
 }  // namespace engine

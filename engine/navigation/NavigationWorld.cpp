@@ -37,10 +37,15 @@ constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kAvoidanceRangeRadii = 6.0f;
 constexpr float kFullAvoidanceRadii = 3.0f;
 constexpr float kCollisionQueryRadii = 6.0f;
+// The crowd steps at most this often (a frame longer than this steps it every frame). Its
+// work is steering: corners, neighbours, avoidance, collisions; at 30 steps a second agents
+// walk the same, and on the frames between, each moves on at the pace of its last step.
+constexpr float kCrowdStep = 1.0f / 30.0f;
+constexpr float kCrowdStepSlack = 1e-4f;
 // The crowd looks for a shortcut past the next corner (a ray along the mesh) on this share of
-// the frames, each agent on its own turn: a route straightened four times a second walks the
-// same, for a quarter of the rays.
-constexpr int kShortcutEvery = 4;
+// its steps, each agent on its own turn: a route straightened 15 times a second walks the
+// same, for fewer rays.
+constexpr int kShortcutEvery = 2;
 
 int QualityOf(const NavMeshAgent& a) { return std::clamp(a.avoidanceQuality, 0, 4); }
 
@@ -189,6 +194,8 @@ void NavigationWorld::StartCrowd(int capacity) {
     return;
   }
   capacity_ = capacity;
+  stepped_ = false;  // a new crowd steps in its first frame
+  sinceStep_ = 0;
   // Avoidance qualities 1..4: more directions and rings sampled, and more refinement passes.
   const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
   for (int i = 0; i < 4; ++i) {
@@ -247,6 +254,9 @@ void NavigationWorld::Join(NavMeshAgent& a) {
   a.pushedQuality_ = QualityOf(a);
   a.writtenStamp_ = t.changeStamp();
   a.writtenPosition_ = pos;
+  a.steppedPosition_ = pos;
+  a.stepPace_ = glm::vec3(0.0f);
+  a.stepFresh_ = true;
   if (a.wantsPath_) RequestTarget(a);
 }
 
@@ -277,6 +287,19 @@ void NavigationWorld::ApplyStop(NavMeshAgent& a) {
     // A stop is a stop: no gliding to a halt on the old velocity.
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
     for (int i = 0; i < 3; ++i) ag->vel[i] = ag->nvel[i] = ag->dvel[i] = 0;
+    a.stepPace_ = glm::vec3(0.0f);
+    if (sinceStep_ > 0 && ag->state == DT_CROWDAGENT_STATE_WALKING) {
+      // Between two steps the transform has moved on ahead of the crowd's last position. It
+      // stops where it stands: pulled back, a helper that had just stepped into a palm's
+      // trigger would step out of it again and never be served.
+      const NavMeshSurface* surface = surface_.get();
+      const float bias = surface ? surface->heightBias() : 0.0f;
+      const glm::vec3& at = a.writtenPosition_;
+      const float onMesh[3] = {at.x, at.y + bias, at.z};
+      ag->corridor.movePosition(onMesh, query_.get(), crowd_->getFilter(0));
+      dtVcopy(ag->npos, ag->corridor.getPos());
+      a.steppedPosition_ = glm::vec3(ag->npos[0], ag->npos[1] - bias, ag->npos[2]);
+    }
   }
 }
 
@@ -408,8 +431,9 @@ void NavigationWorld::RunPhase(FramePhase phase) {
   const float dt = scene_.time().deltaTime;
   if (dt <= 0) return;
 
+  sinceStep_ += dt;
+  const bool step = !stepped_ || sinceStep_ + kCrowdStepSlack >= kCrowdStep;
   // What the game changed since the last frame.
-  const uint64_t frame = scene_.time().frameCount;
   for (size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent* a = agents_[i].get();
     if (!a || a->crowdIndex_ < 0) continue;
@@ -425,26 +449,34 @@ void NavigationWorld::RunPhase(FramePhase phase) {
       a->writtenStamp_ = t.changeStamp();
     }
     PushParams(*a);
+    if (!step) continue;
     dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
     if (a->pushedQuality_ > 0)
       SetAvoidance(*ag, AvoidanceNeeded(*ag, a->stopped_, a->pushedQuality_));
     SetFlag(*ag, DT_CROWD_OPTIMIZE_VIS,
-            (frame + static_cast<uint64_t>(a->crowdIndex_)) % kShortcutEvery == 0);
+            (steps_ + static_cast<uint64_t>(a->crowdIndex_)) % kShortcutEvery == 0);
   }
 
-  crowd_->update(dt, nullptr);
+  float stepDt = 0;
+  if (step) {
+    stepDt = sinceStep_;
+    crowd_->update(stepDt, nullptr);
+    ++steps_;
+    stepped_ = true;
+    sinceStep_ = 0;
+  }
 
   for (size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent* a = agents_[i].get();
-    if (a && a->crowdIndex_ >= 0) WriteBack(*a, dt);
+    if (a && a->crowdIndex_ >= 0) WriteBack(*a, dt, stepDt);
   }
 }
 
-void NavigationWorld::WriteBack(NavMeshAgent& a, float dt) {
+void NavigationWorld::WriteBack(NavMeshAgent& a, float dt, float stepDt) {
   dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
   if (ag->state == DT_CROWDAGENT_STATE_INVALID) return;
 
-  if (a.wantsPath_) {
+  if (stepDt > 0 && a.wantsPath_) {
     if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED ||
         ag->targetState == DT_CROWDAGENT_TARGET_NONE) {
       a.wantsPath_ = false;
@@ -475,7 +507,13 @@ void NavigationWorld::WriteBack(NavMeshAgent& a, float dt) {
   // agents stand on the ground, where colliders and the player stand.
   const NavMeshSurface* surface = surface_.get();
   const float bias = surface ? surface->heightBias() : 0.0f;
-  const glm::vec3 pos(ag->npos[0], ag->npos[1] - bias, ag->npos[2]);
+  const glm::vec3 stepped(ag->npos[0], ag->npos[1] - bias, ag->npos[2]);
+  if (stepDt > 0) {
+    a.stepPace_ = a.stepFresh_ ? glm::vec3(0.0f) : (stepped - a.steppedPosition_) / stepDt;
+    a.steppedPosition_ = stepped;
+    a.stepFresh_ = false;
+  }
+  const glm::vec3 pos = a.steppedPosition_ + a.stepPace_ * sinceStep_;
   // The heading is read before the move: moving first would make the transform work out its
   // placement once more only to be turned.
   const glm::vec3 v(ag->vel[0], 0.0f, ag->vel[2]);

@@ -91,7 +91,7 @@ class NavigationWorld final : public SceneSystem {
   bool RequestTarget(NavMeshAgent& agent);
   void Replan(NavMeshAgent& agent);
   bool RouteBroken(const NavMeshAgent& agent) const;
-  void WriteBack(NavMeshAgent& agent, float dt);
+  void WriteBack(NavMeshAgent& agent, float dt, float stepDt);
 
   Scene& scene_;
   std::vector<Ref<NavMeshSource>> sources_;
@@ -100,6 +100,9 @@ class NavigationWorld final : public SceneSystem {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;  // corner look-ups beyond the crowd's own
   int capacity_ = 0;
+  float sinceStep_ = 0;  // game time since the crowd's last step
+  bool stepped_ = false;
+  uint64_t steps_ = 0;
 };
 
 }  // namespace engine

@@ -91,6 +91,45 @@ TEST_F(NavMeshAgentTest, StoppedAgentStaysAndKeepsItsRoute) {
   EXPECT_TRUE(Arrives(agent, {10, 0, 0}, 10));
 }
 
+// The crowd steers at most 30 times a second; at any frame rate an agent must still move on
+// every frame at its speed, and stop exactly where it is when told to.
+struct FrameRateCase {
+  float dt;
+};
+
+void PrintTo(const FrameRateCase& c, std::ostream* os) { *os << std::lround(1 / c.dt) << " fps"; }
+
+class FrameRateTest : public NavMeshAgentTest,
+                      public ::testing::WithParamInterface<FrameRateCase> {};
+
+TEST_P(FrameRateTest, AgentMovesEveryFrameAtItsSpeedAndStopsWhereItStands) {
+  const float dt = GetParam().dt;
+  Build();
+  NavMeshAgent* agent = AddAgent({-15, 0, 0});
+  agent->speed = 3;
+  agent->acceleration = 200;
+  ASSERT_TRUE(agent->SetDestination({15, 0, 0}));
+  for (float t = 0; t < 1; t += dt) scene.Step(dt);
+  for (int frame = 0; frame < 9; ++frame) {
+    const glm::vec3 before = agent->transform().position();
+    scene.Step(dt);
+    EXPECT_NEAR(agent->transform().position().x - before.x, 3 * dt, 0.01f) << "frame " << frame;
+  }
+  // An odd number of frames above: at a high frame rate the stop comes between two steps.
+  agent->SetStopped(true);
+  const glm::vec3 held = agent->transform().position();
+  for (int frame = 0; frame < 6; ++frame) {
+    scene.Step(dt);
+    EXPECT_NEAR(DistanceXZ(agent->transform().position(), held), 0, 1e-4f) << "frame " << frame;
+  }
+  agent->SetStopped(false);
+  EXPECT_TRUE(Arrives(agent, {15, 0, 0}, 15));
+}
+
+INSTANTIATE_TEST_SUITE_P(NavMeshAgent, FrameRateTest,
+                         ::testing::Values(FrameRateCase{1.0f / 120}, FrameRateCase{1.0f / 60},
+                                           FrameRateCase{1.0f / 30}, FrameRateCase{1.0f / 20}));
+
 struct TurnCase {
   float angularSpeed;  // degrees/s
 };
