@@ -349,7 +349,8 @@ std::string AnimatorController::CheckClips(const ClipLibrary& clips) const {
     const std::string loaded = std::to_string(clips.size()) + " clips are loaded";
     if (s.clipNamed) return at + "no clip named " + Quoted(s.clip) + " (" + loaded + ")";
     // The state's name stands in for a clip nobody wrote: a state meant to stand still says so.
-    return at + "not given, and no clip is named after the state (" + loaded +
+    return at + "no clip named " + Quoted(s.clip) +
+           ", the state's name, which it plays when it names none (" + loaded +
            "; \"clip\": null plays none)";
   }
   return {};

@@ -690,6 +690,20 @@ void SceneBuild::ApplyLayer(Component& component, const json& fields, Context& c
   component_ = outerComponent;
 }
 
+// A problem inside a field read from a JSON asset ("controller": "animators/Player") lies in
+// that file, not in the scene: the message says which ("controller \"animators/Player\".states").
+std::string SceneBuild::NameAssetIn(const std::string& problem, const std::vector<Layer>& layers) {
+  const std::string field = problem.substr(0, problem.find_first_of(".:"));
+  if (field.size() >= problem.size() || problem[field.size()] != '.') return problem;
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+    const auto value = layer->fields->find(field);
+    if (value == layer->fields->end()) continue;
+    if (!value->is_string()) return problem;
+    return field + " \"" + value->get<std::string>() + "\"" + problem.substr(field.size());
+  }
+  return problem;
+}
+
 void SceneBuild::ResolveReferences() {
   for (Pending& pending : pending_) {
     const auto& layers = pending.layers;
@@ -709,7 +723,7 @@ void SceneBuild::ResolveReferences() {
       const std::string problem = pending.component->Validate();
       if (!problem.empty()) {
         FailAt(layers.back().context->file, layers.back().objectPath,
-               ComponentLabel(*pending.component) + ": " + problem);
+               ComponentLabel(*pending.component) + ": " + NameAssetIn(problem, layers));
       }
     }
   }

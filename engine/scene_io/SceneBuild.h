@@ -151,6 +151,9 @@ class SceneBuild final : private JsonFieldReader::Host {
   void ApplyLayer(Component& component, const nlohmann::json& fields, Context& context,
                   const std::string& objectPath);
   void ResolveReferences();
+  // A component's Validate message, with the asset file named when the field at fault was read
+  // from one.
+  static std::string NameAssetIn(const std::string& problem, const std::vector<Layer>& layers);
   void CheckRequirements() const;
   const TemplateDoc* Doc(const std::string& name);
   GameObject* KnownTemplate(std::string_view name) const;

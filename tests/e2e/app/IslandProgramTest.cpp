@@ -223,7 +223,7 @@ TEST_F(IslandProgramTest, AMissingOrBrokenClipIsASceneLoadError) {
        "no clip named \"sprint\""},
       {"no clip of the state's name", R"({ "name": "sprint" })", nullptr, 2,
        "runner.json: object \"Runner\": component Animator: controller.states[1] "
-       "\"sprint\".clip: not given, and no clip is named after the state"},
+       "\"sprint\".clip: no clip named \"sprint\", the state's name"},
       {"a broken clip", R"({ "name": "run", "clip": "sprint" })",
        R"({"rig": "humanoid", "times": [0, 0.5, 0.5, 1]})", 2,
        "clips/sprint.json: times[2]: times must rise"},

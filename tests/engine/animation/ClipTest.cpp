@@ -15,6 +15,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Math.h"
 #include "engine/scene_io/SceneLoader.h"
+#include "tests/support/TempDir.h"
 
 namespace engine::test {
 namespace {
@@ -234,8 +235,8 @@ TEST_F(PoserTest, AStatesClipMustBeAmongTheScenesClips) {
       {{{"name", "rest"}, {"clip", "lowe"}},
        "controller.states[0] \"rest\".clip: no clip named \"lowe\" (2 clips are loaded)"},
       {{{"name", "cheer"}},
-       "controller.states[0] \"cheer\".clip: not given, and no clip is named after the state (2 "
-       "clips are loaded; \"clip\": null plays none)"},
+       "controller.states[0] \"cheer\".clip: no clip named \"cheer\", the state's name, which it "
+       "plays when it names none (2 clips are loaded; \"clip\": null plays none)"},
   };
   for (bool known : {false, true}) {
     if (known) scene.Service<AnimationSystem>().SetClips(&clips);
@@ -250,38 +251,51 @@ TEST_F(PoserTest, AStatesClipMustBeAmongTheScenesClips) {
 }
 
 // Through the loader, the same rule is a scene load error naming the file, the object and the
-// clip, and nothing of the scene is left.
+// clip (and the asset file of a controller kept in one), and nothing of the scene is left.
 TEST_F(PoserTest, LoadingASceneThatNamesAMissingClipFails) {
   RegisterAnimationComponents();
   scene.Service<AnimationSystem>().SetClips(&clips);
-  const SceneLoader loader("no-templates");
+  const TempDir assets;
+  std::filesystem::create_directories(assets / "templates");
+  std::filesystem::create_directories(assets / "animators");
+  const SceneLoader loader(assets / "templates");
   struct Case {
-    const char* clip;   // what the runner's "run" state names (and the runner's name)
+    const char* clip;   // what the runner's "run" state names
+    bool asset;         // whether the controller is the asset animators/Runner
     const char* error;  // "" when the scene loads
   };
   const Case cases[] = {
-      {"high", ""},
-      {"sprint",
-       "runner.json: object \"sprint\": component Animator: controller.states[1] \"run\".clip: "
+      {"high", false, ""},
+      {"high", true, ""},
+      {"sprint", false,
+       "runner.json: object \"Runner\": component Animator: controller.states[1] \"run\".clip: "
        "no clip named \"sprint\" (2 clips are loaded)"},
+      {"sprint", true,
+       "runner.json: object \"Runner\": component Animator: controller "
+       "\"animators/Runner\".states[1] \"run\".clip: no clip named \"sprint\" (2 clips are "
+       "loaded)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.clip);
-    const std::string clip = c.clip;
-    const std::string text = R"({ "objects": [ { "name": ")" + clip + R"(", "components": [
-        { "type": "Animator", "controller": { "states": [
-          { "name": "cheer", "clip": null }, { "name": "run", "clip": ")" +
-                             clip + R"(" } ] } } ] } ] })";
+    SCOPED_TRACE(std::string(c.clip) + (c.asset ? " from the asset" : ""));
+    const json controller = {
+        {"states", {{{"name", "cheer"}, {"clip", nullptr}}, {{"name", "run"}, {"clip", c.clip}}}}};
+    std::ofstream(assets / "animators" / "Runner.json") << controller.dump();
+    const json file = {{"objects",
+                        {{{"name", "Runner"},
+                          {"components",
+                           {{{"type", "Animator"},
+                             {"controller", c.asset ? json("animators/Runner") : controller}}}}}}}};
+    const size_t roots = scene.roots().size();
     std::string error;
     try {
-      loader.LoadSceneText(scene, text, "runner.json");
+      loader.LoadSceneText(scene, file.dump(), "runner.json");
     } catch (const SceneError& e) {
       error = e.what();
     }
     Step();
     EXPECT_EQ(error, c.error);
     // A refused scene leaves nothing behind.
-    EXPECT_EQ(scene.Find(clip) != nullptr, error.empty());
+    EXPECT_EQ(scene.roots().size(), roots + (error.empty() ? 1 : 0));
   }
 }
 
