@@ -10,6 +10,12 @@
 namespace engine {
 namespace {
 
+// The way the sun's light travels, unit length (straight down when none is given).
+glm::vec3 LightTravel(const SceneLighting& lighting) {
+  return glm::length(lighting.lightDirection) > 1e-6f ? glm::normalize(lighting.lightDirection)
+                                                      : glm::vec3(0.0f, -1.0f, 0.0f);
+}
+
 constexpr GLuint kTintLocation = 3;
 constexpr GLuint kModelLocation = 4;  // four columns: 4..7
 
@@ -155,6 +161,11 @@ uint32_t ForwardPasses::TriangleCount(MeshId mesh) const {
   return mesh < meshes_.size() ? uint32_t(meshes_[mesh].indexCount / 3) : 0u;
 }
 
+glm::mat4 ForwardPasses::ShadowVolume(const SceneLighting& lighting) {
+  shadow_.Fit(LightTravel(lighting), lighting.shadowCentre, lighting.shadowRadius);
+  return shadow_.LightViewProjection();
+}
+
 void ForwardPasses::UploadInstances(const InstanceBatcher& batch,
                                     const InstanceBatcher& seeThrough) {
   // One buffer: the see-through instances follow the solid ones.
@@ -198,9 +209,7 @@ uint32_t ForwardPasses::Render(const InstanceBatcher& batch, const InstanceBatch
                                unsigned target) {
   UploadInstances(batch, seeThrough);
   const uint32_t seeThroughFirst = uint32_t(batch.Sorted().size());
-  const glm::vec3 lightDir = glm::length(lighting.lightDirection) > 1e-6f
-                                 ? glm::normalize(lighting.lightDirection)
-                                 : glm::vec3(0.0f, -1.0f, 0.0f);
+  const glm::vec3 lightDir = LightTravel(lighting);
   shadow_.Fit(lightDir, lighting.shadowCentre, lighting.shadowRadius);
   uint32_t draws = ShadowPass(batch, seeThrough, seeThroughFirst);
   const View view = ViewOf(camera, -lightDir, viewport);
@@ -229,10 +238,10 @@ ForwardPasses::View ForwardPasses::ViewOf(const CameraView& camera, glm::vec3 to
   return view;
 }
 
-uint32_t ForwardPasses::DrawRanges(const InstanceBatcher& batch, uint32_t first,
+uint32_t ForwardPasses::DrawRanges(std::span<const InstanceBatcher::Range> ranges, uint32_t first,
                                    bool shadowCastersOnly) const {
   uint32_t draws = 0;
-  for (const InstanceBatcher::Range& range : batch.Ranges()) {
+  for (const InstanceBatcher::Range& range : ranges) {
     const GpuMesh& m = meshes_[range.mesh];
     if (shadowCastersOnly && !m.castsShadow) continue;
     glBindVertexArray(m.vao);
@@ -259,7 +268,8 @@ uint32_t ForwardPasses::ShadowPass(const InstanceBatcher& batch, const InstanceB
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glUniformMatrix4fv(depthLightViewProjection_, 1, GL_FALSE,
                      glm::value_ptr(shadow_.LightViewProjection()));
-  const uint32_t draws = DrawRanges(batch, 0, true) + DrawRanges(seeThrough, seeThroughFirst, true);
+  const uint32_t draws = DrawRanges(batch.ShadowRanges(), 0, true) +
+                         DrawRanges(seeThrough.ShadowRanges(), seeThroughFirst, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return draws;
 }
@@ -305,7 +315,7 @@ uint32_t ForwardPasses::LitPass(const InstanceBatcher& batch, const View& view,
   UseLit(lit_, litUniforms_, view, lighting);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  return DrawRanges(batch, 0, false);
+  return DrawRanges(batch.Ranges(), 0, false);
 }
 
 uint32_t ForwardPasses::SeeThroughPass(const InstanceBatcher& batch, uint32_t first,
@@ -331,7 +341,7 @@ uint32_t ForwardPasses::SeeThroughPass(const InstanceBatcher& batch, uint32_t fi
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  uint32_t draws = DrawRanges(batch, first, false);
+  uint32_t draws = DrawRanges(batch.Ranges(), first, false);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   seeThrough_.Use();
   glDepthFunc(GL_LEQUAL);
@@ -339,7 +349,7 @@ uint32_t ForwardPasses::SeeThroughPass(const InstanceBatcher& batch, uint32_t fi
   glEnable(GL_BLEND);
   // The frame's alpha stays as the solid pass left it.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-  draws += DrawRanges(batch, first, false);
+  draws += DrawRanges(batch.Ranges(), first, false);
   glDisable(GL_BLEND);
   return draws;
 }

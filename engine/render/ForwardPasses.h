@@ -38,6 +38,8 @@ class ForwardPasses {
   uint32_t MeshCount() const { return uint32_t(meshes_.size()); }
   /// Triangles in a mesh (0 for an unknown id).
   uint32_t TriangleCount(MeshId mesh) const;
+  /// World to clip space of the shadow map `lighting` gives: what the sun's pass can draw.
+  glm::mat4 ShadowVolume(const SceneLighting& lighting);
 
   /// Renders the shadow pass (of both batches: a see-through occluder keeps its shadow), then
   /// `batch` and the sky into `target` (a framebuffer of `viewport` pixels, bound after the
@@ -88,7 +90,8 @@ class ForwardPasses {
                           const SceneLighting& lighting, std::span<const Peephole> peepholes);
   void UseLit(const ShaderProgram& program, const LitUniforms& u, const View& view,
               const SceneLighting& lighting) const;
-  uint32_t DrawRanges(const InstanceBatcher& batch, uint32_t first, bool shadowCastersOnly) const;
+  uint32_t DrawRanges(std::span<const InstanceBatcher::Range> ranges, uint32_t first,
+                      bool shadowCastersOnly) const;
   void PointInstances(uint32_t first) const;
   static LitUniforms LitUniformsOf(const ShaderProgram& program);
 

@@ -54,6 +54,14 @@ MeshId Renderer::AddMesh(std::string_view name, const MeshData& mesh, bool casts
   const MeshId id = passes_.AddMesh(mesh, castsShadow);
   meshNames_.emplace_back(name);
   meshBounds_.push_back(Bounds{mesh.boundsMin, mesh.boundsMax});
+  // From the vertices themselves: a mesh made by hand may not have filled in its bounds, and
+  // a box too small would leave out what is in view.
+  glm::vec3 lo = mesh.vertices.front().position, hi = lo;
+  for (const MeshVertex& v : mesh.vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  cullBoxes_.push_back(InstanceBatcher::Box{(lo + hi) * 0.5f, (hi - lo) * 0.5f});
   return id;
 }
 
@@ -257,7 +265,17 @@ void Renderer::EndFrame() {
   stats_ = FrameStats{};
   if (!ready_ || frameSize_.x <= 0 || frameSize_.y <= 0) return;
   const GpuWork before = GpuCounters::Total();
-  batcher_.Build();
+  if (cull_) {
+    InstanceBatcher::Volumes volumes;
+    volumes.view =
+        camera_.ProjectionMatrix(float(frameSize_.x) / float(frameSize_.y)) * camera_.ViewMatrix();
+    volumes.shadow = passes_.ShadowVolume(lighting_);
+    if (glm::length(lighting_.lightDirection) > 1e-6f)
+      volumes.toGround = glm::normalize(lighting_.lightDirection);
+    batcher_.Build(cullBoxes_, volumes);
+  } else {
+    batcher_.Build();
+  }
   seeThrough_.Build();
   unsigned framebuffer = 0;
   const bool multisample = options_.msaaSamples > 0 && !targetFailed_;
@@ -278,6 +296,7 @@ void Renderer::EndFrame() {
   stats_.drawCalls = stats_.sceneDrawCalls + stats_.uiDrawCalls;
   stats_.instances = batcher_.ItemCount() + seeThrough_.ItemCount();
   stats_.rejected = batcher_.RejectedCount() + seeThrough_.RejectedCount();
+  stats_.culled = batcher_.CulledCount();
   stats_.meshBatches = uint32_t(batcher_.Ranges().size() + seeThrough_.Ranges().size());
   for (const InstanceBatcher::Range& r : batcher_.Ranges())
     stats_.triangles += passes_.TriangleCount(r.mesh) * r.count;

@@ -132,6 +132,10 @@ class Renderer {
   /// Reads back the frame drawn by the last EndFrame (call before swapping).
   RgbaImage Capture() const;
 
+  /// Whether instances that neither the camera nor the sun's shadow map can show are left out
+  /// of the frame (the default); off, every instance goes into every pass, as a reference.
+  void SetCulling(bool cull) { cull_ = cull; }
+
   /// Counts of the last finished frame.
   const FrameStats& LastFrame() const { return stats_; }
 
@@ -172,12 +176,14 @@ class Renderer {
   std::vector<Bounds> meshBounds_;
   UiBatch uiBatch_;
   std::vector<std::string> meshNames_;
+  std::vector<InstanceBatcher::Box> cullBoxes_;  // by mesh id, around its vertices
   TextureId atlas_ = kNoTexture;
   CameraView camera_;
   SceneLighting lighting_;
   glm::ivec2 frameSize_{0};
   FrameStats stats_;
   bool ready_ = false;
+  bool cull_ = true;
   bool targetFailed_ = false;
 };
 

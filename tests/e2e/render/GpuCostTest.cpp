@@ -1,6 +1,6 @@
 // What the late island asks of a phone's GPU through the game's own camera, wherever the player
 // walks: fragments shaded per screen pixel (counted in the stencil of a second drawing of the
-// frame).
+// frame) and triangles, with nine helpers and with fifty.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/characters/HelperManager.h"
 
 namespace island::test {
 namespace {
@@ -57,6 +58,9 @@ void StandAt(GameSession& session, glm::vec2 place) {
 class GpuCostTest : public ::testing::Test {
  protected:
   void SetUp() override { SKIP_WITHOUT_GL(); }
+  void TearDown() override {
+    if (OffscreenGame::Renderer()) OffscreenGame::Renderer()->SetCulling(true);
+  }
 };
 
 TEST_F(GpuCostTest, LateIslandShadesAtMostTwoAndAHalfFragmentsPerPixel) {
@@ -85,6 +89,51 @@ TEST_F(GpuCostTest, LateIslandShadesAtMostTwoAndAHalfFragmentsPerPixel) {
       "late island, worst of %zu places: %.2f fragments a pixel (world %.2f of %.2f "
       "rasterised, UI %.3f)\n",
       std::size(kPlaces), worst, worstWorld, worstRasterised, worstUi);
+}
+
+TEST_F(GpuCostTest, FiftyHelpersTakeUnderAHundredThousandTriangles) {
+  auto session = LateIsland();
+  // The rest added the way a hire adds one (a stored level stops at 10).
+  for (int i = 9; i < 50; ++i) HelperManager::Instance()->OnUpgrade(UpgradeType::HelperHire);
+  OffscreenGame::Run(*session, 30.0);
+  ASSERT_EQ(HelperManager::Instance()->helperCount(), 50);
+  uint64_t most = 0, mostShadow = 0;
+  for (const glm::vec2 place : kPlaces) {
+    StandAt(*session, place);
+    OffscreenGame::Draw(*session);
+    const engine::GpuWork gpu = OffscreenGame::Renderer()->LastFrame().gpu;
+    // Every pass: the shadow map, the meshes, the sky and the UI.
+    EXPECT_LT(gpu.triangles, 100000u) << "at " << place.x << ", " << place.y << ", of which "
+                                      << gpu.depthOnlyTriangles << " into the shadow map";
+    if (gpu.triangles > most) {
+      most = gpu.triangles;
+      mostShadow = gpu.depthOnlyTriangles;
+    }
+  }
+  std::printf("fifty helpers, most of %zu places: %llu triangles (%llu into the shadow map)\n",
+              std::size(kPlaces), static_cast<unsigned long long>(most),
+              static_cast<unsigned long long>(mostShadow));
+}
+
+TEST_F(GpuCostTest, LeavingOutWhatCannotBeSeenChangesNoPixel) {
+  auto session = LateIsland();
+  engine::Renderer& renderer = *OffscreenGame::Renderer();
+  for (const glm::vec2 place : {kPlaces[0], kPlaces[3], kPlaces[4]}) {
+    StandAt(*session, place);
+    renderer.SetCulling(false);
+    const engine::PixelBuffer everything = OffscreenGame::Draw(*session);
+    const engine::FrameStats all = renderer.LastFrame();
+    renderer.SetCulling(true);
+    const engine::PixelBuffer seen = OffscreenGame::Draw(*session);
+    const engine::FrameStats culled = renderer.LastFrame();
+    EXPECT_EQ(all.culled, 0u);
+    EXPECT_GT(culled.culled, all.instances / 4) << "most of the island is out of view";
+    EXPECT_LT(culled.gpu.triangles, all.gpu.triangles);
+    EXPECT_LT(culled.gpu.depthOnlyTriangles, all.gpu.depthOnlyTriangles);
+    EXPECT_EQ(CountDifferent(everything, seen, 0, 0, seen.width, seen.height, 0), 0)
+        << "at " << place.x << ", " << place.y;
+    if (place == kPlaces[3]) OffscreenGame::Keep(seen, "gpu-culled-tribune.png");
+  }
 }
 
 }  // namespace

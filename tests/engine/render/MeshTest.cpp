@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/render/CameraView.h"
 #include "engine/render/InstanceBatcher.h"
@@ -127,6 +130,70 @@ TEST(InstanceBatcherTest, GroupsByMeshInSubmissionOrderAndForgetsLastFrame) {
   EXPECT_EQ(batcher.Ranges()[0].mesh, 3u);
   EXPECT_EQ(batcher.Sorted().size(), 1u);
   EXPECT_EQ(batcher.RejectedCount(), 0u);
+}
+
+TEST(InstanceBatcherTest, LeavesOutWhatNeitherTheViewNorTheSunsShadowCanShow) {
+  // The camera looks straight down on x, z in -5..5; the sun shines towards +x and down.
+  InstanceBatcher::Volumes volumes;
+  volumes.view = glm::ortho(-5.0f, 5.0f, -5.0f, 5.0f, 0.1f, 100.0f) *
+                 glm::lookAt(glm::vec3(0, 20, 0), glm::vec3(0), glm::vec3(0, 0, -1));
+  volumes.toGround = glm::normalize(glm::vec3(1, -1, 0));
+  volumes.shadow = glm::ortho(-30.0f, 30.0f, -30.0f, 30.0f, -60.0f, 60.0f) *
+                   glm::lookAt(glm::vec3(0), volumes.toGround, glm::vec3(0, 1, 0));
+  // Mesh 0 is a unit cube; mesh 1 has no bounds known.
+  const InstanceBatcher::Box cube{glm::vec3(0.0f), glm::vec3(0.5f)};
+  auto at = [](float x, float y) { return glm::translate(glm::mat4(1.0f), {x, y, 0}); };
+  struct Case {
+    const char* what;
+    MeshId mesh;
+    glm::mat4 model;
+    int pass;  // 0: in view, 1: only its shadow is seen, 2: in no pass
+  };
+  const Case cases[] = {
+      {"in view", 0, at(0, 0), 0},
+      {"beside the view, tall enough for its shadow to reach in", 0, at(-8, 3), 1},
+      {"beside the view, too low for its shadow to reach in", 0, at(-8, 0), 2},
+      {"beside the view, its shadow falling away from it", 0, at(8, 3), 2},
+      {"outside the sun's volume too", 0, at(100, 3), 2},
+      {"stretched from outside into view", 0, glm::scale(at(-8, 0), glm::vec3(8, 1, 1)), 0},
+  };
+  InstanceBatcher batcher;
+  batcher.Begin(2);
+  for (const Case& c : cases) batcher.Add(c.mesh, glm::vec4(1), c.model);
+  batcher.Build(std::span(&cube, 1), volumes);
+
+  auto drawn = [&](std::span<const InstanceBatcher::Range> ranges) {
+    std::vector<glm::mat4> models;
+    for (const InstanceBatcher::Range& r : ranges)
+      for (uint32_t i = 0; i < r.count; ++i) models.push_back(batcher.Sorted()[r.first + i].model);
+    return models;
+  };
+  const std::vector<glm::mat4> inView = drawn(batcher.Ranges());
+  const std::vector<glm::mat4> inShadow = drawn(batcher.ShadowRanges());
+  auto count = [](const std::vector<glm::mat4>& list, const glm::mat4& m) {
+    return std::count(list.begin(), list.end(), m);
+  };
+  int culled = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(count(inView, c.model), c.pass == 0 ? 1 : 0) << c.what;
+    EXPECT_EQ(count(inShadow, c.model), c.pass <= 1 ? 1 : 0) << c.what;
+    culled += c.pass == 2 ? 1 : 0;
+  }
+  EXPECT_EQ(batcher.CulledCount(), uint32_t(culled));
+  EXPECT_EQ(batcher.ItemCount(), std::size(cases));
+
+  // Without volumes, everything is in view.
+  batcher.Build();
+  EXPECT_EQ(batcher.CulledCount(), 0u);
+  EXPECT_EQ(drawn(batcher.Ranges()).size(), std::size(cases));
+  EXPECT_EQ(drawn(batcher.ShadowRanges()).size(), std::size(cases));
+
+  // A mesh without bounds is always drawn.
+  batcher.Begin(2);
+  batcher.Add(1, glm::vec4(1), at(100, 0));
+  batcher.Build(std::span(&cube, 1), volumes);
+  ASSERT_EQ(batcher.Ranges().size(), 1u);
+  EXPECT_EQ(batcher.Ranges()[0].count, 1u);
 }
 
 TEST(UiBatchTest, PlainQuadsJoinTextureDrawsAndTexturesSplitThem) {
