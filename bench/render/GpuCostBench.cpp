@@ -1,6 +1,7 @@
 // What a phone's GPU is asked for per frame of the late island (every spot bought, the nine
 // helpers one hires, two minutes of play) and of the same island with fifty helpers, on a
-// 1080 x 1920 screen through the game's own camera, with the player standing at six places:
+// 1080 x 1920 screen through the game's own camera, with the player standing at six places
+// (and each once more with nothing culled, for comparison):
 // triangles, draw calls, state changes, uniforms and uploads (counted at the GL entry points),
 // the GPU memory held, and the fragments shaded per screen pixel (counted in a stencil by
 // drawing the frame again). The time per frame is Mesa's software rasteriser's, not a phone's;
@@ -133,6 +134,8 @@ void GpuCost(benchmark::State& state, int helpers) {
   if (!ready) return;
   Island& w = *ready;
   const Place& place = kPlaces[state.range(0)];
+  // Culling on (as the game draws) or off, every instance in every pass, for comparison.
+  w.renderer->SetCulling(state.range(1) != 0);
   engine::GameObject* player = w.session->scene().Find("Player");
   if (!player) {
     state.SkipWithError("the scene has no Player");
@@ -147,7 +150,7 @@ void GpuCost(benchmark::State& state, int helpers) {
   }
   const engine::FrameStats& s = w.renderer->LastFrame();
   const engine::GpuWork& gpu = s.gpu;
-  state.SetLabel(place.name);
+  state.SetLabel(std::string(place.name) + (state.range(1) ? "" : " unculled"));
   state.counters["helpers"] = helpers;
   state.counters["instances"] = s.instances;
   state.counters["triangles"] = double(gpu.triangles);
@@ -174,17 +177,18 @@ void GpuCost(benchmark::State& state, int helpers) {
   state.counters["rasterised_world"] = overdraw.worldRasterised.perPixel;
   state.counters["overdraw_ui"] = overdraw.ui.perPixel;
   state.counters["most_in_a_pixel"] = overdraw.world.most + overdraw.ui.most;
+  w.renderer->SetCulling(true);
 }
 
 void BM_GpuCostLateIsland(benchmark::State& state) { GpuCost(state, 9); }
 BENCHMARK(BM_GpuCostLateIsland)
-    ->DenseRange(0, int(std::size(kPlaces)) - 1)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kPlaces)) - 1, 1), {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 void BM_GpuCostFiftyHelpers(benchmark::State& state) { GpuCost(state, 50); }
 BENCHMARK(BM_GpuCostFiftyHelpers)
-    ->DenseRange(0, int(std::size(kPlaces)) - 1)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kPlaces)) - 1, 1), {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
