@@ -37,11 +37,14 @@ constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kAvoidanceRangeRadii = 6.0f;
 constexpr float kFullAvoidanceRadii = 3.0f;
 constexpr float kCollisionQueryRadii = 6.0f;
-// The crowd steps at most this often (a frame longer than this steps it every frame). Its
+// The crowd steps about this often (a frame longer than this steps it every frame). Its
 // work is steering: corners, neighbours, avoidance, collisions; at 30 steps a second agents
 // walk the same, and on the frames between, each moves on at the pace of its last step.
 constexpr float kCrowdStep = 1.0f / 30.0f;
-constexpr float kCrowdStepSlack = 1e-4f;
+// A step may come this much early: a display's frames come a little shorter or longer than
+// its rate, and two frames of 60 Hz that add up to a hair under 1/30 s must still step (else
+// the next step would wait a third frame and steer 20 times a second).
+constexpr float kCrowdStepEarly = 0.3f * kCrowdStep;
 // The crowd looks for a shortcut past the next corner (a ray along the mesh) on this share of
 // its steps, each agent on its own turn: a route straightened 15 times a second walks the
 // same, for fewer rays.
@@ -432,7 +435,7 @@ void NavigationWorld::RunPhase(FramePhase phase) {
   if (dt <= 0) return;
 
   sinceStep_ += dt;
-  const bool step = !stepped_ || sinceStep_ + kCrowdStepSlack >= kCrowdStep;
+  const bool step = !stepped_ || sinceStep_ + kCrowdStepEarly >= kCrowdStep;
   // What the game changed since the last frame.
   for (size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent* a = agents_[i].get();
