@@ -153,6 +153,7 @@ void GpuCost(benchmark::State& state, int helpers) {
   state.SetLabel(std::string(place.name) + (state.range(1) ? "" : " unculled"));
   state.counters["helpers"] = helpers;
   state.counters["instances"] = s.instances;
+  state.counters["culled"] = s.culled;
   state.counters["triangles"] = double(gpu.triangles);
   state.counters["shadow_triangles"] = double(gpu.depthOnlyTriangles);
   state.counters["draw_calls"] = double(gpu.drawCalls);
