@@ -147,7 +147,9 @@ void BM_RebuildWithNothingChanged(benchmark::State& state) {
 BENCHMARK(BM_RebuildWithNothingChanged)->Unit(benchmark::kMicrosecond);
 
 // One navigation phase of 200 walking agents (crowd step, transforms written, headings turned),
-// at each avoidance quality. Agents that arrive are sent on (not timed).
+// at each avoidance quality, at 60 frames a second: the crowd steps on every other phase, so
+// this is the mean of a phase that steps and one that only moves the agents on. Agents that
+// arrive are sent on (not timed).
 void BM_CrowdUpdate200(benchmark::State& state) {
   Island island;
   island.surface->BuildNavMesh();
