@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/CharacterMover.h"
 #include "game/core/GameEvents.h"
 
@@ -17,7 +18,20 @@ void FootstepController::Describe(engine::FieldVisitor& v) {
   v.Field("byPlayer", byPlayer);
 }
 
-void FootstepController::OnStart() { last_ = transform().position(); }
+void FootstepController::OnStart() {
+  last_ = transform().position();
+  mover_ = engine::Ref<engine::CharacterMover>(gameObject().GetComponent<engine::CharacterMover>());
+  agent_ = engine::Ref<engine::NavMeshAgent>(gameObject().GetComponent<engine::NavMeshAgent>());
+}
+
+bool FootstepController::OnGround() const {
+  // A helper is walked along the navigation mesh, which lies on the ground; its mover is only
+  // its body, never moved, so it never says it is grounded.
+  if (const engine::NavMeshAgent* agent = agent_.get(); agent && agent->isLive())
+    return agent->isOnNavMesh();
+  const engine::CharacterMover* mover = mover_.get();
+  return !mover || mover->isGrounded();
+}
 
 void FootstepController::OnUpdate() {
   const glm::vec3 now = transform().position();
@@ -25,8 +39,7 @@ void FootstepController::OnUpdate() {
   last_ = now;
   moved.y = 0.0f;
   const float distance = glm::length(moved);
-  const auto* mover = gameObject().GetComponent<engine::CharacterMover>();
-  if (stride <= 0.0f || (mover && !mover->isGrounded()) || distance > kLongestFrameStep) return;
+  if (stride <= 0.0f || distance > kLongestFrameStep || !OnGround()) return;
   if (distance < 1e-4f) {
     // Standing still: the next run starts on a fresh stride, its first step a little later.
     travelled_ = 0.0f;

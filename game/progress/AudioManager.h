@@ -22,14 +22,29 @@ struct Sound {
   /// A looping sound (an ambience such as the surf) starts with the scene's first frame and
   /// plays for as long as the sound effects are on; Play restarts it.
   bool loop = false;
+  /// How many copies of the sound may sound at once (1..kMaxVoices). With one, playing it
+  /// again restarts it; with more, a new start takes a copy that has finished, else the copies
+  /// restart in turn (the one started longest ago first), so a sound many characters make (the helpers' footsteps) overlaps a
+  /// little and never more than this.
+  int voices = 1;
   engine::Ref<engine::AudioSource> source;  ///< Made by the manager; never configured.
+  /// The sources of the further voices (voices - 1 of them), made by the manager too.
+  std::vector<engine::Ref<engine::AudioSource>> moreSources;
+
+  static constexpr int kMaxVoices = 8;
 
   void Describe(engine::FieldVisitor& v) {
     v.Field("name", name);
     v.Field("clip", clip);
     v.Field("volume", volume);
     v.Field("loop", loop);
+    v.Field("voices", voices);
   }
+
+  /// Voice `i` (0: `source`).
+  engine::Ref<engine::AudioSource>& Voice(int i) { return i == 0 ? source : moreSources[i - 1]; }
+  int voiceCount() const { return 1 + static_cast<int>(moreSources.size()); }
+  int nextVoice = 0;  ///< The voice whose turn it is: a search for a free one starts there.
 };
 
 /// The scene's named sound effects, and its music. Every sound gets one source of its own on
@@ -41,6 +56,7 @@ class AudioManager final : public engine::Singleton<AudioManager> {
   static constexpr const char* kTypeName = "AudioManager";
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(engine::FieldVisitor& v) override;
+  std::string Validate() const override;
 
   // --- Set in the scene ----------------------------------------------------------------------
   std::vector<Sound> sounds;  ///< In configuration order; the first of two equal names wins.
@@ -49,8 +65,9 @@ class AudioManager final : public engine::Singleton<AudioManager> {
 
   /// Plays the first sound called exactly `name`; an unknown name does nothing.
   void Play(const std::string& name);
-  /// The same at a playback rate (1 as recorded; 1.06 a semitone up).
-  void Play(const std::string& name, float pitch);
+  /// The same at a playback rate (1 as recorded; 1.06 a semitone up) and a share (0..1) of
+  /// the sound's volume.
+  void Play(const std::string& name, float pitch, float volume = 1.0f);
 
   /// Reads the switches again: effects off stops every sound and plays none until it is on
   /// again; music follows its own switch (fading).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "game/progress/AudioManager.h"
 
@@ -43,13 +44,30 @@ void EventSoundController::Hear(const GameEvent& event) {
   for (size_t i = 0; i < bindings.size(); ++i) {
     const Binding& b = bindings[i];
     Resolved& r = resolved_[i];
-    if (r.event != event.type || (!event.byPlayer && !b.helpers)) continue;
+    if (r.event != event.type || (event.byPlayer ? !b.player : !b.helpers)) continue;
     if (event.amount < b.minAmount || event.amount > b.maxAmount) continue;
     if (now - r.lastPlayed < b.minInterval) continue;
+    const float volume = Falloff(b, event.position);
+    if (volume <= 0.0f) continue;
     r.lastPlayed = now;
     const float steps = static_cast<float>(std::max(event.amount - 1, 0));
-    audio->Play(b.sound, std::min(1.0f + b.pitchStep * steps, b.maxPitch));
+    audio->Play(b.sound, std::min(1.0f + b.pitchStep * steps, b.maxPitch), volume);
   }
+}
+
+float EventSoundController::Falloff(const Binding& b, const glm::vec3& position) {
+  if (b.silentBeyond <= 0.0f) return 1.0f;
+  if (!listener_) listener_ = engine::Ref<engine::GameObject>(scene().FindWithTag("Player"));
+  const engine::GameObject* listener = listener_.get();
+  if (!listener) return 0.0f;  // nobody to hear it
+  glm::vec3 apart = position - listener->transform().position();
+  apart.y = 0.0f;
+  const float distance = glm::length(apart);
+  if (distance >= b.silentBeyond) return 0.0f;
+  if (distance <= b.fullVolumeWithin || b.silentBeyond <= b.fullVolumeWithin) return 1.0f;
+  const float t = (b.silentBeyond - distance) / (b.silentBeyond - b.fullVolumeWithin);
+  // Squared: the fade sounds even to the ear, not bunched at the far end.
+  return t * t;
 }
 
 }  // namespace island

@@ -7,6 +7,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/characters/HelperManager.h"
 #include "game/characters/PlayerController.h"
+#include "game/core/GameEvents.h"
 #include "game/progress/UserManager.h"
 #include "game/ui/InGameUIController.h"
 #include "game/world/CoconutPalmController.h"
@@ -138,6 +139,39 @@ TEST_F(HelperTest, AHelperGathersAtAPalmAndBringsTheCoconutsToAFactory) {
   EXPECT_NEAR(changes[4].at - changes[3].at, 1.3 / 0.75, 0.03);
   EXPECT_EQ(world.stats().coconutsDelivered, 6);
   EXPECT_GT(glm::distance(startedAt, helper.transform().position()), 5.0f) << "it really walked";
+}
+
+// A helper walked along the navigation mesh steps as the player does, once per stride, told as a
+// helper's steps (the scene plays them apart from the player's); waiting, it makes none.
+TEST_F(HelperTest, AWalkingHelperTellsAFootstepPerStrideAndAWaitingOneNone) {
+  world.dt = 0.02f;
+  Load(2);
+  world.Step();
+  builder().Instantiate(SpotType::Coconut, {-8, 0, -6});
+  builder().Instantiate(SpotType::Factory, {8, 0, -6});
+  for (int i = 0; i < 10; ++i) builder().builtPalms()[0]->GiveCoconut();
+  world.Step();
+  PlayerController& helper = *Helpers().at(0);
+  int steps = 0, byPlayer = 0;
+  world.scene().Service<GameEvents>().Listen([&](const GameEvent& e) {
+    if (e.type != GameEvent::Type::Footstep) return;
+    ++steps;
+    if (e.byPlayer) ++byPlayer;
+  });
+  world.Run(1.9);  // it waits at least two seconds before its first walk
+  EXPECT_EQ(steps, 0) << "standing";
+  float walked = 0;
+  glm::vec3 last = helper.transform().position();
+  while (world.scene().time().time < 20) {
+    world.Step();
+    glm::vec3 moved = helper.transform().position() - last;
+    last = helper.transform().position();
+    moved.y = 0;
+    walked += glm::length(moved);
+  }
+  ASSERT_GT(walked, 15.0f) << "it walked to the palm and the factory";
+  EXPECT_EQ(byPlayer, 0);
+  EXPECT_NEAR(steps, walked / 1.1f, 2.0f) << walked << " units walked";
 }
 
 TEST_F(HelperTest, AHelperSpeedUpgradeScalesEveryAgentFromItsTemplateValues) {

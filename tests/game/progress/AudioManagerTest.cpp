@@ -114,6 +114,52 @@ TEST_F(AudioManagerTest, ASoundPlayedAgainRestartsWhileTwoSoundsOverlap) {
   EXPECT_GT(HeardPeak(from, 0.04), 0.6f);
 }
 
+// A sound many characters make has a few voices: its starts overlap up to that many, then the
+// voices restart in turn, the one started longest ago first.
+TEST(AudioManagerVoicesTest, ASoundOverlapsUpToItsVoicesAndThenRestartsTheOldest) {
+  testing::GameWorld world;
+  world.scene().Service<engine::AudioSystem>().AddClip("tick", Tone("tick", 500, 0.3));
+  world.Load(R"({"objects": [{"name": "Audio", "components": [{"type": "AudioManager",
+      "sounds": [{"name": "tick", "clip": "tick", "voices": 3}]}]}]})");
+  world.Step();
+  AudioManager& manager = *AudioManager::Instance();
+  engine::AudioMixer& mixer = world.scene().Service<engine::AudioSystem>().mixer();
+  Sound& tick = manager.sounds[0];
+  ASSERT_EQ(tick.voiceCount(), 3);
+  std::vector<engine::AudioSource*> sources;
+  world.Find("Audio").GetComponents(sources);
+  EXPECT_EQ(sources.size(), 3u);
+  // Each start at its own volume share, to tell the voices apart.
+  const float shares[] = {0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
+  for (int i = 0; i < 5; ++i) {
+    manager.Play("tick", 1.0f, shares[i]);
+    world.Step();
+    EXPECT_EQ(mixer.playingVoices(), std::min(i + 1, 3)) << "start " << i;
+  }
+  EXPECT_EQ(manager.playCounts()[0], 5);
+  // The fourth and fifth starts took the first two voices; the third kept its own.
+  EXPECT_FLOAT_EQ(tick.Voice(0)->volume, 0.8f);
+  EXPECT_FLOAT_EQ(tick.Voice(1)->volume, 1.0f);
+  EXPECT_FLOAT_EQ(tick.Voice(2)->volume, 0.6f);
+  world.Run(0.5);
+  EXPECT_EQ(mixer.playingVoices(), 0);
+  manager.Play("tick", 1.0f, 0.5f);
+  EXPECT_EQ(mixer.playingVoices(), 1);
+  EXPECT_FLOAT_EQ(tick.Voice(2)->volume, 0.5f) << "the one whose turn it was";
+
+  for (const char* voices : {"0", "9", "-1"}) {
+    testing::GameWorld bad;
+    try {
+      bad.Load(std::string(R"({"objects": [{"name": "A", "components": [{"type": "AudioManager",
+          "sounds": [{"name": "tick", "clip": "tick", "voices": )") +
+               voices + "}]}]}]}");
+      ADD_FAILURE() << voices << " voices loaded";
+    } catch (const engine::SceneError& e) {
+      EXPECT_NE(std::string(e.what()).find("sounds[0].voices"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(AudioManagerTest, OfTwoEntriesWithOneNameOnlyTheFirstEverPlays) {
   const float peak = PeakOf("beep");
   EXPECT_NEAR(peak, 0.5f, 0.01f) << "the 0.5 beep, not the 0.3 chirp of the second entry";
@@ -194,6 +240,56 @@ TEST_F(AudioManagerTest, TheEventTablePitchesLimitsAndFiltersWhatItPlays) {
     EXPECT_EQ(Count(4), a.wrong) << a.points;
     EXPECT_EQ(Count(5), a.rare) << a.points;
   }
+}
+
+// The helpers' footsteps: a row for helpers only, fading with the distance from the player.
+TEST(EventSoundControllerTest, ARowFadesWithTheDistanceFromThePlayerAndSkipsWhatIsOutOfReach) {
+  testing::GameWorld world;
+  world.scene().Service<engine::AudioSystem>().AddClip("step", Tone("step", 400, 0.05));
+  world.Load(R"({"objects": [
+    {"name": "Player", "tag": "Player", "position": [2, 0, 1]},
+    {"name": "Audio", "components": [
+      {"type": "AudioManager", "sounds": [{"name": "step", "clip": "step", "volume": 0.5}]},
+      {"type": "EventSoundController", "bindings": [
+        {"event": "footstep", "sound": "step", "minInterval": 0.1, "helpers": true,
+         "player": false, "fullVolumeWithin": 3, "silentBeyond": 14}]}]}]})");
+  world.Step();
+  AudioManager& manager = *AudioManager::Instance();
+  engine::AudioSource& source = *manager.sounds[0].source.get();
+  auto step = [&](glm::vec3 at, bool byPlayer = false) {
+    GameEvents::Tell(
+        world.scene(),
+        {.type = GameEvent::Type::Footstep, .amount = 1, .position = at, .byPlayer = byPlayer});
+  };
+  struct Case {
+    float apart;  // from the player, along x (height does not count)
+    bool played;
+    float volume;  // of the sound's 0.5
+  };
+  // Full within 3, the square of the way left to 14 beyond it, nothing from 14 on.
+  const Case cases[] = {{0, true, 1},           {3, true, 1},   {8.5f, true, 0.25f},
+                        {13, true, 1.0f / 121}, {14, false, 0}, {40, false, 0}};
+  int played = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.apart);
+    world.Run(0.2);  // past the interval
+    step({2 + c.apart, 5, 1});
+    played += c.played ? 1 : 0;
+    EXPECT_EQ(manager.playCounts()[0], played);
+    if (c.played) {
+      EXPECT_NEAR(source.volume, 0.5f * c.volume, 1e-4f);
+    }
+  }
+  world.Run(0.2);
+  step({2, 0, 1}, /*byPlayer=*/true);
+  EXPECT_EQ(manager.playCounts()[0], played) << "the player's own steps are another row's";
+  // A step out of reach does not take the interval from a near one in the same moment; the
+  // near one then holds it.
+  world.Run(0.2);
+  step({30, 0, 1});
+  step({4, 0, 1});
+  step({3, 0, 1});
+  EXPECT_EQ(manager.playCounts()[0], played + 1);
 }
 
 TEST(AudioManagerLoopTest, ALoopingSoundStartsWithTheSceneAndFollowsTheEffectsSwitch) {
