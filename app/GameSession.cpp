@@ -12,6 +12,7 @@
 #include "engine/platform/InputScriptPlayer.h"
 #include "engine/platform/InputScriptRecorder.h"
 #include "engine/platform/RecordingHaptics.h"
+#include "engine/platform/StartupTimeline.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Label.h"
@@ -62,6 +63,7 @@ GameSession::GameSession(const IslandOptions& options, bool headless)
   const std::filesystem::path assets = AssetDir();
   device_ =
       std::make_unique<GameDevice>(GameDevice::Options{dataDir_, assets}, scene_->wallClock());
+  engine::StartupTimeline::Mark("stores open");
   rigs_ = std::make_shared<const CharacterRigs>(assets / "clips");
   GameSceneOptions sceneOptions;
   sceneOptions.screen = {options.screenWidth, options.screenHeight};
@@ -82,6 +84,7 @@ GameSession::GameSession(const IslandOptions& options, bool headless)
   }
 
   LoadScene(*scene_, options.scene);
+  engine::StartupTimeline::Mark("scene loaded");
   ShowStoreNotice();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptPlayer.h"
 #include "engine/platform/ProcessStart.h"
+#include "engine/platform/StartupTimeline.h"
 #include "engine/platform/TextEntry.h"
 #if defined(__EMSCRIPTEN__)
 #include "engine/platform/WebPage.h"
@@ -24,12 +25,16 @@
 #include "engine/storage/WriterLock.h"
 #include "game/art/CharacterRigs.h"
 #include "game/art/IslandArt.h"
+#include "game/art/sounds/GameSounds.h"
 
 namespace island {
 namespace {
 
 // Set while the program's statics are made, before main: start-up is measured from here.
-const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+const std::chrono::steady_clock::time_point kProgramStart = [] {
+  engine::StartupTimeline::Mark("libraries loaded");
+  return std::chrono::steady_clock::now();
+}();
 
 // The game loads (store, scene, pictures) and the UI font is read while the window and its GL
 // context open: neither needs the other until the first frame, and each takes a good part of
@@ -83,6 +88,14 @@ std::unique_ptr<engine::SdlWindow> OpenWindow(const IslandOptions& options) {
   return window;
 }
 
+// When each stage of the start-up ended, from the process's start.
+nlohmann::json StartupReport() {
+  nlohmann::json stages = nlohmann::json::array();
+  for (const auto& [name, ms] : engine::StartupTimeline::Stages())
+    stages.push_back({{"stage", name}, {"ms", std::round(ms * 10.0) / 10.0}});
+  return stages;
+}
+
 }  // namespace
 
 struct WindowGame::Gpu final : engine::AppLifecycleListener {
@@ -103,13 +116,16 @@ struct WindowGame::Gpu final : engine::AppLifecycleListener {
       options.shadowMapSize = 1024;
     }
     options.font = font.get();
+    engine::StartupTimeline::Mark("font");
     std::string error;
     if (!renderer.Init(options, &error))
       throw std::runtime_error("cannot start the renderer: " + error);
+    engine::StartupTimeline::Mark("renderer");
     if (!RegisterIslandArt(renderer, view.Looks(), &error) || !view.Init(&error))
       throw std::runtime_error("cannot start the renderer: " + error);
     if (!overlay.Init(window.get(), window->DrawableSize(), &error))
       throw std::runtime_error("cannot start the debug overlay: " + error);
+    engine::StartupTimeline::Mark("art");
   }
 
   // Characters are drawn as posed rigs, with the clips the session read for its scene.
@@ -138,6 +154,8 @@ WindowGame::WindowGame(const IslandOptions& options) : options_(options), gpu_(n
   // Checked builds run the window on the software driver too; see KeepLoaded for why.
   engine::SoftwareGlDriver::KeepLoaded();
 #endif
+  // The game's sounds are made in code; they render beside the loading instead of in it.
+  GameSounds::Prepare();
   engine::Renderer::Options rendererOptions;
   rendererOptions.fontCacheFile = GameSession::FontCacheFile(options_).string();
   rendererOptions.fontAtlasFile = GameSession::BakedFontAtlasFile();
@@ -148,6 +166,7 @@ WindowGame::WindowGame(const IslandOptions& options) : options_(options), gpu_(n
   std::unique_ptr<GameSession> session;
   try {
     session = loading.session.get();
+    engine::StartupTimeline::Mark("game ready");
   } catch (const engine::StoreInUseError& e) {
     // Started from a launcher, nobody reads the console: the window says it.
     ShowOpenElsewhere(e.what(), e.holder());
@@ -225,6 +244,7 @@ bool WindowGame::Step(double nowSeconds) {
   } else {
     run_->StepFrame(engine::FrameClock::GameStep(real), static_cast<float>(real));
   }
+  if (run_->frames() == 1) engine::StartupTimeline::Mark("first frame stepped");
   gpu_->Draw(scene, drawable, scene.time().deltaTime);
   if (run_->Done()) {
     frameHeld_ = true;
@@ -326,12 +346,16 @@ nlohmann::json WindowGame::Report() {
   if (elsewhere_) return elsewhere_->Report(wall);
   nlohmann::json report = run_->ReportSoFar(wall);
   report["wall_frame_ms"] = frameTimes_.Report();
+  report["wall_startup_ms"] = StartupReport();
   return report;
 }
 
 void WindowGame::Present() {
   gpu_->window->SwapBuffers();
   if (framesStepped() == 1) {
+    engine::StartupTimeline::Mark("first frame shown");
+    engine::LogDebug("start-up, ms from the process's start: " +
+                     engine::StartupTimeline::Summary());
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart)
             .count();
@@ -371,6 +395,7 @@ int WindowGame::Finish() {
       [this](nlohmann::json& report) {
         // Real frame times, as the player felt them (wall clock: they differ from run to run).
         report["wall_frame_ms"] = frameTimes_.Report();
+        report["wall_startup_ms"] = StartupReport();
       });
 }
 

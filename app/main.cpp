@@ -13,6 +13,8 @@
 #endif
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptError.h"
+#include "engine/platform/SessionBus.h"
+#include "engine/platform/StartupTimeline.h"
 #include "engine/scene_io/SceneError.h"
 
 namespace {
@@ -40,6 +42,9 @@ bool DisplayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::StartupTimeline::Mark("main");
+  // Before any thread: it may change the environment.
+  engine::MarkMissingSessionBus();
   island::IslandOptions options;
   try {
     options = island::IslandOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));

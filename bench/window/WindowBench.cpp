@@ -13,7 +13,10 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <map>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/storage/PreferenceStore.h"
 
@@ -89,7 +92,10 @@ void FillStore(const std::filesystem::path& dataDir) {
 // The time is the program's own clock (from before main, after the dynamic loader); the
 // counter "from_process_start_ms" is the same moment from the process's start as the kernel
 // has it (to about 10 ms), so it includes loading the libraries. The first start's data directory
-// is new every time; the full store's is made once and reused, as a player's is.
+// is new every time; the full store's is made once and reused, as a player's is. The counters
+// "at_<stage>_ms" say when each stage of the start-up ended, from the process's start, as the
+// run report has them (libraries loaded, SDL video, window, GL context, renderer, stores open,
+// scene loaded, first frame stepped, shown ...).
 void FirstFrame(benchmark::State& state, bool fullStore) {
   const auto dir = TempDir("first-frame");
   const auto full = dir / "full";
@@ -99,10 +105,13 @@ void FirstFrame(benchmark::State& state, bool fullStore) {
   }
   int n = 0;
   double fromProcessStart = 0;
+  std::map<std::string, double> stages;
+  const auto report = dir / "report.json";
   for (auto _ : state) {
     const auto data = fullStore ? full : dir / ("fresh-" + std::to_string(n++));
-    const Run run =
-        RunIsland({"--frames", "2", "--seed", "1", "--data-dir", data.string()}, dir / "log.txt");
+    const Run run = RunIsland({"--frames", "2", "--seed", "1", "--data-dir", data.string(),
+                               "--report", report.string()},
+                              dir / "log.txt");
     const double ms = NumberAfter(run.output, "first frame shown ");
     if (!run.ok || ms < 0) {
       state.SkipWithError(("the window run failed: " + run.output).c_str());
@@ -110,9 +119,21 @@ void FirstFrame(benchmark::State& state, bool fullStore) {
     }
     state.SetIterationTime(ms / 1000.0);
     fromProcessStart += NumberAfter(run.output, "ms after start (");
+    std::ifstream in(report);
+    const nlohmann::json r = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    if (r.is_object() && r.contains("wall_startup_ms")) {
+      for (const auto& s : r["wall_startup_ms"]) {
+        std::string name = "at_" + s.value("stage", std::string()) + "_ms";
+        for (char& c : name)
+          if (c == ' ') c = '_';
+        stages[name] += s.value("ms", 0.0);
+      }
+    }
   }
   state.counters["from_process_start_ms"] =
       benchmark::Counter(fromProcessStart, benchmark::Counter::kAvgIterations);
+  for (const auto& [name, sum] : stages)
+    state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
   std::filesystem::remove_all(dir);
 }
 void BM_WindowFirstFrameFirstStart(benchmark::State& state) { FirstFrame(state, false); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/platform/Gl.h"
+#include "engine/platform/StartupTimeline.h"
 
 namespace engine {
 namespace {
@@ -89,6 +90,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
              ": " + SDL_GetError());
     return nullptr;
   }
+  StartupTimeline::Mark("sdl video");
 
   std::unique_ptr<SdlWindow> self(new SdlWindow());
   self->offscreen_ = options.offscreen;
@@ -123,6 +125,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   }
   self->window_ = window;
   self->windowId_ = SDL_GetWindowID(window);
+  StartupTimeline::Mark("window");
 
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
@@ -132,6 +135,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     return nullptr;  // the destructor closes the window and the subsystem
   }
   self->context_ = context;
+  StartupTimeline::Mark("gl context");
   const int needed = options.gles ? 30 : 33;
   if (gl::IsDesktop() == options.gles || gl::Version() < needed) {
     Fail(error, kind, WindowError::ContextUnavailable,

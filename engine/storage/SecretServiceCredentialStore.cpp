@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -73,8 +74,10 @@ bool Probe(const std::string& address, int timeoutMs) {
 bool SecretServiceCredentialStore::Available(std::chrono::milliseconds timeout) {
   // Without a session bus address GLib would try to launch a bus through X11, which can hang
   // or leave a daemon behind on a headless machine; there is simply no keyring then.
+  // "disabled:" is D-Bus's own word for no bus (the game says so where none can be reached).
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address == nullptr || address[0] == '\0') return false;
+  if (address == nullptr || address[0] == '\0' || std::string_view(address) == "disabled:")
+    return false;
 
   // Connecting itself has no timeout in GDBus (a bus that accepts but never answers would
   // block), so the probe runs on its own thread and is abandoned if it takes too long.

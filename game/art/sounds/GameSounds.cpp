@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <future>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
@@ -316,16 +317,37 @@ bool GameSounds::IsLoop(const std::string& name) {
 
 std::shared_ptr<const engine::AudioClip> GameSounds::CalmLoop() { return RenderCalmLoop(); }
 
-std::vector<std::shared_ptr<const engine::AudioClip>> GameSounds::Render() {
-  std::vector<std::shared_ptr<const engine::AudioClip>> clips;
-  for (const Effect& effect : Effects()) clips.push_back(RenderEffect(effect));
-  clips.push_back(RenderCalmLoop());
+namespace {
+
+// A browser build without threads renders in turn, when the clips are first asked for.
+#if defined(__EMSCRIPTEN__)
+constexpr std::launch kAside = std::launch::deferred;
+#else
+constexpr std::launch kAside = std::launch::async;
+#endif
+
+using Clips = std::vector<std::shared_ptr<const engine::AudioClip>>;
+
+const std::shared_future<Clips>& SharedClips() {
+  static const std::shared_future<Clips> clips = std::async(kAside, GameSounds::Render).share();
   return clips;
 }
 
-const std::vector<std::shared_ptr<const engine::AudioClip>>& GameSounds::Shared() {
-  static const std::vector<std::shared_ptr<const engine::AudioClip>> clips = Render();
+}  // namespace
+
+std::vector<std::shared_ptr<const engine::AudioClip>> GameSounds::Render() {
+  // The music is two thirds of the work: it renders beside the effects.
+  std::future<std::shared_ptr<const engine::AudioClip>> music = std::async(kAside, RenderCalmLoop);
+  std::vector<std::shared_ptr<const engine::AudioClip>> clips;
+  for (const Effect& effect : Effects()) clips.push_back(RenderEffect(effect));
+  clips.push_back(music.get());
   return clips;
+}
+
+void GameSounds::Prepare() { (void)SharedClips(); }
+
+const std::vector<std::shared_ptr<const engine::AudioClip>>& GameSounds::Shared() {
+  return SharedClips().get();
 }
 
 void GameSounds::Register(engine::AudioSystem& audio) {

@@ -18,8 +18,12 @@ class GameSounds {
   /// Renders every clip (the effects and the music loop).
   static std::vector<std::shared_ptr<const engine::AudioClip>> Render();
   /// The clips of Render, rendered once per process and shared from then on (clips never
-  /// change), so a second scene or a test's restart costs nothing.
+  /// change), so a second scene or a test's restart costs nothing. Waits for a rendering that
+  /// Prepare started.
   static const std::vector<std::shared_ptr<const engine::AudioClip>>& Shared();
+  /// Starts rendering the shared clips on a thread of their own, so that they are ready when
+  /// the first scene is set up: the program's start need not wait for them.
+  static void Prepare();
   /// Registers every clip of Shared with `audio` under its name.
   static void Register(engine::AudioSystem& audio);
 
