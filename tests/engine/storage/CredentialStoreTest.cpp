@@ -9,6 +9,7 @@
 
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/FileCredentialStore.h"
+#include "engine/storage/SecretServiceCredentialStore.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 using engine::CredentialBackend;
 using engine::CredentialStore;
 using engine::FileCredentialStore;
+using engine::SecretServiceCredentialStore;
 using engine::test::ReadFile;
 using engine::test::TempDir;
 using engine::test::WriteFile;
@@ -153,6 +155,12 @@ TEST(FileCredentialStore, DamagedFilesReadAsMissingAndAreKept) {
   }
 }
 
+// The keyring's library is opened at run time, not linked: every function the store calls must
+// be found in it (a misspelt or missing one would leave every desktop on the file store).
+TEST(CredentialStore, TheKeyringLibraryOpensWithEveryFunctionTheStoreCalls) {
+  EXPECT_TRUE(SecretServiceCredentialStore::LibraryFound());
+}
+
 // Without a session bus (a headless machine, CI) the factory must not wait for one.
 TEST(CredentialStore, FallsBackToTheFileWithoutASecretService) {
   TempDir dir;
@@ -161,7 +169,8 @@ TEST(CredentialStore, FallsBackToTheFileWithoutASecretService) {
       saved ? std::optional<std::string>(saved) : std::nullopt;
 
   const std::optional<std::string> addresses[] = {
-      std::nullopt, std::string("unix:path=") + (dir / "no-bus-here").string()};
+      std::nullopt, std::string("disabled:"),
+      std::string("unix:path=") + (dir / "no-bus-here").string()};
   for (const auto& address : addresses) {
     SCOPED_TRACE(address.value_or("unset"));
     if (address) {
