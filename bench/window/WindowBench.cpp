@@ -11,12 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
-#include <map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/storage/PreferenceStore.h"
 
@@ -109,9 +108,9 @@ void FirstFrame(benchmark::State& state, bool fullStore) {
   const auto report = dir / "report.json";
   for (auto _ : state) {
     const auto data = fullStore ? full : dir / ("fresh-" + std::to_string(n++));
-    const Run run = RunIsland({"--frames", "2", "--seed", "1", "--data-dir", data.string(),
-                               "--report", report.string()},
-                              dir / "log.txt");
+    const Run run = RunIsland(
+        {"--frames", "2", "--seed", "1", "--data-dir", data.string(), "--report", report.string()},
+        dir / "log.txt");
     const double ms = NumberAfter(run.output, "first frame shown ");
     if (!run.ok || ms < 0) {
       state.SkipWithError(("the window run failed: " + run.output).c_str());

@@ -19,24 +19,24 @@ namespace {
 // libsecret, and GLib's D-Bus under it, are opened only where a session bus may hold a keyring:
 // linked at build time they would load a dozen libraries at every start, and resolve their
 // symbols, for a service most runs never reach.
-#define ISLAND_SECRET_FUNCTIONS(X)                                                              \
-  X(g_error_free)                                                                               \
-  X(g_clear_error)                                                                              \
-  X(g_dbus_connection_new_for_address_sync)                                                     \
-  X(g_dbus_connection_call_sync)                                                                \
-  X(g_dbus_connection_close_sync)                                                               \
-  X(g_object_unref)                                                                             \
-  X(g_strcmp0)                                                                                  \
-  X(g_variant_new)                                                                              \
-  X(g_variant_get)                                                                              \
-  X(g_variant_iter_init)                                                                        \
-  X(g_variant_iter_next)                                                                        \
-  X(g_variant_unref)                                                                            \
-  X(secret_password_lookup_binary_sync)                                                         \
-  X(secret_password_store_binary_sync)                                                          \
-  X(secret_password_clear_sync)                                                                 \
-  X(secret_value_get)                                                                           \
-  X(secret_value_new)                                                                           \
+#define ISLAND_SECRET_FUNCTIONS(X)          \
+  X(g_error_free)                           \
+  X(g_clear_error)                          \
+  X(g_dbus_connection_new_for_address_sync) \
+  X(g_dbus_connection_call_sync)            \
+  X(g_dbus_connection_close_sync)           \
+  X(g_object_unref)                         \
+  X(g_strcmp0)                              \
+  X(g_variant_new)                          \
+  X(g_variant_get)                          \
+  X(g_variant_iter_init)                    \
+  X(g_variant_iter_next)                    \
+  X(g_variant_unref)                        \
+  X(secret_password_lookup_binary_sync)     \
+  X(secret_password_store_binary_sync)      \
+  X(secret_password_clear_sync)             \
+  X(secret_value_get)                       \
+  X(secret_value_new)                       \
   X(secret_value_unref)
 
 struct SecretLibrary {
@@ -165,8 +165,8 @@ std::optional<std::string> SecretServiceCredentialStore::Get(std::string_view na
   if (!Ready()) return std::nullopt;
   const std::string key(name);
   GError* error = nullptr;
-  SecretValue* value =
-      Lib().secret_password_lookup_binary_sync(Schema(), nullptr, &error, "name", key.c_str(), nullptr);
+  SecretValue* value = Lib().secret_password_lookup_binary_sync(Schema(), nullptr, &error, "name",
+                                                                key.c_str(), nullptr);
   if (error != nullptr) {
     ReportError("read", name, error);
     return std::nullopt;
@@ -184,11 +184,11 @@ bool SecretServiceCredentialStore::Set(std::string_view name, std::string_view v
   const std::string key(name);
   const std::string label = application_ + ": " + key;
   SecretValue* secret = Lib().secret_value_new(value.data() != nullptr ? value.data() : "",
-                                         static_cast<gssize>(value.size()), "text/plain");
+                                               static_cast<gssize>(value.size()), "text/plain");
   GError* error = nullptr;
-  const gboolean stored =
-      Lib().secret_password_store_binary_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret,
-                                        nullptr, &error, "name", key.c_str(), nullptr);
+  const gboolean stored = Lib().secret_password_store_binary_sync(
+      Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret, nullptr, &error, "name",
+      key.c_str(), nullptr);
   Lib().secret_value_unref(secret);
   if (!stored) {
     ReportError("store", name, error);

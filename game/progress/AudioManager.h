@@ -24,8 +24,8 @@ struct Sound {
   bool loop = false;
   /// How many copies of the sound may sound at once (1..kMaxVoices). With one, playing it
   /// again restarts it; with more, a new start takes a copy that has finished, else the copies
-  /// restart in turn (the one started longest ago first), so a sound many characters make (the helpers' footsteps) overlaps a
-  /// little and never more than this.
+  /// restart in turn (the one started longest ago first), so a sound many characters make (the
+  /// helpers' footsteps) overlaps a little and never more than this.
   int voices = 1;
   engine::Ref<engine::AudioSource> source;  ///< Made by the manager; never configured.
   /// The sources of the further voices (voices - 1 of them), made by the manager too.
