@@ -161,6 +161,8 @@ TEST_F(HelperTest, AWalkingHelperTellsAFootstepPerStrideAndAWaitingOneNone) {
   world.Run(1.9);  // it waits at least two seconds before its first walk
   EXPECT_EQ(steps, 0) << "standing";
   float walked = 0;
+  int walks = 0;  // runs of frames in which it moved
+  bool moving = false;
   glm::vec3 last = helper.transform().position();
   while (world.scene().time().time < 20) {
     world.Step();
@@ -168,10 +170,18 @@ TEST_F(HelperTest, AWalkingHelperTellsAFootstepPerStrideAndAWaitingOneNone) {
     last = helper.transform().position();
     moved.y = 0;
     walked += glm::length(moved);
+    const bool movedNow = glm::length(moved) >= 1e-4f;
+    if (movedNow && !moving) ++walks;
+    moving = movedNow;
   }
   ASSERT_GT(walked, 15.0f) << "it walked to the palm and the factory";
   EXPECT_EQ(byPlayer, 0);
-  EXPECT_NEAR(steps, walked / 1.1f, 2.0f) << walked << " units walked";
+  // One step per stride; each walk begins on a fresh stride, so it may leave part of one
+  // untold at its end.
+  const float strides = walked / 1.1f;
+  EXPECT_LE(steps, strides + 0.01f) << walked << " units walked";
+  EXPECT_GE(steps, strides - static_cast<float>(walks)) << walked << " units in " << walks
+                                                        << " walks";
 }
 
 TEST_F(HelperTest, AHelperSpeedUpgradeScalesEveryAgentFromItsTemplateValues) {
