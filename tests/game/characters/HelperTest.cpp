@@ -180,8 +180,8 @@ TEST_F(HelperTest, AWalkingHelperTellsAFootstepPerStrideAndAWaitingOneNone) {
   // untold at its end.
   const float strides = walked / 1.1f;
   EXPECT_LE(steps, strides + 0.01f) << walked << " units walked";
-  EXPECT_GE(steps, strides - static_cast<float>(walks)) << walked << " units in " << walks
-                                                        << " walks";
+  EXPECT_GE(steps, strides - static_cast<float>(walks))
+      << walked << " units in " << walks << " walks";
 }
 
 TEST_F(HelperTest, AHelperSpeedUpgradeScalesEveryAgentFromItsTemplateValues) {
