@@ -130,6 +130,8 @@ void CanvasDrawer::DrawItem(const UiDrawItem& item) {
       style.horizontal = Across(label.alignment);
       style.vertical = Along(label.verticalAlignment);
       style.wrap = true;
+      if (label.minFontSize > 0.0f && label.fontSize() > 0.0f)
+        style.minScale = std::min(label.minFontSize / label.fontSize(), 1.0f);
       renderer_.DrawText(markup_, rect, style);
       break;
     }

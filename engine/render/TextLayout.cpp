@@ -95,12 +95,13 @@ bool ParseSizeTag(std::string_view text, size_t& i, std::vector<float>& sizes) {
 }  // namespace
 
 void TextLayout::Shape(const Font& font, std::string_view text, float size, float wrapWidth,
-                       float lineSpacing) {
+                       float lineSpacing, float fit) {
   items_.clear();
   lines_.clear();
   sizes_.clear();
   sizes_.push_back(std::max(size, 0.0f));
-  const float bake = font.BakeSize();
+  // Every size, tagged runs too, is drawn `fit` times smaller or larger.
+  const float bake = font.BakeSize() / fit;
   lineFactor_ = (font.Ascent() - font.Descent() + font.LineGap()) * lineSpacing;
 
   uint32_t lineFirst = 0;
@@ -171,7 +172,15 @@ void TextLayout::Shape(const Font& font, std::string_view text, float size, floa
 
 void TextLayout::Layout(const Font& font, std::string_view text, const TextStyle& style,
                         const Rect& rect) {
-  Shape(font, text, style.size, style.wrap ? rect.width : 0.0f, style.lineSpacing);
+  fit_ = 1.0f;
+  if (style.minScale < 1.0f && rect.width > 0.0f) {
+    // Widths grow with the size in proportion, so one measure of the unwrapped text gives the
+    // scale; the last bit of slack keeps rounding from wrapping the final glyph after all.
+    Shape(font, text, style.size, 0.0f, style.lineSpacing);
+    if (size_.x > rect.width)
+      fit_ = std::max(std::max(style.minScale, 0.0f), rect.width / size_.x * 0.999f);
+  }
+  Shape(font, text, style.size, style.wrap ? rect.width : 0.0f, style.lineSpacing, fit_);
   placed_.clear();
   float top = rect.Top();
   if (style.vertical == VerticalAlign::Middle) top = rect.y + (rect.height + size_.y) * 0.5f;

@@ -21,7 +21,8 @@ struct PlacedGlyph {
 
 /// Lays out UTF-8 text: line breaks, optional word wrap, kerning, alignment in a rectangle and
 /// the rich-text tag <size=N>...</size> (N in pixels, or N% of the enclosing size; tags nest).
-/// A tag that is not understood is shown as it is written. Keeps its buffers between calls.
+/// A tag that is not understood is shown as it is written. A style with a minimum scale
+/// shrinks the whole text to its rectangle's width first. Keeps its buffers between calls.
 class TextLayout {
  public:
   /// Lays out `text` in `rect` with `style`; results in Glyphs(), Size() and LineCount().
@@ -35,6 +36,8 @@ class TextLayout {
   glm::vec2 Size() const { return size_; }
   /// Number of lines of the last layout.
   int LineCount() const { return int(lines_.size()); }
+  /// How much the last layout shrank the text to fit its rectangle (1: not at all).
+  float FitScale() const { return fit_; }
 
  private:
   struct Item {
@@ -50,7 +53,7 @@ class TextLayout {
   };
 
   void Shape(const Font& font, std::string_view text, float size, float wrapWidth,
-             float lineSpacing);
+             float lineSpacing, float fit = 1.0f);
 
   std::vector<Item> items_;
   std::vector<Line> lines_;
@@ -58,6 +61,7 @@ class TextLayout {
   std::vector<PlacedGlyph> placed_;
   glm::vec2 size_{0.0f};
   float lineFactor_ = 1.0f;
+  float fit_ = 1.0f;
 };
 
 }  // namespace engine

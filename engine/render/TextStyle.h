@@ -19,6 +19,9 @@ struct TextStyle {
   float lineSpacing = 1.0f;                            ///< multiple of the font's line height
   float outlineWidth = 0.0f;                           ///< outline thickness, pixels (0: none)
   glm::vec4 outlineColour{0.0f, 0.0f, 0.0f, 1.0f};     ///< 0..1 rgba
+  /// Below 1: a text whose widest line is wider than its rectangle is drawn smaller, down to
+  /// this fraction of its size, before any line is wrapped (one long word stays whole).
+  float minScale = 1.0f;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@ void Label::Describe(FieldVisitor& v) {
   v.Field("fontSize", fontSize_);
   v.Field("alignment", alignment, kHorizontalAlignments);
   v.Field("verticalAlignment", verticalAlignment, kVerticalAlignments);
+  v.Field("minFontSize", minFontSize);
   spansStale_ = true;  // the visitor may have written the text or the size
 }
 

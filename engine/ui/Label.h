@@ -22,6 +22,9 @@ class Label final : public Graphic {
 
   HorizontalAlignment alignment = HorizontalAlignment::Left;     ///< Across the rect.
   VerticalAlignment verticalAlignment = VerticalAlignment::Top;  ///< Along the rect's height.
+  /// Above 0: a text too wide for the rect is drawn smaller, down to this base size (canvas
+  /// units), before it wraps, so one long word is not broken across two lines.
+  float minFontSize = 0.0f;
 
   /// The text with its markup (UTF-8).
   const std::string& text() const { return text_; }

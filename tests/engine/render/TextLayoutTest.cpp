@@ -197,6 +197,44 @@ TEST_F(TextLayoutTest, LinesBreakAtNewlinesAndWrapAtSpaces) {
   EXPECT_EQ(layout.Glyphs().size(), 38u);
 }
 
+// A name or an answer in a narrow bubble: with a minimum scale the text is drawn smaller to
+// fit the width, whole, before anything wraps; past that scale it wraps as usual.
+TEST_F(TextLayoutTest, AMinimumScaleShrinksTextToTheWidthBeforeItWraps) {
+  const float word = layout_.Measure(*font_, "Pomegranate", 20.0f).x;
+  struct Case {
+    const char* text;
+    float width;
+    float minScale;
+    int lines;
+    float fit;  // expected scale, 0: width / natural width
+  };
+  const Case cases[] = {
+      {"Pomegranate", word * 0.7f, 1.0f, 2, 1.0f},    // no minimum: the word is broken
+      {"Pomegranate", word * 0.7f, 0.5f, 1, 0.0f},    // drawn at 0.7 of its size, whole
+      {"Pomegranate", word * 0.7f, 0.8f, 2, 0.8f},    // no smaller than the minimum, then wraps
+      {"Pomegranate", word + 1.0f, 0.5f, 1, 1.0f},    // fits: drawn as it is
+      {"Pomegranate", word, 0.5f, 1, 1.0f},           // exactly as wide: drawn as it is
+      {"Passion fruit", word * 0.9f, 0.5f, 1, 0.0f},  // shrinks rather than breaking at the space
+      {"Lvl 3<size=10>/10</size>", 40.0f, 0.3f, 1, 0.0f},  // a tagged run shrinks with the rest
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width) + " at least " +
+                 std::to_string(c.minScale));
+    const float natural = layout_.Measure(*font_, c.text, 20.0f).x;
+    TextStyle style;
+    style.wrap = true;
+    style.minScale = c.minScale;
+    TextLayout& layout = Lay(c.text, style, Rect{0, 0, c.width, 500});
+    EXPECT_EQ(layout.LineCount(), c.lines);
+    EXPECT_LE(layout.Size().x, c.width);
+    const float fit = c.fit > 0.0f ? c.fit : c.width / natural;
+    EXPECT_NEAR(layout.FitScale(), fit, 0.002f);
+    if (c.lines == 1) {
+      EXPECT_NEAR(layout.Size().x, natural * layout.FitScale(), 0.01f);
+    }
+  }
+}
+
 TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInItsRectangle) {
   const Rect box{100, 100, 400, 300};
   const float width = layout_.Measure(*font_, "Gold", 20.0f).x;
