@@ -54,16 +54,32 @@ SeeThroughFader::ScreenBox SeeThroughFader::Project(const glm::mat4& model, glm:
 }
 
 void SeeThroughFader::KeepInView(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi) {
-  if (peepholeCount_ >= kMaxPeepholes) return;
   const ScreenBox box = Project(model, lo, hi);
   if (box.crossesCamera) return;
   // Off screen: nothing of it to keep in view.
   if (box.max.x < 0.0f || box.max.y < 0.0f || box.min.x > screen_.x || box.min.y > screen_.y)
     return;
+  const glm::vec2 centre = (box.min + box.max) * 0.5f;
+  const glm::vec2 screenMiddle = screen_ * 0.5f;
+  auto offMiddle = [&](glm::vec2 c) {
+    const glm::vec2 d = c - screenMiddle;
+    return d.x * d.x + d.y * d.y;
+  };
+  size_t slot = peepholeCount_;
+  if (peepholeCount_ >= kMaxPeepholes) {
+    // More than the shader takes: the camera follows the one that matters most, so the boxes
+    // nearest the middle of the screen keep their holes, whatever order they come in.
+    slot = 0;
+    for (size_t i = 1; i < peepholeCount_; ++i)
+      if (offMiddle(peepholes_[i].centre) > offMiddle(peepholes_[slot].centre)) slot = i;
+    if (offMiddle(centre) >= offMiddle(peepholes_[slot].centre)) return;
+  } else {
+    ++peepholeCount_;
+  }
   const glm::vec4 middle = viewProjection_ * model * glm::vec4((lo + hi) * 0.5f, 1.0f);
   const glm::vec2 size = box.max - box.min;
-  Peephole& p = peepholes_[peepholeCount_++];
-  p.centre = (box.min + box.max) * 0.5f;
+  Peephole& p = peepholes_[slot];
+  p.centre = centre;
   p.radius = std::max(0.5f * std::max(size.x, size.y) * settings_.reach, settings_.minRadius);
   p.depth = middle.w;
 }

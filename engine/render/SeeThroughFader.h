@@ -34,7 +34,8 @@ class SeeThroughFader {
     float reach = 1.3f;        ///< peephole radius, as a multiple of half the box's size on screen
     float minRadius = 12.0f;   ///< smallest peephole radius, screen pixels
   };
-  /// At most this many peepholes a frame (the first ones kept win); a shader takes them.
+  /// At most this many peepholes a frame (those nearest the middle of the screen win); a
+  /// shader takes them.
   static constexpr size_t kMaxPeepholes = 8;
 
   SeeThroughFader() = default;
@@ -46,7 +47,7 @@ class SeeThroughFader {
   /// one after time ran backwards) shows every fade settled, as if it had been there all along.
   void Begin(const glm::mat4& viewProjection, glm::vec2 screen, double time);
   /// Keeps the box `lo`..`hi` (mesh space of `model`) in view; ignored when not in front of
-  /// the camera or when the frame already has kMaxPeepholes.
+  /// the camera, or when the frame already has kMaxPeepholes all nearer the screen's middle.
   void KeepInView(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi);
   /// Whether the occluder box `lo`..`hi` (mesh space of `model`) hides a peephole of this frame.
   bool Hides(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi) const;

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneMeshTable.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/characters/HelperManager.h"
+#include "game/characters/PlayerController.h"
 
 namespace island::test {
 namespace {
@@ -279,15 +281,16 @@ int DifferentOutside(const std::vector<engine::Peephole>& holes, const engine::P
   return count;
 }
 
-// A palm's canopy or a factory between the camera and the player, and the machine in front of
-// its worker: who must be seen shows through, counted against the same frame with the
-// occluder taken away; with the fade switched off the occluder really hides them.
-TEST_F(SceneViewTest, ThePlayerAndTheWorkerAreSeenThroughWhatStandsInFront) {
+// A palm's canopy or a factory between the camera and the player, the machine in front of
+// its worker, a palm in front of a helper: who must be seen shows through, counted against the
+// same frame with the occluder taken away; with the fade switched off the occluder really
+// hides them.
+TEST_F(SceneViewTest, ThePlayerWorkersAndHelpersAreSeenThroughWhatStandsInFront) {
   struct Case {
     const char* what;
-    const char* who;
+    const char* who;  // "Helper": the hired helper's model
     const char* occluder;
-    glm::vec3 player;     // where the player stands
+    glm::vec3 player;     // where the player stands (the helper, when it is the one to see)
     const char* picture;  // kept as <picture>.png, and <picture>_solid.png without the fade
   };
   const Case cases[] = {
@@ -306,15 +309,45 @@ TEST_F(SceneViewTest, ThePlayerAndTheWorkerAreSeenThroughWhatStandsInFront) {
        "StarterFactory/Building",
        {2.5f, 0.0f, 1.5f},
        "render_see_through_worker"},
+      {"a helper behind a palm",
+       "Helper",
+       "StarterPalm",
+       {-4.2f, 0.0f, -4.3f},
+       "render_see_through_helper"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto session = OffscreenGame::NewSession();
+    const bool helper = std::string(c.who) == "Helper";
+    IslandOptions options;
+    if (helper) {
+      options.dataDir = OffscreenGame::TempDir("island-render-helper-behind").string();
+      engine::PreferenceStore store(std::filesystem::path(options.dataDir) /
+                                    engine::PreferenceStore::kFileName);
+      store.SetInt("helper_hire_level", 2);  // one helper
+    }
+    auto session = OffscreenGame::NewSession(options);
     OffscreenGame::Run(*session, 0.5);
     DismissTutorial(*session);
-    Find(*session, "Player").transform().SetPosition(c.player);
+    engine::GameObject* seen = nullptr;
+    if (helper) {
+      // The helper is held still behind the palm; the player, whom the camera follows, stands
+      // aside in front of it, out of the palm's way.
+      std::vector<engine::GameObject*> helpers;
+      session->scene().FindAllWithTag("Helper", helpers);
+      ASSERT_EQ(helpers.size(), 1u);
+      if (auto* agent = helpers[0]->GetComponent<engine::NavMeshAgent>()) agent->SetEnabled(false);
+      if (auto* walker = helpers[0]->GetComponent<PlayerController>()) walker->SetEnabled(false);
+      helpers[0]->transform().SetPosition(c.player);
+      Find(*session, "Player").transform().SetPosition(c.player + glm::vec3(2.5f, 0.0f, 1.0f));
+      if (engine::Transform* model = helpers[0]->transform().Find("Model"))
+        seen = &model->gameObject();
+    } else {
+      Find(*session, "Player").transform().SetPosition(c.player);
+      seen = &Find(*session, c.who);
+    }
     OffscreenGame::Run(*session, 1.0);  // the camera catches up, the fade settles
-    auto* who = Find(*session, c.who).GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(seen);
+    auto* who = seen->GetComponent<engine::MeshRenderer>();
     auto* occluder = Find(*session, c.occluder).GetComponent<engine::MeshRenderer>();
     ASSERT_TRUE(who && occluder);
     ASSERT_TRUE(occluder->fadesWhenHiding);

@@ -1,6 +1,7 @@
 // Which occluders fade for what must stay in view, and how the fade moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
@@ -81,11 +82,32 @@ TEST(SeeThroughFaderTest, PeepholesSitOnTheKeptBoxesThatAreOnScreen) {
   fader.Begin(ViewProjection(), kScreen, kFrame);
   EXPECT_TRUE(fader.Peepholes().empty());
   EXPECT_FALSE(fader.Hides(At({0.0f, 0.0f, 2.5f}), kTreeLo, kTreeHi));
-  // More than the shader takes: the first ones win.
-  for (int i = 0; i < int(SeeThroughFader::kMaxPeepholes) + 3; ++i)
+  // More than the shader takes: the ones nearest the middle of the screen, where the camera
+  // keeps the player, win, whatever order they come in (helpers are met before the player).
+  auto nearestMiddle = [&] {
+    float best = 1e30f;
+    for (const Peephole& p : fader.Peepholes())
+      best = std::min(best, glm::length(p.centre - kScreen * 0.5f));
+    return best;
+  };
+  const int queue = int(SeeThroughFader::kMaxPeepholes) + 3;
+  for (int i = 0; i < queue; ++i)
     KeepPersonInView(fader, {0.0f, 0.0f, -float(i)});  // a queue going up the screen
   EXPECT_EQ(fader.Peepholes().size(), SeeThroughFader::kMaxPeepholes);
-  EXPECT_LT(fader.Peepholes()[0].centre.y, fader.Peepholes()[1].centre.y);
+  SeeThroughFader alone;
+  alone.Begin(ViewProjection(), kScreen, 0.0);
+  KeepPersonInView(alone, {0.0f, 0.0f, -float(SeeThroughFader::kMaxPeepholes)});
+  ASSERT_EQ(alone.Peepholes().size(), 1u);
+  for (const Peephole& p : fader.Peepholes())
+    EXPECT_LT(p.centre.y, alone.Peepholes()[0].centre.y) << "the far end of the queue won";
+  fader.Begin(ViewProjection(), kScreen, 2 * kFrame);
+  for (int i = 0; i < int(SeeThroughFader::kMaxPeepholes) + 2; ++i)
+    KeepPersonInView(fader, {-2.5f + float(i % 2) * 5.0f, 0.0f, -2.0f - float(i)});
+  EXPECT_GT(nearestMiddle(), 100.0f);
+  KeepPersonInView(fader, {0.0f, 0.0f, 0.0f});  // the player, met last
+  EXPECT_EQ(fader.Peepholes().size(), SeeThroughFader::kMaxPeepholes);
+  EXPECT_LT(nearestMiddle(), 80.0f) << "the player in the middle of the screen has a hole";
+  EXPECT_TRUE(fader.Hides(At({0.0f, 0.0f, 2.5f}), kTreeLo, kTreeHi));
 }
 
 // One frame at `time` with the person at the origin and a tree at `tree`: the tree's fade.
