@@ -245,7 +245,10 @@ bool WindowGame::Step(double nowSeconds) {
     run_->StepFrame(engine::FrameClock::GameStep(real), static_cast<float>(real));
   }
   if (run_->frames() == 1) engine::StartupTimeline::Mark("first frame stepped");
-  gpu_->Draw(scene, drawable, scene.time().deltaTime);
+  // The step may have opened a scene over this one or closed the one it was (the word round's
+  // "To the island" frees the round): draw whichever is shown now.
+  engine::Scene& shown = run_->session().scene();
+  gpu_->Draw(shown, drawable, shown.time().deltaTime);
   if (run_->Done()) {
     frameHeld_ = true;
     return false;

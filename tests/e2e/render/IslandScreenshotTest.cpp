@@ -161,6 +161,41 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
   return nlohmann::json::parse(in);
 }
 
+// The word round opened from the island's settings and left by its game-over screen's "To the
+// island" in a window: the frame after the round closed was drawn from the freed round (a
+// use-after-free that corrupted the heap and crashed the game on quitting).
+TEST_F(IslandScreenshotTest, AWindowGoesToTheWordRoundAndBackToTheIsland) {
+  const std::filesystem::path script = dir / "round.txt";
+  {
+    // Window pixels, origin bottom-left: the tutorial, the settings button, "Play the word
+    // round", and after the round's minute "To the island" (times on the round's own clock).
+    std::ofstream out(script);
+    out << "0.5 press 270 480\n0.75 release 270 480\n1.5 press 490 905\n1.75 release 490 905\n"
+           "2.25 press 270 323\n2.5 release 270 323\n63 press 162 288\n63.25 release 162 288\n";
+  }
+  const std::filesystem::path data = dir / "data";
+  const std::filesystem::path report = dir / "r.json";
+  // A recorded window run steps by --dt: a minute of the round is a few hundred frames.
+  const Result r = RunIsland("--input " + script.string() + " --record " +
+                                 (dir / "rec.txt").string() + " --dt 0.25 --frames 280" +
+                                 " --data-dir " + data.string() + " --report " + report.string(),
+                             ISLAND_WINDOW_ENV);
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(r.output.find("AddressSanitizer"), std::string::npos) << r.output;
+  const nlohmann::json j = ReadJson(report);
+  EXPECT_FALSE(j.contains("words")) << "the round is still open";
+  EXPECT_EQ(j["gold"], 20) << "the island is shown";
+  EXPECT_LT(j["game_time"].get<double>(), 30.0) << "the island waited while the round was played";
+  sqlite3* store = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "progress.db").c_str(), &store), SQLITE_OK);
+  int rounds = 0;
+  sqlite3_exec(
+      store, "SELECT 1 FROM preferences WHERE key = 'words_last_round'",
+      [](void* n, int, char**, char**) { return ++*static_cast<int*>(n), 0; }, &rounds, nullptr);
+  sqlite3_close(store);
+  EXPECT_EQ(rounds, 1) << "the round was played to its end";
+}
+
 // A player who starts the game from a launcher never sees the console: a window whose save
 // another copy holds shows so in the window, with a Quit button, touches nothing in the data
 // folder and ends with exit 2; the console still gets its one line.
