@@ -43,13 +43,7 @@ uint64_t HorizontalLayoutGroup::Signature() const {
     const GameObject& go = child->gameObject();
     h.Add(go.id());
     h.Add(go.activeSelf());
-    if (const RectTransform* rt = go.GetComponent<RectTransform>()) {
-      h.Add(rt->anchorMin);
-      h.Add(rt->anchorMax);
-      h.Add(rt->pivot);
-      h.Add(rt->anchoredPosition);
-      h.Add(rt->sizeDelta);
-    }
+    if (const RectTransform* rt = go.GetComponent<RectTransform>()) rt->AddPlacementTo(h);
   }
   return h.value();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/core/ByteHash.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiRect.h"
@@ -66,6 +67,15 @@ class RectTransform final : public Component {
   void SetHeight(float height);
   /// Makes the rect cover its parent exactly: anchors 0..1, no offset, no extra size.
   void Stretch();
+  /// Adds the fields that place the rect to a layout pass's signature, so the pass can be
+  /// skipped while none of them changed.
+  void AddPlacementTo(ByteHash& hash) const {
+    hash.Add(anchorMin);
+    hash.Add(anchorMax);
+    hash.Add(pivot);
+    hash.Add(anchoredPosition);
+    hash.Add(sizeDelta);
+  }
 
   /// The root canvas this rect is drawn on, or nullptr when it is on none.
   Canvas* canvas() const;

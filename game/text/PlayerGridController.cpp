@@ -35,13 +35,7 @@ uint64_t PlayerGridController::Signature() const {
     h.Add(go.id());
     h.Add(go.activeSelf());
     h.Add(child->localScale());
-    if (const auto* rt = go.GetComponent<engine::RectTransform>()) {
-      h.Add(rt->anchorMin);
-      h.Add(rt->anchorMax);
-      h.Add(rt->pivot);
-      h.Add(rt->anchoredPosition);
-      h.Add(rt->sizeDelta);
-    }
+    if (const auto* rt = go.GetComponent<engine::RectTransform>()) rt->AddPlacementTo(h);
   }
   return h.value();
 }
