@@ -21,6 +21,7 @@
 #include "game/progress/RunStats.h"
 #include "game/progress/UserManager.h"
 #include "game/setup/StoredValues.h"
+#include "game/ui/InGameUIController.h"
 
 namespace island {
 
@@ -132,6 +133,16 @@ void GameSession::CloseOver() {
   scene_->MakeCurrent();
   scene_->SendAppPause(false);
   if (sceneChange_) sceneChange_(*scene_);
+}
+
+bool GameSession::Back() {
+  if (over_) {
+    CloseOver();
+    return true;
+  }
+  engine::Scene::CurrentScope current(*scene_);
+  InGameUIController* ui = InGameUIController::Instance();
+  return ui && ui->CloseOpenPanel();
 }
 
 void GameSession::TakeRequests() {

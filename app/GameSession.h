@@ -62,6 +62,10 @@ class GameSession {
   /// Puts the scene over the first one away, every object and resource of it, and goes back to
   /// the first one where it was.
   void CloseOver();
+  /// What Escape or a phone's back key does first: a scene open over the first one goes back
+  /// to it; on the first one an open popup or upgrade panel closes. False when there was
+  /// nothing to go back from, so the key may leave the game.
+  bool Back();
   /// Called with the scene the player is in each time it changes (a window points its touches,
   /// its text input and its listeners at it).
   void OnSceneChange(std::function<void(engine::Scene&)> listener) {

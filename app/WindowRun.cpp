@@ -213,11 +213,9 @@ bool WindowGame::Step(double nowSeconds) {
   gpu_->window->PollEvents(events_);
   PageEvents();
   input_->Handle(events_);
-  if (input_->quitByBackKey() && run_->session().overOpen()) {
-    // Escape or a phone's back key in a scene opened over another goes back to it.
-    input_->KeepRunning();
-    run_->session().CloseOver();
-  }
+  // Escape or a phone's back key goes back a step (from a scene opened over another, a popup,
+  // a panel) before it leaves the game.
+  if (input_->quitByBackKey() && run_->session().Back()) input_->KeepRunning();
   if (input_->quitRequested()) return false;
   const double real = clock_.Tick(nowSeconds);
   engine::Scene& scene = run_->session().scene();

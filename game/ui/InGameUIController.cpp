@@ -19,6 +19,7 @@ void InGameUIController::Describe(engine::FieldVisitor& v) {
   v.Field("goldText", goldText);
   v.Field("managerUI", managerUI);
   v.Field("hrUI", hrUI);
+  v.Field("settingsUI", settingsUI);
   v.Field("closesHrPanelOnHire", closesHrPanelOnHire);
 }
 
@@ -105,5 +106,21 @@ bool InGameUIController::managerShown() const {
   return managerUI && managerUI->activeInHierarchy();
 }
 bool InGameUIController::hrShown() const { return hrUI && hrUI->activeInHierarchy(); }
+
+bool InGameUIController::CloseOpenPanel() {
+  if (settingsUI && settingsUI->activeInHierarchy()) {
+    settingsUI->SetActive(false);
+    return true;
+  }
+  if (hrShown()) {
+    ShowHrUI(false);
+    return true;
+  }
+  if (managerShown()) {
+    ShowManagerUI(false);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace island

@@ -22,6 +22,8 @@ class InGameUIController final : public engine::Singleton<InGameUIController> {
   engine::Ref<engine::Label> goldText;
   engine::Ref<engine::GameObject> managerUI;
   engine::Ref<engine::GameObject> hrUI;
+  /// The settings popup, which the back key closes before anything else.
+  engine::Ref<engine::GameObject> settingsUI;
   /// Whether a hire closes the HR panel (else it stays open, so the player sees the new
   /// helper counted and may buy the next row at once).
   bool closesHrPanelOnHire = true;
@@ -35,6 +37,9 @@ class InGameUIController final : public engine::Singleton<InGameUIController> {
 
   bool managerShown() const;
   bool hrShown() const;
+  /// What a phone's back key (or Escape) does first: closes the settings popup if it is open,
+  /// else an open upgrade panel. False when nothing was open, so the key may leave the game.
+  bool CloseOpenPanel();
 
   /// How long the gold label's bounce lasts, seconds, and how much it grows at its height.
   static constexpr float kBounceSeconds = 0.22f;

@@ -10,6 +10,7 @@
 #include "game/progress/AudioManager.h"
 #include "game/progress/GameSettings.h"
 #include "game/progress/Utility.h"
+#include "game/ui/InGameUIController.h"
 #include "game/ui/SettingsUIController.h"
 #include "tests/game/fixture/GameWorld.h"
 
@@ -139,6 +140,25 @@ TEST_F(SettingsPopupTest, ClosePopupItselfDoesNothingTheSceneClosesThePopup) {
   Tap("Canvas/InGame/SettingsButton");
   Tap(kPopup);
   EXPECT_FALSE(PopupShown());
+}
+
+// A phone's back key (Escape on a desktop) steps back out of what is open before it may leave
+// the game: the popup first, then an upgrade panel under it.
+TEST_F(SettingsPopupTest, TheBackKeyClosesThePopupThenAPanelBeforeTheGameMayLeave) {
+  InGameUIController& ui = *InGameUIController::Instance();
+  EXPECT_FALSE(ui.CloseOpenPanel()) << "nothing open: the key leaves the game";
+  ui.ShowManagerUI();
+  world.Find(kPopup).SetActive(true);
+  world.Step();
+  ASSERT_TRUE(ui.CloseOpenPanel());
+  EXPECT_FALSE(PopupShown());
+  EXPECT_TRUE(ui.managerShown()) << "the panel under the popup stays for the next press";
+  ASSERT_TRUE(ui.CloseOpenPanel());
+  EXPECT_FALSE(ui.managerShown());
+  ui.ShowHrUI();
+  ASSERT_TRUE(ui.CloseOpenPanel());
+  EXPECT_FALSE(ui.hrShown());
+  EXPECT_FALSE(ui.CloseOpenPanel());
 }
 
 }  // namespace
