@@ -81,7 +81,9 @@ bool MakeRenderer(Island& w) {
   if (!island::bench::BenchWindow(&w.error)) return false;
   w.before = engine::GpuCounters::Memory();
   w.renderer = std::make_unique<engine::Renderer>();
-  if (!w.renderer->Init(engine::Renderer::Options{}, &w.error)) return false;
+  engine::Renderer::Options options;
+  options.countGpuWork = true;
+  if (!w.renderer->Init(options, &w.error)) return false;
   w.view = std::make_unique<engine::SceneView>(*w.renderer);
   if (!island::RegisterIslandArt(*w.renderer, w.view->Looks(), &w.error) || !w.view->Init(&w.error))
     return false;

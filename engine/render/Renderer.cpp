@@ -17,7 +17,7 @@ Renderer::~Renderer() = default;
 bool Renderer::Init(const Options& options, std::string* error) {
   options_ = options;
   options_.font.reset();
-  GpuCounters::Install();
+  if (options.countGpuWork) GpuCounters::Install();
   if (options.font) {
     font_ = std::move(*options.font);
   } else if (!font_.Load(options.fontPath, options.fontCacheFile, options.fontAtlasFile, error)) {

@@ -51,6 +51,10 @@ class Renderer {
     std::shared_ptr<Font> font;
     int shadowMapSize = 2048;  ///< shadow map texels per side
     int msaaSamples = 4;       ///< anti-aliasing samples per pixel (0: draw straight to the window)
+    /// Counts every GL call into FrameStats::gpu (benchmarks and tests). Off in the game: the
+    /// counting stand-ins would sit in front of every GL call of every frame for figures that
+    /// nobody reads there.
+    bool countGpuWork = false;
   };
 
   /// An idle renderer; Init makes it ready.

@@ -68,7 +68,9 @@ void OffscreenGame::Reopen(bool gles, glm::ivec2 surface) {
     FAIL() << "cannot open the test window: " << error;
   }
   renderer = std::make_unique<engine::Renderer>();
-  if (!renderer->Init(engine::Renderer::Options{}, &error)) FAIL() << "renderer: " << error;
+  engine::Renderer::Options rendererOptions;
+  rendererOptions.countGpuWork = true;
+  if (!renderer->Init(rendererOptions, &error)) FAIL() << "renderer: " << error;
   view = std::make_unique<engine::SceneView>(*renderer);
   if (!island::RegisterIslandArt(*renderer, view->Looks(), &error) || !view->Init(&error))
     FAIL() << "scene view: " << error;

@@ -35,6 +35,7 @@ void RenderTestWindow::Open() {
   }
   renderer = std::make_unique<Renderer>();
   Renderer::Options rendererOptions;
+  rendererOptions.countGpuWork = true;
   // The renderer starts with no mesh; the island's art is the content these tests draw.
   SceneMeshTable looks;
   if (!renderer->Init(rendererOptions, &error) ||
